@@ -1,0 +1,457 @@
+// The generic record reader and writer.
+#include "core/codec.h"
+
+#include <cstring>
+
+namespace vesk {
+namespace {
+
+// Type numbers of the basic values, as handed to the runtime's readers.
+constexpr int kTypeInt = 1;
+constexpr int kTypeUInt = 2;
+constexpr int kTypeULong64 = 3;
+constexpr int kTypeFloat = 4;
+constexpr int kTypeString = 5;
+constexpr int kTypeQName = 6;
+constexpr int kTypeDateTime = 7;
+constexpr long kTokenMax = 64;
+
+constexpr struct soap_code_map kBoolMap[] = {{0, "false"}, {1, "true"}, {0, nullptr}};
+
+inline char *at(void *rec, uint16_t off) { return static_cast<char *>(rec) + off; }
+inline const char *at(const void *rec, uint16_t off) { return static_cast<const char *>(rec) + off; }
+
+inline bool strict(const struct soap *soap) { return (soap->mode & SOAP_XML_STRICT) != 0; }
+
+bool is_element_field(const FieldDesc &f) {
+  return !(f.flags & F_ATTR) && f.kind != K_ANY && f.kind != K_MIXED && f.kind != K_ITEM &&
+         f.kind != K_HIDDEN;
+}
+
+// Storage size of one value of a field, for arrays and pointers.
+size_t value_size(const FieldDesc &f) {
+  switch (f.kind) {
+    case K_INT: case K_BOOL: case K_ENUM: return sizeof(int);
+    case K_UINT: return sizeof(unsigned);
+    case K_ULONG64: return sizeof(ULONG64);
+    case K_FLOAT: return sizeof(float);
+    case K_DT: return sizeof(time_t);
+    case K_REC: return static_cast<const RecordDesc *>(f.aux)->size;
+    default: return sizeof(char *);
+  }
+}
+
+// Where a single value goes: the field itself, or a fresh value in context
+// memory whose address is stored in the pointer field.
+void *value_slot(struct soap *soap, const FieldDesc &f, void *rec) {
+  if (!(f.flags & F_PTR)) return at(rec, f.off);
+  void *v = soap_malloc(soap, value_size(f));
+  if (!v) {
+    soap->error = SOAP_EOM;
+    return nullptr;
+  }
+  std::memset(v, 0, value_size(f));
+  *reinterpret_cast<void **>(at(rec, f.off)) = v;
+  return v;
+}
+
+// Text of an enumeration or boolean element: open, check the type, convert.
+int read_coded_element(struct soap *soap, const FieldDesc &f, int *out) {
+  const EnumDesc *e = f.kind == K_ENUM ? static_cast<const EnumDesc *>(f.aux) : nullptr;
+  if (soap_element_begin_in(soap, f.name, 0, e ? e->type : nullptr)) return soap->error;
+  if (!e && *soap->type) {
+    const char *colon = std::strchr(soap->type, ':');
+    if (std::strcmp(colon ? colon : soap->type, ":boolean") != 0) return soap->error = SOAP_TYPE;
+  }
+  const char *text = soap->body ? soap_value(soap) : "";
+  if (!text) return soap->error;
+  int code = 0;
+  if ((e ? s_to_enum(soap, text, e, &code) : s_to_bool(soap, text, &code)) != SOAP_OK)
+    return soap->error;
+  *out = code;
+  if (soap->body && soap_element_end_in(soap, f.name)) return soap->error;
+  return SOAP_OK;
+}
+
+// Read one element value of field f into slot (which is the value itself, or
+// for texts the char* to fill).  Returns 0 or the error code.
+int read_value(struct soap *soap, const FieldDesc &f, void *slot) {
+  switch (f.kind) {
+    case K_INT:
+      return soap_inint(soap, f.name, static_cast<int *>(slot), "xsd:int", kTypeInt) ? 0 : soap->error;
+    case K_UINT:
+      return soap_inunsignedInt(soap, f.name, static_cast<unsigned *>(slot), "xsd:unsignedInt", kTypeUInt)
+                 ? 0 : soap->error;
+    case K_ULONG64:
+      return soap_inULONG64(soap, f.name, static_cast<ULONG64 *>(slot), "xsd:unsignedLong", kTypeULong64)
+                 ? 0 : soap->error;
+    case K_FLOAT:
+      return soap_infloat(soap, f.name, static_cast<float *>(slot), "xsd:float", kTypeFloat) ? 0 : soap->error;
+    case K_DT:
+      return soap_indateTime(soap, f.name, static_cast<time_t *>(slot), "xsd:dateTime", kTypeDateTime)
+                 ? 0 : soap->error;
+    case K_BOOL:
+    case K_ENUM:
+      return read_coded_element(soap, f, static_cast<int *>(slot));
+    case K_STR:
+      return soap_instring(soap, f.name, static_cast<char **>(slot), nullptr, kTypeString, 1, 0, -1, nullptr)
+                 ? 0 : soap->error;
+    case K_TOKEN:
+      return soap_instring(soap, f.name, static_cast<char **>(slot), nullptr, kTypeString, 1, 0, kTokenMax,
+                           nullptr)
+                 ? 0 : soap->error;
+    case K_QNAME:
+      return soap_instring(soap, f.name, static_cast<char **>(slot), nullptr, kTypeQName, 2, 0, -1, nullptr)
+                 ? 0 : soap->error;
+    case K_REC: {
+      const auto *d = static_cast<const RecordDesc *>(f.aux);
+      if (f.flags & F_ARRAY) return read_record(soap, f.name, slot, d, d->type, false) ? 0 : soap->error;
+      return read_record_ptr(soap, f.name, static_cast<void **>(slot), d, d->type) ? 0 : soap->error;
+    }
+    default:
+      return soap->error = SOAP_TAG_MISMATCH;
+  }
+}
+
+int read_attribute(struct soap *soap, const FieldDesc &f, void *rec) {
+  const char *v = soap_attr_value(soap, f.name, 1, f.min > 0 ? 1 : 0);
+  if (soap->error) return soap->error;
+  if (!v) return SOAP_OK;
+  if (f.kind == K_ANYATTR) {
+    if (*v) *reinterpret_cast<char **>(at(rec, f.off)) = soap_strdup(soap, v);
+    return SOAP_OK;
+  }
+  if (f.kind == K_STR) return soap_s2char(soap, v, reinterpret_cast<char **>(at(rec, f.off)), 1, 0, -1, nullptr);
+  if (f.kind == K_QNAME) return soap_s2QName(soap, v, reinterpret_cast<char **>(at(rec, f.off)), 0, -1, nullptr);
+  void *slot = value_slot(soap, f, rec);
+  if (!slot) return soap->error;
+  switch (f.kind) {
+    case K_INT: return soap_s2int(soap, v, static_cast<int *>(slot));
+    case K_UINT: return soap_s2unsignedInt(soap, v, static_cast<unsigned *>(slot));
+    case K_FLOAT: return soap_s2float(soap, v, static_cast<float *>(slot));
+    case K_BOOL: return s_to_bool(soap, v, static_cast<int *>(slot));
+    case K_ENUM: return s_to_enum(soap, v, static_cast<const EnumDesc *>(f.aux), static_cast<int *>(slot));
+    default: return SOAP_OK;
+  }
+}
+
+// Growing arrays of one record read, one block per repeated field.
+struct Arrays {
+  struct soap_blist *list[kMaxArrays] = {};
+  int count[kMaxArrays] = {};
+};
+
+// Read the child that matched repeated field f (array index ai).
+int read_array_entry(struct soap *soap, const FieldDesc &f, Arrays &arrays, unsigned ai) {
+  if (!arrays.list[ai] && !(arrays.list[ai] = soap_alloc_block(soap))) return soap->error = SOAP_EOM;
+  size_t sz = f.kind == K_ANY ? sizeof(char *) : value_size(f);
+  void *entry = soap_push_block_max(soap, arrays.list[ai], sz);
+  if (!entry) return soap->error ? soap->error : (soap->error = SOAP_EOM);
+  std::memset(entry, 0, sz);
+  ++arrays.count[ai];
+  if (f.kind == K_ANY)
+    return soap_inliteral(soap, "-any", static_cast<char **>(entry)) ? 0 : soap->error;
+  return read_value(soap, f, entry);
+}
+
+int finish_arrays(struct soap *soap, const RecordDesc *d, void *rec, Arrays &arrays) {
+  unsigned ai = 0;
+  for (const FieldDesc *f = d->fields; f->name; ++f) {
+    if (!(f->flags & F_ARRAY)) continue;
+    struct soap_blist *b = arrays.list[ai];
+    int n = arrays.count[ai++];
+    void *arr = nullptr;
+    if (b) {
+      arr = n ? soap_save_block(soap, b, nullptr, 1) : nullptr;
+      if (!n) soap_end_block(soap, b);
+      if (n && !arr) return soap->error = SOAP_EOM;
+    }
+    *reinterpret_cast<int *>(at(rec, f->cnt)) = n;
+    *reinterpret_cast<void **>(at(rec, f->off)) = arr;
+  }
+  return SOAP_OK;
+}
+
+// Children of an opened record element, up to and including its end tag.
+int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *rec) {
+  uint64_t seen = 0;
+  Arrays arrays;
+  const FieldDesc *fields = d->fields;
+  for (unsigned i = 0; fields[i].name; ++i) {
+    if (fields[i].kind == K_ITEM) {
+      char *text = soap_string_in(soap, 1, 0, -1, nullptr);
+      if (!text) return soap->error;
+      *reinterpret_cast<char **>(at(rec, fields[i].off)) = text;
+    } else if (fields[i].kind == K_MIXED) {
+      // The runtime hands back the whole remaining content as one literal.
+      if (!soap_inliteral(soap, "-mixed", reinterpret_cast<char **>(at(rec, fields[i].off))) &&
+          soap->error != SOAP_NO_TAG)
+        return soap->error;
+      soap->error = SOAP_OK;
+    }
+  }
+  for (;;) {
+    if (soap_peek_element(soap)) {
+      if (soap->error == SOAP_NO_TAG) break;
+      return soap->error;
+    }
+    bool taken = false;
+    unsigned ai = 0;
+    for (unsigned i = 0; fields[i].name && !taken; ++i) {
+      const FieldDesc &f = fields[i];
+      bool array = (f.flags & F_ARRAY) != 0;
+      unsigned my_ai = array ? ai++ : 0;
+      if (!is_element_field(f) || soap->other) continue;
+      if (!array && (seen & (uint64_t{1} << i))) continue;
+      if (soap_match_tag(soap, soap->tag, f.name)) continue;
+      soap->error = SOAP_OK;
+      int rc;
+      if (array) {
+        rc = read_array_entry(soap, f, arrays, my_ai);
+      } else {
+        void *slot = f.kind == K_REC ? at(rec, f.off) : value_slot(soap, f, rec);
+        rc = slot ? read_value(soap, f, slot) : soap->error;
+      }
+      if (rc == SOAP_TAG_MISMATCH) continue;
+      if (rc) return rc;
+      seen |= uint64_t{1} << i;
+      taken = true;
+    }
+    if (!taken) {
+      ai = 0;
+      for (unsigned i = 0; fields[i].name && !taken; ++i) {
+        const FieldDesc &f = fields[i];
+        bool array = (f.flags & F_ARRAY) != 0;
+        unsigned my_ai = array ? ai++ : 0;
+        if (f.kind != K_ANY) continue;
+        if (array) {
+          if (read_array_entry(soap, f, arrays, my_ai)) return soap->error;
+        } else {
+          if (seen & (uint64_t{1} << i)) break;
+          if (!soap_inliteral(soap, "-any", reinterpret_cast<char **>(at(rec, f.off)))) return soap->error;
+          seen |= uint64_t{1} << i;
+        }
+        taken = true;
+      }
+    }
+    if (!taken) {
+      soap->error = SOAP_TAG_MISMATCH;
+      if (skip_element(soap)) {
+        if (soap->error == SOAP_NO_TAG) break;
+        return soap->error;
+      }
+    }
+  }
+  soap->error = SOAP_OK;
+  if (finish_arrays(soap, d, rec, arrays)) return soap->error;
+  if (soap_element_end_in(soap, tag)) return soap->error;
+  if (strict(soap)) {
+    for (unsigned i = 0; fields[i].name; ++i) {
+      const FieldDesc &f = fields[i];
+      unsigned need = f.min & 0xff;
+      if (!need || !is_element_field(f)) continue;
+      if (f.flags & F_ARRAY) {
+        if (*reinterpret_cast<const int *>(at(rec, f.cnt)) < static_cast<int>(need)) return soap->error = SOAP_OCCURS;
+      } else if (!(seen & (uint64_t{1} << i))) {
+        return soap->error = SOAP_OCCURS;
+      }
+    }
+  }
+  return SOAP_OK;
+}
+
+// An element whose start tag has just been read.
+void *read_opened(struct soap *soap, const char *tag, void *p, const RecordDesc *d) {
+  p = soap_id_enter(soap, soap->id, p, d->id, d->size, nullptr, nullptr, nullptr, nullptr);
+  if (!p) return nullptr;
+  default_record(d, p);
+  for (const FieldDesc *f = d->fields; f->name; ++f)
+    if ((f->flags & F_ATTR) && read_attribute(soap, *f, p)) return nullptr;
+  if (d->custom_in) {
+    if (d->custom_in(soap, tag, p)) return nullptr;
+  } else if (soap->body) {
+    if (read_content(soap, tag, d, p)) return nullptr;
+  } else {
+    // An empty element: still required children in strict mode.
+    for (const FieldDesc *f = d->fields; f->name; ++f)
+      if ((f->min & 0xff) && is_element_field(*f) && strict(soap)) {
+        soap->error = SOAP_OCCURS;
+        return nullptr;
+      }
+  }
+  return p;
+}
+
+// ---- writer ----------------------------------------------------------------
+
+int write_null(struct soap *soap, const char *tag, int id, const char *type) {
+  if (soap->mode & SOAP_XML_NIL) return soap_element_null(soap, tag, id, type);
+  return SOAP_OK;
+}
+
+int write_text(struct soap *soap, const char *tag, const char *text, int t) {
+  if (!text) return write_null(soap, tag, -1, "");
+  return soap_outstring(soap, tag, -1, const_cast<char *const *>(&text), "", t);
+}
+
+int write_value(struct soap *soap, const FieldDesc &f, const void *v) {
+  switch (f.kind) {
+    case K_INT: return soap_outint(soap, f.name, -1, static_cast<const int *>(v), "", kTypeInt);
+    case K_UINT: return soap_outunsignedInt(soap, f.name, -1, static_cast<const unsigned *>(v), "", kTypeUInt);
+    case K_ULONG64: return soap_outULONG64(soap, f.name, -1, static_cast<const ULONG64 *>(v), "", kTypeULong64);
+    case K_FLOAT: return soap_outfloat(soap, f.name, -1, static_cast<const float *>(v), "", kTypeFloat);
+    case K_DT: return soap_outdateTime(soap, f.name, -1, static_cast<const time_t *>(v), "", kTypeDateTime);
+    case K_BOOL: return write_text(soap, f.name, *static_cast<const int *>(v) ? "true" : "false", kTypeString);
+    case K_ENUM:
+      return write_text(soap, f.name,
+                        enum_to_s(soap, static_cast<const EnumDesc *>(f.aux), *static_cast<const int *>(v)),
+                        kTypeString);
+    case K_STR: case K_TOKEN: return write_text(soap, f.name, *static_cast<char *const *>(v), kTypeString);
+    case K_QNAME: {
+      const char *q = *static_cast<char *const *>(v);
+      return write_text(soap, f.name, q ? soap_QName2s(soap, q) : nullptr, kTypeQName);
+    }
+    case K_REC:
+      return write_record(soap, f.name, -1, (f.flags & F_ARRAY) ? v : *static_cast<void *const *>(v),
+                          static_cast<const RecordDesc *>(f.aux), "");
+    case K_ANY: {
+      char *const *lit = static_cast<char *const *>(v);
+      return *lit ? soap_outliteral(soap, "-any", lit, nullptr) : SOAP_OK;
+    }
+    default: return SOAP_OK;
+  }
+}
+
+int write_field(struct soap *soap, const FieldDesc &f, const void *rec) {
+  const void *v = at(rec, f.off);
+  if (f.flags & F_ARRAY) {
+    int n = *reinterpret_cast<const int *>(at(rec, f.cnt));
+    const char *arr = *static_cast<const char *const *>(v);
+    if (!arr) return SOAP_OK;
+    size_t sz = f.kind == K_ANY ? sizeof(char *) : value_size(f);
+    for (int i = 0; i < n; ++i)
+      if (write_value(soap, f, arr + i * sz)) return soap->error;
+    return SOAP_OK;
+  }
+  if (f.flags & F_PTR) {
+    v = *static_cast<const void *const *>(v);
+    if (!v) return write_null(soap, f.name, -1, "");
+  }
+  if (f.min & VESK_MU) soap->mustUnderstand = 1;
+  return write_value(soap, f, v);
+}
+
+int set_attribute(struct soap *soap, const FieldDesc &f, const void *rec) {
+  const void *v = at(rec, f.off);
+  const char *text = nullptr;
+  if (f.kind == K_STR || f.kind == K_ANYATTR) {
+    text = *static_cast<char *const *>(v);
+  } else if (f.kind == K_QNAME) {
+    const char *q = *static_cast<char *const *>(v);
+    text = q ? soap_QName2s(soap, q) : nullptr;
+  } else {
+    if (f.flags & F_PTR) v = *static_cast<const void *const *>(v);
+    if (!v) return SOAP_OK;
+    switch (f.kind) {
+      case K_INT: text = soap_int2s(soap, *static_cast<const int *>(v)); break;
+      case K_UINT: text = soap_unsignedInt2s(soap, *static_cast<const unsigned *>(v)); break;
+      case K_FLOAT: text = soap_float2s(soap, *static_cast<const float *>(v)); break;
+      case K_BOOL: text = *static_cast<const int *>(v) ? "true" : "false"; break;
+      case K_ENUM: text = enum_to_s(soap, static_cast<const EnumDesc *>(f.aux), *static_cast<const int *>(v)); break;
+      default: break;
+    }
+  }
+  return text ? soap_set_attr(soap, f.name, text, 1) : SOAP_OK;
+}
+
+}  // namespace
+
+void default_record(const RecordDesc *d, void *p) { std::memset(p, 0, d->size); }
+
+void *read_record(struct soap *soap, const char *tag, void *p, const RecordDesc *d, const char *type,
+                  bool nillable) {
+  if (soap_element_begin_in(soap, tag, nillable ? 1 : 0, type)) return nullptr;
+  return read_opened(soap, tag, p, d);
+}
+
+void **read_record_ptr(struct soap *soap, const char *tag, void **pp, const RecordDesc *d, const char *type) {
+  if (soap_element_begin_in(soap, tag, 1, type)) return nullptr;
+  if (!pp && !(pp = static_cast<void **>(soap_malloc(soap, sizeof(void *))))) {
+    soap->error = SOAP_EOM;
+    return nullptr;
+  }
+  *pp = nullptr;
+  if (soap->null || *soap->href == '#') {
+    if (soap->body && soap_element_end_in(soap, tag)) return nullptr;
+    return pp;
+  }
+  *pp = read_opened(soap, tag, nullptr, d);
+  return *pp ? pp : nullptr;
+}
+
+int write_record(struct soap *soap, const char *tag, int id, const void *p, const RecordDesc *d,
+                 const char *type) {
+  if (!p) return write_null(soap, tag, id, type);
+  const FieldDesc *fields = d->fields;
+  for (const FieldDesc *f = fields; f->name; ++f)
+    if ((f->flags & F_ATTR) && set_attribute(soap, *f, p)) return soap->error;
+  if (d->extra_attrs && d->extra_attrs(soap, p)) return soap->error;
+  if (soap_element_begin_out(soap, tag, id, type)) return soap->error;
+  if (d->custom_out) {
+    if (d->custom_out(soap, tag, p)) return soap->error;
+  } else {
+    for (const FieldDesc *f = fields; f->name; ++f) {
+      if (f->kind == K_ITEM) {
+        const char *item = *reinterpret_cast<char *const *>(at(p, f->off));
+        if (item && soap_string_out(soap, item, 0)) return soap->error;
+      } else if (f->kind == K_MIXED) {
+        char *const *mixed = reinterpret_cast<char *const *>(at(p, f->off));
+        if (*mixed && soap_outliteral(soap, "-mixed", mixed, nullptr)) return soap->error;
+      } else if (!(f->flags & F_ATTR) && f->kind != K_HIDDEN) {
+        if (write_field(soap, *f, p)) return soap->error;
+      }
+    }
+  }
+  return soap_element_end_out(soap, tag);
+}
+
+int put_record(struct soap *soap, const char *tag, const void *p, const RecordDesc *d, const char *type) {
+  if (write_record(soap, tag, 0, p, d, type ? type : "")) return soap->error;
+  return SOAP_OK;
+}
+
+const char *enum_to_s(struct soap *soap, const EnumDesc *e, long code) {
+  const char *s = soap_code_str(e->map, code);
+  return s ? s : soap_long2s(soap, code);
+}
+
+int s_to_enum(struct soap *soap, const char *text, const EnumDesc *e, int *code) {
+  if (!text) return SOAP_OK;
+  if (e->qname) {
+    char *q = nullptr;
+    if (soap_s2QName(soap, text, &q, 0, -1, nullptr)) return soap->error = SOAP_TYPE;
+    if (q) text = q;
+  }
+  if (const struct soap_code_map *m = soap_code(e->map, text)) {
+    *code = static_cast<int>(m->code);
+    return SOAP_OK;
+  }
+  long n = 0;
+  if (soap_s2long(soap, text, &n) || (strict(soap) && (n < 0 || n >= e->count))) return soap->error = SOAP_TYPE;
+  *code = static_cast<int>(n);
+  return SOAP_OK;
+}
+
+int s_to_bool(struct soap *soap, const char *text, int *value) {
+  if (!text) return SOAP_OK;
+  if (const struct soap_code_map *m = soap_code(kBoolMap, text)) {
+    *value = static_cast<int>(m->code);
+    return SOAP_OK;
+  }
+  long n = 0;
+  if (soap_s2long(soap, text, &n) || static_cast<unsigned long>(n) > 1) return soap->error = SOAP_TYPE;
+  *value = static_cast<int>(n);
+  return SOAP_OK;
+}
+
+}  // namespace vesk

@@ -1,0 +1,84 @@
+#include "core/skeleton.h"
+
+#include <cstring>
+
+namespace vesk {
+namespace {
+
+// Read the request wrapper: the request element, if the body has one.
+int read_request(struct soap *soap, const Operation &op, void **request) {
+  *request = nullptr;
+  bool read = false;
+  for (;;) {
+    soap->error = SOAP_TAG_MISMATCH;
+    if (!read) {
+      if (!soap_element_begin_in(soap, op.request_tag, 1, nullptr)) {
+        if (soap->null || *soap->href == '#') {
+          if (soap->body && soap_element_end_in(soap, op.request_tag)) return soap->error;
+        } else {
+          soap_revert(soap);
+          *request = read_record(soap, op.request_tag, nullptr, op.request, "", false);
+          if (!*request) return soap->error;
+        }
+        read = true;
+        soap->error = SOAP_OK;
+        continue;
+      }
+    }
+    if (soap->error == SOAP_TAG_MISMATCH) return read ? (soap->error = SOAP_OK) : soap->error;
+    if (soap->error == SOAP_NO_TAG) return soap->error = SOAP_OK;
+    return soap->error;
+  }
+}
+
+int finish_receive(struct soap *soap) {
+  if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap)) return soap->error;
+  return SOAP_OK;
+}
+
+int read_and_call(struct soap *soap, const Operation &op, void *response) {
+  soap->encodingStyle = nullptr;
+  void *request = nullptr;
+  if (read_request(soap, op, &request) || finish_receive(soap)) return soap->error;
+  return soap->error = op.call(soap, request, response);
+}
+
+}  // namespace
+
+int write_envelope(struct soap *soap, const char *tag, const RecordDesc *d, const void *record) {
+  if (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
+      write_record(soap, tag, 0, record, d, "") || soap_body_end_out(soap) || soap_envelope_end_out(soap))
+    return soap->error;
+  return SOAP_OK;
+}
+
+int send_response(struct soap *soap, const Operation &op, const void *response) {
+  soap_serializeheader(soap);
+  if (soap_begin_count(soap)) return soap->error;
+  if ((soap->mode & SOAP_IO_LENGTH) && write_envelope(soap, op.response_tag, op.response, response))
+    return soap->error;
+  if (soap_end_count(soap) || soap_response(soap, SOAP_OK) ||
+      write_envelope(soap, op.response_tag, op.response, response) || soap_end_send(soap))
+    return soap->error;
+  return soap_closesock(soap);
+}
+
+int serve_operation(struct soap *soap, const Operation &op) {
+  alignas(max_align_t) unsigned char response[kMaxResponse];
+  std::memset(response, 0, op.response->size);
+  if (read_and_call(soap, op, response)) return soap->error;
+  return send_response(soap, op, response);
+}
+
+int serve_oneway(struct soap *soap, const Operation &op) {
+  if (read_and_call(soap, op, nullptr)) return soap->error;
+  return soap_closesock(soap);
+}
+
+int receive_operation(struct soap *soap, const Operation &op) {
+  alignas(max_align_t) unsigned char response[kMaxResponse];
+  std::memset(response, 0, op.response->size);
+  return read_and_call(soap, op, response);
+}
+
+}  // namespace vesk

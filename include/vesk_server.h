@@ -1,0 +1,9 @@
+/* Everything a host needs: entry points, header and fault records, and the
+ * records and handlers of every service the library binds. */
+#ifndef VESK_SERVER_ALL_H
+#define VESK_SERVER_ALL_H
+#include "vesk/server.h"
+#include "vesk/soap_env.h"
+#include "vesk/tt.h"
+#include "vesk/device.h"
+#endif
