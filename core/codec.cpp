@@ -312,8 +312,7 @@ int write_value(struct soap *soap, const FieldDesc &f, const void *v) {
       return write_text(soap, f.name, q ? soap_QName2s(soap, q) : nullptr, kTypeQName);
     }
     case K_REC:
-      return write_record(soap, f.name, -1, (f.flags & F_ARRAY) ? v : *static_cast<void *const *>(v),
-                          static_cast<const RecordDesc *>(f.aux), "");
+      return write_record(soap, f.name, -1, v, static_cast<const RecordDesc *>(f.aux), "");
     case K_ANY: {
       char *const *lit = static_cast<char *const *>(v);
       return *lit ? soap_outliteral(soap, "-any", lit, nullptr) : SOAP_OK;

@@ -1,0 +1,79 @@
+// Test fixture: pushes raw HTTP request bytes through a runtime context in
+// memory and returns the raw response bytes.
+#pragma once
+
+#include <stdsoap2.h>
+
+#include <functional>
+#include <string>
+
+#include "vesk_server.h"
+
+namespace vesk_test {
+
+struct Options {
+  int max_keep_alive = 0;       // the host's per-connection request limit
+  bool keep_alive = false;      // SOAP_IO_KEEPALIVE on the context
+  bool strict = false;          // SOAP_XML_STRICT
+  std::function<void(struct soap *)> setup;  // more context settings
+};
+
+struct Result {
+  int rc = 0;             // VeskOnvif_serve's result
+  int error = 0;          // the context's error code afterwards
+  std::string response;   // every byte written
+  int requests = 0;       // handler calls during the exchange
+};
+
+// Serve the given bytes (one or more HTTP requests) and collect the output.
+Result exchange(const std::string &http, const Options &options = {});
+
+// An HTTP POST carrying a SOAP 1.2 envelope (action in the Content-Type, or
+// none) or a SOAP 1.1 envelope (SOAPAction header).
+std::string soap12(const std::string &body, const std::string &action = "", const std::string &header = "");
+std::string soap11(const std::string &body, const std::string &action = "", const std::string &header = "");
+std::string http_post(const std::string &envelope, const std::string &content_type,
+                      const std::string &extra_headers = "");
+
+// The ONVIF namespace root, for building actions.
+inline const std::string kRoot = "http://www.onvif.org/";
+
+// Body of the HTTP response (after the blank line).
+std::string body_of(const std::string &response);
+// HTTP status code of the first response.
+int status_of(const std::string &response);
+// Number of occurrences of needle.
+int count(const std::string &hay, const std::string &needle);
+
+// A context bound to the test namespace table, reading from `input`.
+struct Context {
+  explicit Context(const std::string &input = "", bool strict = false);
+  ~Context();
+  Context(const Context &) = delete;
+  Context &operator=(const Context &) = delete;
+  struct soap *soap;
+  std::string output() const;
+  // Reads the input as a bare XML document: begin receiving and return the
+  // runtime's code.
+  int begin();
+ private:
+  struct Impl;
+  Impl *impl;
+};
+
+// Handler hooks: a test installs a function that replaces the default
+// behaviour of one operation; reset_handlers() restores the defaults.
+using Hook = std::function<int(struct soap *, void *request, void *response)>;
+void set_hook(const std::string &operation, Hook hook);
+void reset_handlers();
+// Name of the last operation a handler ran for ("tds:GetScopes"), and the
+// request pointer it got.
+extern std::string last_operation;
+extern void *last_request;
+extern int handler_calls;
+
+// Runs `onvif-validate` on every response body written by validate_later()
+// and reports failures; see validation.cpp.
+void validate_later(const std::string &name, const std::string &response);
+
+}  // namespace vesk_test
