@@ -63,6 +63,19 @@ int send_response(struct soap *soap, const Operation &op, const void *response) 
   return soap_closesock(soap);
 }
 
+int send_oneway(struct soap *soap, const char *endpoint, const char *action, const char *tag, const RecordDesc *d,
+                const void *record) {
+  soap->encodingStyle = nullptr;
+  soap_begin(soap);
+  soap_serializeheader(soap);
+  if (soap_begin_count(soap)) return soap->error;
+  if ((soap->mode & SOAP_IO_LENGTH) && write_envelope(soap, tag, d, record)) return soap->error;
+  if (soap_end_count(soap)) return soap->error;
+  if (soap_connect(soap, endpoint, action) || write_envelope(soap, tag, d, record) || soap_end_send(soap))
+    return soap_closesock(soap);
+  return SOAP_OK;
+}
+
 int serve_operation(struct soap *soap, const Operation &op) {
   alignas(max_align_t) unsigned char response[kMaxResponse];
   std::memset(response, 0, op.response->size);
