@@ -36,7 +36,10 @@ size_t value_size(const FieldDesc &f) {
     case K_ULONG64: return sizeof(ULONG64);
     case K_FLOAT: return sizeof(float);
     case K_DT: return sizeof(time_t);
-    case K_REC: return static_cast<const RecordDesc *>(f.aux)->size;
+    case K_HEX: return sizeof(struct xsd__hexBinary);
+    case K_REC:
+      // An array of pointers to records holds pointers.
+      return (f.flags & F_PTR) ? sizeof(void *) : static_cast<const RecordDesc *>(f.aux)->size;
     default: return sizeof(char *);
   }
 }
@@ -73,6 +76,52 @@ int read_coded_element(struct soap *soap, const FieldDesc &f, int *out) {
   return SOAP_OK;
 }
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(c | 0x20);
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Bytes of a hexBinary text: surrounding white space allowed, an even number
+// of hex digits in between (the runtime's own hex readers stop quietly at a
+// stray character).
+int decode_hex(struct soap *soap, const char *text, struct xsd__hexBinary *out) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (space(*text)) ++text;
+  size_t n = std::strlen(text);
+  while (n && space(text[n - 1])) --n;
+  if (n % 2) return soap->error = SOAP_TYPE;
+  if (!n) return SOAP_OK;
+  auto *bytes = static_cast<unsigned char *>(soap_malloc(soap, n / 2));
+  if (!bytes) return soap->error = SOAP_EOM;
+  for (size_t i = 0; i < n; i += 2) {
+    int hi = hex_digit(text[i]), lo = hex_digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return soap->error = SOAP_TYPE;
+    bytes[i / 2] = static_cast<unsigned char>(hi << 4 | lo);
+  }
+  out->__ptr = bytes;
+  out->__size = static_cast<int>(n / 2);
+  return SOAP_OK;
+}
+
+// A hexBinary element: no xsi:type but the field's own type name or any
+// prefix followed by ":hexBinary"; the text decoded into bytes.
+int read_hex_element(struct soap *soap, const FieldDesc &f, struct xsd__hexBinary *out) {
+  if (soap_element_begin_in(soap, f.name, 0, nullptr)) return soap->error;
+  if (*soap->type) {
+    const char *own = static_cast<const char *>(f.aux);
+    const char *colon = std::strchr(soap->type, ':');
+    if ((!own || soap_match_tag(soap, soap->type, own)) && std::strcmp(colon ? colon : soap->type, ":hexBinary") != 0)
+      return soap->error = SOAP_TYPE;
+  }
+  out->__ptr = nullptr;
+  out->__size = 0;
+  if (!soap->body) return SOAP_OK;
+  const char *text = soap_string_in(soap, 1, 0, -1, nullptr);
+  if (!text || decode_hex(soap, text, out)) return soap->error;
+  return soap_element_end_in(soap, f.name);
+}
+
 // Read one element value of field f into slot (which is the value itself, or
 // for texts the char* to fill).  Returns 0 or the error code.
 int read_value(struct soap *soap, const FieldDesc &f, void *slot) {
@@ -93,6 +142,8 @@ int read_value(struct soap *soap, const FieldDesc &f, void *slot) {
     case K_BOOL:
     case K_ENUM:
       return read_coded_element(soap, f, static_cast<int *>(slot));
+    case K_HEX:
+      return read_hex_element(soap, f, static_cast<struct xsd__hexBinary *>(slot));
     case K_STR:
       return soap_instring(soap, f.name, static_cast<char **>(slot), nullptr, kTypeString, 1, 0, -1, nullptr)
                  ? 0 : soap->error;
@@ -105,7 +156,8 @@ int read_value(struct soap *soap, const FieldDesc &f, void *slot) {
                  ? 0 : soap->error;
     case K_REC: {
       const auto *d = static_cast<const RecordDesc *>(f.aux);
-      if (f.flags & F_ARRAY) return read_record(soap, f.name, slot, d, d->type, false) ? 0 : soap->error;
+      if ((f.flags & F_ARRAY) && !(f.flags & F_PTR))
+        return read_record(soap, f.name, slot, d, d->type, false) ? 0 : soap->error;
       return read_record_ptr(soap, f.name, static_cast<void **>(slot), d, d->type) ? 0 : soap->error;
     }
     default:
@@ -179,7 +231,7 @@ int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *
   const FieldDesc *fields = d->fields;
   for (unsigned i = 0; fields[i].name; ++i) {
     if (fields[i].kind == K_ITEM) {
-      char *text = soap_string_in(soap, 1, 0, -1, nullptr);
+      char *text = soap_string_in(soap, 1, 0, (fields[i].flags & F_BOUND) ? kTokenMax : -1, nullptr);
       if (!text) return soap->error;
       *reinterpret_cast<char **>(at(rec, fields[i].off)) = text;
     } else if (fields[i].kind == K_MIXED) {
@@ -267,18 +319,7 @@ void *read_opened(struct soap *soap, const char *tag, void *p, const RecordDesc 
   default_record(d, p);
   for (const FieldDesc *f = d->fields; f->name; ++f)
     if ((f->flags & F_ATTR) && read_attribute(soap, *f, p)) return nullptr;
-  if (d->custom_in) {
-    if (d->custom_in(soap, tag, p)) return nullptr;
-  } else if (soap->body) {
-    if (read_content(soap, tag, d, p)) return nullptr;
-  } else {
-    // An empty element: still required children in strict mode.
-    for (const FieldDesc *f = d->fields; f->name; ++f)
-      if ((f->min & 0xff) && is_element_field(*f) && strict(soap)) {
-        soap->error = SOAP_OCCURS;
-        return nullptr;
-      }
-  }
+  if (d->custom_in ? d->custom_in(soap, tag, p) : read_children(soap, tag, d, p)) return nullptr;
   return p;
 }
 
@@ -311,6 +352,12 @@ int write_value(struct soap *soap, const FieldDesc &f, const void *v) {
       const char *q = *static_cast<char *const *>(v);
       return write_text(soap, f.name, q ? soap_QName2s(soap, q) : nullptr, kTypeQName);
     }
+    case K_HEX: {
+      const auto *h = static_cast<const struct xsd__hexBinary *>(v);
+      if (soap_element_begin_out(soap, f.name, -1, "")) return soap->error;
+      if (h->__ptr && h->__size > 0 && soap_puthex(soap, h->__ptr, h->__size)) return soap->error;
+      return soap_element_end_out(soap, f.name);
+    }
     case K_REC:
       return write_record(soap, f.name, -1, v, static_cast<const RecordDesc *>(f.aux), "");
     case K_ANY: {
@@ -328,15 +375,22 @@ int write_field(struct soap *soap, const FieldDesc &f, const void *rec) {
     const char *arr = *static_cast<const char *const *>(v);
     if (!arr) return SOAP_OK;
     size_t sz = f.kind == K_ANY ? sizeof(char *) : value_size(f);
-    for (int i = 0; i < n; ++i)
-      if (write_value(soap, f, arr + i * sz)) return soap->error;
+    for (int i = 0; i < n; ++i) {
+      const void *e = arr + i * sz;
+      // Arrays of pointers to records skip null entries.
+      if ((f.flags & F_PTR) && !(e = *static_cast<const void *const *>(e))) continue;
+      if (write_value(soap, f, e)) return soap->error;
+    }
     return SOAP_OK;
   }
   if (f.flags & F_PTR) {
     v = *static_cast<const void *const *>(v);
     if (!v) return write_null(soap, f.name, -1, "");
   }
-  if (f.min & VESK_MU) soap->mustUnderstand = 1;
+  // The mark belongs to the next element opened: set it only when one is.
+  if ((f.min & VESK_MU) && !((f.kind == K_STR || f.kind == K_TOKEN || f.kind == K_QNAME) &&
+                              !*static_cast<char *const *>(v)))
+    soap->mustUnderstand = 1;
   return write_value(soap, f, v);
 }
 
@@ -371,6 +425,14 @@ void *read_record(struct soap *soap, const char *tag, void *p, const RecordDesc 
                   bool nillable) {
   if (soap_element_begin_in(soap, tag, nillable ? 1 : 0, type)) return nullptr;
   return read_opened(soap, tag, p, d);
+}
+
+int read_children(struct soap *soap, const char *tag, const RecordDesc *d, void *rec) {
+  if (soap->body) return read_content(soap, tag, d, rec);
+  // An empty element: still required children in strict mode.
+  for (const FieldDesc *f = d->fields; f->name; ++f)
+    if ((f->min & 0xff) && is_element_field(*f) && strict(soap)) return soap->error = SOAP_OCCURS;
+  return SOAP_OK;
 }
 
 void **read_record_ptr(struct soap *soap, const char *tag, void **pp, const RecordDesc *d, const char *type) {

@@ -18,7 +18,7 @@ namespace vesk {
 // What a field holds.
 enum Kind : uint8_t {
   K_INT, K_UINT, K_ULONG64, K_FLOAT, K_BOOL, K_ENUM, K_DT,
-  K_STR, K_TOKEN, K_QNAME, K_REC, K_ANY, K_ANYATTR, K_MIXED, K_ITEM, K_HIDDEN
+  K_STR, K_TOKEN, K_QNAME, K_HEX, K_REC, K_ANY, K_ANYATTR, K_MIXED, K_ITEM, K_HIDDEN
 };
 
 // Where and how it is stored.
@@ -27,6 +27,7 @@ enum Flag : uint8_t {
   F_PTR = 2,      // held by pointer (value allocated in context memory)
   F_ARRAY = 4,    // repeated: count at cnt, array at off
   F_MU = 8,       // written with the must-understand mark (header blocks)
+  F_BOUND = 16,   // text content read with the 64-character token bound
 };
 
 struct RecordDesc;
@@ -39,7 +40,7 @@ struct FieldDesc {
   Kind kind;
   uint8_t flags;
   uint16_t min;       // minimum occurrence enforced in strict mode
-  const void *aux;    // RecordDesc* for K_REC, EnumDesc* for K_ENUM
+  const void *aux;    // RecordDesc* for K_REC, EnumDesc* for K_ENUM, type name (or null) for K_HEX
 };
 
 // An element or attribute codec for a record the table cannot express.
@@ -72,6 +73,11 @@ struct EnumDesc {
 void *read_record(struct soap *, const char *tag, void *p, const RecordDesc *, const char *type,
                   bool nillable);
 // Read the element through a pointer: nil and href elements leave *pp null.
+// The generic content of an element whose start tag and attributes have been
+// read: its children up to and including the end tag, or, for an empty
+// element, the strict-mode check of required children.  For custom_in hooks
+// that wrap the generic reading.
+int read_children(struct soap *, const char *tag, const RecordDesc *, void *rec);
 void **read_record_ptr(struct soap *, const char *tag, void **pp, const RecordDesc *,
                        const char *type);
 // Write `p` as element `tag`.  A null record writes nothing (a nil element in
@@ -134,16 +140,25 @@ constexpr unsigned kMaxArrays = 16;
 #define VESK_D_STR(f, w, m, a) VESK_D_EL(K_STR, 0, f, w, m, nullptr)
 #define VESK_D_TOKEN(f, w, m, a) VESK_D_EL(K_TOKEN, 0, f, w, m, nullptr)
 #define VESK_D_QNAME(f, w, m, a) VESK_D_EL(K_QNAME, 0, f, w, m, nullptr)
+#define VESK_D_PQNAME(f, w, m, a) VESK_D_EL(K_QNAME, vesk::F_PTR, f, w, m, nullptr)
 #define VESK_D_STRA(f, w, m, a) VESK_D_ELA(K_STR, 0, f, w, m, nullptr)
 #define VESK_D_TOKENA(f, w, m, a) VESK_D_ELA(K_TOKEN, 0, f, w, m, nullptr)
+#define VESK_D_INTA(f, w, m, a) VESK_D_ELA(K_INT, 0, f, w, m, nullptr)
+#define VESK_D_ENUMA(f, w, m, a) VESK_D_ELA(K_ENUM, 0, f, w, m, &vesk_enum_##a)
+#define VESK_D_HEX(f, w, m, a) VESK_D_EL(K_HEX, 0, f, w, m, a)
+#define VESK_D_PHEX(f, w, m, a) VESK_D_EL(K_HEX, vesk::F_PTR, f, w, m, a)
 #define VESK_D_REC(f, w, m, a) VESK_D_EL(K_REC, vesk::F_PTR, f, w, m, &vesk_desc_##a)
 #define VESK_D_RECA(f, w, m, a) VESK_D_ELA(K_REC, 0, f, w, m, &vesk_desc_##a)
+#define VESK_D_RECPA(f, w, m, a) VESK_D_ELA(K_REC, vesk::F_PTR, f, w, m, &vesk_desc_##a)
 #define VESK_D_ANY(f, w, m, a) {"-any", offsetof(R, __any), 0, vesk::K_ANY, 0, 0, nullptr},
 #define VESK_D_ANYA(f, w, m, a) \
   {"-any", offsetof(R, __any), offsetof(R, __size), vesk::K_ANY, vesk::F_ARRAY, 0, nullptr},
 #define VESK_D_ATTR_STR(f, w, m, a) VESK_D_EL(K_STR, vesk::F_ATTR, f, w, m, nullptr)
 #define VESK_D_ATTR_QNAME(f, w, m, a) VESK_D_EL(K_QNAME, vesk::F_ATTR, f, w, m, nullptr)
 #define VESK_D_ATTR_INT(f, w, m, a) VESK_D_EL(K_INT, vesk::F_ATTR, f, w, m, nullptr)
+#define VESK_D_ATTR_PINT(f, w, m, a) \
+  VESK_D_EL(K_INT, (uint8_t)(vesk::F_ATTR | vesk::F_PTR), f, w, m, nullptr)
+#define VESK_D_ATTR_UINT(f, w, m, a) VESK_D_EL(K_UINT, vesk::F_ATTR, f, w, m, nullptr)
 #define VESK_D_ATTR_FLOAT(f, w, m, a) VESK_D_EL(K_FLOAT, vesk::F_ATTR, f, w, m, nullptr)
 #define VESK_D_ATTR_PFLOAT(f, w, m, a) \
   VESK_D_EL(K_FLOAT, (uint8_t)(vesk::F_ATTR | vesk::F_PTR), f, w, m, nullptr)
@@ -157,6 +172,7 @@ constexpr unsigned kMaxArrays = 16;
   {"-anyAttribute", offsetof(R, __anyAttribute), 0, vesk::K_ANYATTR, vesk::F_ATTR, 0, nullptr},
 #define VESK_D_MIXED(f, w, m, a) {"-mixed", offsetof(R, __mixed), 0, vesk::K_MIXED, 0, 0, nullptr},
 #define VESK_D_ITEM(f, w, m, a) {"-item", offsetof(R, __item), 0, vesk::K_ITEM, 0, 0, nullptr},
+#define VESK_D_ITEM_TOKEN(f, w, m, a) {"-item", offsetof(R, __item), 0, vesk::K_ITEM, vesk::F_BOUND, 0, nullptr},
 #define VESK_D_HIDDEN_INT(f, w, m, a) {"-hidden", offsetof(R, f), 0, vesk::K_HIDDEN, 0, 0, nullptr},
 #define VESK_D_HIDDEN_PTR(f, w, m, a) {"-hidden", offsetof(R, f), 0, vesk::K_HIDDEN, 0, 0, nullptr},
 

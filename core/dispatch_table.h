@@ -18,8 +18,8 @@
   VESK_ABSENT_OP(9, tanre, DeleteRules, "tan:DeleteRules", "ver20/analytics/wsdl/DeleteRules", nullptr) \
   VESK_ABSENT_OP(10, tanre, GetRules, "tan:GetRules", "ver20/analytics/wsdl/GetRules", nullptr) \
   VESK_ABSENT_OP(11, tanre, ModifyRules, "tan:ModifyRules", "ver20/analytics/wsdl/ModifyRules", nullptr) \
-  VESK_ABSENT_OP(12, tds, GetServices, "tds:GetServices", "ver10/device/wsdl/GetServices", nullptr) \
-  VESK_ABSENT_OP(13, tds, GetServiceCapabilities, "tds:GetServiceCapabilities", "ver10/device/wsdl/GetServiceCapabilities", nullptr) \
+  OP(12, tds, GetServices, "tds:GetServices", "ver10/device/wsdl/GetServices", nullptr) \
+  OP(13, tds, GetServiceCapabilities, "tds:GetServiceCapabilities", "ver10/device/wsdl/GetServiceCapabilities", nullptr) \
   OP(14, tds, GetDeviceInformation, "tds:GetDeviceInformation", "ver10/device/wsdl/GetDeviceInformation", nullptr) \
   OP(15, tds, SetSystemDateAndTime, "tds:SetSystemDateAndTime", "ver10/device/wsdl/SetSystemDateAndTime", nullptr) \
   OP(16, tds, GetSystemDateAndTime, "tds:GetSystemDateAndTime", "ver10/device/wsdl/GetSystemDateAndTime", nullptr) \
@@ -27,21 +27,21 @@
   OP(18, tds, SystemReboot, "tds:SystemReboot", "ver10/device/wsdl/SystemReboot", nullptr) \
   OP(19, tds, GetScopes, "tds:GetScopes", "ver10/device/wsdl/GetScopes", nullptr) \
   OP(20, tds, SetScopes, "tds:SetScopes", "ver10/device/wsdl/SetScopes", nullptr) \
-  VESK_ABSENT_OP(21, tds, GetCapabilities, "tds:GetCapabilities", "ver10/device/wsdl/GetCapabilities", nullptr) \
-  VESK_ABSENT_OP(22, tds, GetHostname, "tds:GetHostname", "ver10/device/wsdl/GetHostname", nullptr) \
-  VESK_ABSENT_OP(23, tds, SetHostname, "tds:SetHostname", "ver10/device/wsdl/SetHostname", nullptr) \
-  VESK_ABSENT_OP(24, tds, GetDNS, "tds:GetDNS", "ver10/device/wsdl/GetDNS", nullptr) \
-  VESK_ABSENT_OP(25, tds, SetDNS, "tds:SetDNS", "ver10/device/wsdl/SetDNS", nullptr) \
-  VESK_ABSENT_OP(26, tds, GetNTP, "tds:GetNTP", "ver10/device/wsdl/GetNTP", nullptr) \
-  VESK_ABSENT_OP(27, tds, SetNTP, "tds:SetNTP", "ver10/device/wsdl/SetNTP", nullptr) \
-  VESK_ABSENT_OP(28, tds, GetNetworkInterfaces, "tds:GetNetworkInterfaces", "ver10/device/wsdl/GetNetworkInterfaces", nullptr) \
-  VESK_ABSENT_OP(29, tds, SetNetworkInterfaces, "tds:SetNetworkInterfaces", "ver10/device/wsdl/SetNetworkInterfaces", nullptr) \
-  VESK_ABSENT_OP(30, tds, GetNetworkProtocols, "tds:GetNetworkProtocols", "ver10/device/wsdl/GetNetworkProtocols", nullptr) \
-  VESK_ABSENT_OP(31, tds, GetNetworkDefaultGateway, "tds:GetNetworkDefaultGateway", "ver10/device/wsdl/GetNetworkDefaultGateway", nullptr) \
-  VESK_ABSENT_OP(32, tds, SetNetworkDefaultGateway, "tds:SetNetworkDefaultGateway", "ver10/device/wsdl/SetNetworkDefaultGateway", nullptr) \
-  VESK_ABSENT_OP(33, tds, GetRelayOutputs, "tds:GetRelayOutputs", "ver10/device/wsdl/GetRelayOutputs", nullptr) \
-  VESK_ABSENT_OP(34, tds, SetRelayOutputSettings, "tds:SetRelayOutputSettings", "ver10/device/wsdl/SetRelayOutputSettings", nullptr) \
-  VESK_ABSENT_OP(35, tds, SetRelayOutputState, "tds:SetRelayOutputState", "ver10/device/wsdl/SetRelayOutputState", nullptr) \
+  OP(21, tds, GetCapabilities, "tds:GetCapabilities", "ver10/device/wsdl/GetCapabilities", nullptr) \
+  OP(22, tds, GetHostname, "tds:GetHostname", "ver10/device/wsdl/GetHostname", nullptr) \
+  OP(23, tds, SetHostname, "tds:SetHostname", "ver10/device/wsdl/SetHostname", nullptr) \
+  OP(24, tds, GetDNS, "tds:GetDNS", "ver10/device/wsdl/GetDNS", nullptr) \
+  OP(25, tds, SetDNS, "tds:SetDNS", "ver10/device/wsdl/SetDNS", nullptr) \
+  OP(26, tds, GetNTP, "tds:GetNTP", "ver10/device/wsdl/GetNTP", nullptr) \
+  OP(27, tds, SetNTP, "tds:SetNTP", "ver10/device/wsdl/SetNTP", nullptr) \
+  OP(28, tds, GetNetworkInterfaces, "tds:GetNetworkInterfaces", "ver10/device/wsdl/GetNetworkInterfaces", nullptr) \
+  OP(29, tds, SetNetworkInterfaces, "tds:SetNetworkInterfaces", "ver10/device/wsdl/SetNetworkInterfaces", nullptr) \
+  OP(30, tds, GetNetworkProtocols, "tds:GetNetworkProtocols", "ver10/device/wsdl/GetNetworkProtocols", nullptr) \
+  OP(31, tds, GetNetworkDefaultGateway, "tds:GetNetworkDefaultGateway", "ver10/device/wsdl/GetNetworkDefaultGateway", nullptr) \
+  OP(32, tds, SetNetworkDefaultGateway, "tds:SetNetworkDefaultGateway", "ver10/device/wsdl/SetNetworkDefaultGateway", nullptr) \
+  OP(33, tds, GetRelayOutputs, "tds:GetRelayOutputs", "ver10/device/wsdl/GetRelayOutputs", nullptr) \
+  OP(34, tds, SetRelayOutputSettings, "tds:SetRelayOutputSettings", "ver10/device/wsdl/SetRelayOutputSettings", nullptr) \
+  OP(35, tds, SetRelayOutputState, "tds:SetRelayOutputState", "ver10/device/wsdl/SetRelayOutputState", nullptr) \
   OP(36, tds, StartFirmwareUpgrade, "tds:StartFirmwareUpgrade", "ver10/device/wsdl/StartFirmwareUpgrade", nullptr) \
   VESK_ABSENT_EV(37, tes_cppb, CreatePullPoint, "wsnt:CreatePullPoint") \
   VESK_ABSENT_EV(38, tes_e, GetServiceCapabilities, "tev:GetServiceCapabilities") \
@@ -133,30 +133,30 @@
   VESK_ABSENT_OP(124, trp, GetReplayUri, "trp:GetReplayUri", "ver10/replay/wsdl/GetReplayUri", nullptr) \
   VESK_ABSENT_OP(125, trp, GetReplayConfiguration, "trp:GetReplayConfiguration", "ver10/replay/wsdl/GetReplayConfiguration", nullptr) \
   VESK_ABSENT_OP(126, trp, SetReplayConfiguration, "trp:SetReplayConfiguration", "ver10/replay/wsdl/SetReplayConfiguration", nullptr) \
-  VESK_ABSENT_OP(127, trt, GetServiceCapabilities, "trt:GetServiceCapabilities", "ver10/media/wsdl/GetServiceCapabilities", nullptr) \
-  VESK_ABSENT_OP(128, trt, GetVideoSources, "trt:GetVideoSources", "ver10/media/wsdl/GetVideoSources", "ver10/media/wsdlGetVideoSources/") \
-  VESK_ABSENT_OP(129, trt, GetAudioSources, "trt:GetAudioSources", "ver10/media/wsdl/GetAudioSources", nullptr) \
-  VESK_ABSENT_OP(130, trt, GetProfile, "trt:GetProfile", "ver10/media/wsdl/GetProfile", "ver10/media/wsdlGetProfile/") \
-  VESK_ABSENT_OP(131, trt, GetProfiles, "trt:GetProfiles", "ver10/media/wsdl/GetProfiles", nullptr) \
-  VESK_ABSENT_OP(132, trt, GetVideoSourceConfigurations, "trt:GetVideoSourceConfigurations", "ver10/media/wsdl/GetVideoSourceConfigurations", nullptr) \
-  VESK_ABSENT_OP(133, trt, GetVideoEncoderConfigurations, "trt:GetVideoEncoderConfigurations", "ver10/media/wsdl/GetVideoEncoderConfigurations", nullptr) \
-  VESK_ABSENT_OP(134, trt, GetAudioSourceConfigurations, "trt:GetAudioSourceConfigurations", "ver10/media/wsdl/GetAudioSourceConfigurations", "ver10/media/wsdlGetAudioSourceConfigurations/") \
-  VESK_ABSENT_OP(135, trt, GetAudioEncoderConfigurations, "trt:GetAudioEncoderConfigurations", "ver10/media/wsdl/GetAudioEncoderConfigurations", nullptr) \
-  VESK_ABSENT_OP(136, trt, GetVideoSourceConfiguration, "trt:GetVideoSourceConfiguration", "ver10/media/wsdl/GetVideoSourceConfiguration", nullptr) \
-  VESK_ABSENT_OP(137, trt, GetVideoEncoderConfiguration, "trt:GetVideoEncoderConfiguration", "ver10/media/wsdl/GetVideoEncoderConfiguration", nullptr) \
-  VESK_ABSENT_OP(138, trt, GetAudioSourceConfiguration, "trt:GetAudioSourceConfiguration", "ver10/media/wsdl/GetAudioSourceConfiguration", nullptr) \
-  VESK_ABSENT_OP(139, trt, GetAudioEncoderConfiguration, "trt:GetAudioEncoderConfiguration", "ver10/media/wsdl/GetAudioEncoderConfiguration", nullptr) \
-  VESK_ABSENT_OP(140, trt, SetVideoEncoderConfiguration, "trt:SetVideoEncoderConfiguration", "ver10/media/wsdl/SetVideoEncoderConfiguration", nullptr) \
-  VESK_ABSENT_OP(141, trt, GetVideoEncoderConfigurationOptions, "trt:GetVideoEncoderConfigurationOptions", "ver10/media/wsdl/GetVideoEncoderConfigurationOptions", nullptr) \
-  VESK_ABSENT_OP(142, trt, GetStreamUri, "trt:GetStreamUri", "ver10/media/wsdl/GetStreamUri", nullptr) \
-  VESK_ABSENT_OP(143, trt, SetSynchronizationPoint, "trt:SetSynchronizationPoint", "ver10/media/wsdl/SetSynchronizationPoint", nullptr) \
-  VESK_ABSENT_OP(144, trt, GetSnapshotUri, "trt:GetSnapshotUri", "ver10/media/wsdl/GetSnapshotUri", nullptr) \
-  VESK_ABSENT_OP(145, trt, GetOSDs, "trt:GetOSDs", "ver10/media/wsdl/GetOSDs", nullptr) \
-  VESK_ABSENT_OP(146, trt, GetOSD, "trt:GetOSD", "ver10/media/wsdl/GetOSD", nullptr) \
-  VESK_ABSENT_OP(147, trt, GetOSDOptions, "trt:GetOSDOptions", "ver10/media/wsdl/GetOSDOptions", nullptr) \
-  VESK_ABSENT_OP(148, trt, SetOSD, "trt:SetOSD", "ver10/media/wsdl/SetOSD", nullptr) \
-  VESK_ABSENT_OP(149, trt, CreateOSD, "trt:CreateOSD", "ver10/media/wsdl/CreateOSD", nullptr) \
-  VESK_ABSENT_OP(150, trt, DeleteOSD, "trt:DeleteOSD", "ver10/media/wsdl/DeleteOSD", nullptr) \
+  OP(127, trt, GetServiceCapabilities, "trt:GetServiceCapabilities", "ver10/media/wsdl/GetServiceCapabilities", nullptr) \
+  OP(128, trt, GetVideoSources, "trt:GetVideoSources", "ver10/media/wsdl/GetVideoSources", "ver10/media/wsdlGetVideoSources/") \
+  OP(129, trt, GetAudioSources, "trt:GetAudioSources", "ver10/media/wsdl/GetAudioSources", nullptr) \
+  OP(130, trt, GetProfile, "trt:GetProfile", "ver10/media/wsdl/GetProfile", "ver10/media/wsdlGetProfile/") \
+  OP(131, trt, GetProfiles, "trt:GetProfiles", "ver10/media/wsdl/GetProfiles", nullptr) \
+  OP(132, trt, GetVideoSourceConfigurations, "trt:GetVideoSourceConfigurations", "ver10/media/wsdl/GetVideoSourceConfigurations", nullptr) \
+  OP(133, trt, GetVideoEncoderConfigurations, "trt:GetVideoEncoderConfigurations", "ver10/media/wsdl/GetVideoEncoderConfigurations", nullptr) \
+  OP(134, trt, GetAudioSourceConfigurations, "trt:GetAudioSourceConfigurations", "ver10/media/wsdl/GetAudioSourceConfigurations", "ver10/media/wsdlGetAudioSourceConfigurations/") \
+  OP(135, trt, GetAudioEncoderConfigurations, "trt:GetAudioEncoderConfigurations", "ver10/media/wsdl/GetAudioEncoderConfigurations", nullptr) \
+  OP(136, trt, GetVideoSourceConfiguration, "trt:GetVideoSourceConfiguration", "ver10/media/wsdl/GetVideoSourceConfiguration", nullptr) \
+  OP(137, trt, GetVideoEncoderConfiguration, "trt:GetVideoEncoderConfiguration", "ver10/media/wsdl/GetVideoEncoderConfiguration", nullptr) \
+  OP(138, trt, GetAudioSourceConfiguration, "trt:GetAudioSourceConfiguration", "ver10/media/wsdl/GetAudioSourceConfiguration", nullptr) \
+  OP(139, trt, GetAudioEncoderConfiguration, "trt:GetAudioEncoderConfiguration", "ver10/media/wsdl/GetAudioEncoderConfiguration", nullptr) \
+  OP(140, trt, SetVideoEncoderConfiguration, "trt:SetVideoEncoderConfiguration", "ver10/media/wsdl/SetVideoEncoderConfiguration", nullptr) \
+  OP(141, trt, GetVideoEncoderConfigurationOptions, "trt:GetVideoEncoderConfigurationOptions", "ver10/media/wsdl/GetVideoEncoderConfigurationOptions", nullptr) \
+  OP(142, trt, GetStreamUri, "trt:GetStreamUri", "ver10/media/wsdl/GetStreamUri", nullptr) \
+  OP(143, trt, SetSynchronizationPoint, "trt:SetSynchronizationPoint", "ver10/media/wsdl/SetSynchronizationPoint", nullptr) \
+  OP(144, trt, GetSnapshotUri, "trt:GetSnapshotUri", "ver10/media/wsdl/GetSnapshotUri", nullptr) \
+  OP(145, trt, GetOSDs, "trt:GetOSDs", "ver10/media/wsdl/GetOSDs", nullptr) \
+  OP(146, trt, GetOSD, "trt:GetOSD", "ver10/media/wsdl/GetOSD", nullptr) \
+  OP(147, trt, GetOSDOptions, "trt:GetOSDOptions", "ver10/media/wsdl/GetOSDOptions", nullptr) \
+  OP(148, trt, SetOSD, "trt:SetOSD", "ver10/media/wsdl/SetOSD", nullptr) \
+  OP(149, trt, CreateOSD, "trt:CreateOSD", "ver10/media/wsdl/CreateOSD", nullptr) \
+  OP(150, trt, DeleteOSD, "trt:DeleteOSD", "ver10/media/wsdl/DeleteOSD", nullptr) \
   VESK_ABSENT_OP(151, trv, GetServiceCapabilities, "trv:GetServiceCapabilities", "ver10/receiver/wsdl/GetServiceCapabilities", nullptr) \
   VESK_ABSENT_OP(152, trv, GetReceivers, "trv:GetReceivers", "ver10/receiver/wsdl/GetReceivers", nullptr) \
   VESK_ABSENT_OP(153, trv, GetReceiver, "trv:GetReceiver", "ver10/receiver/wsdl/GetReceiver", nullptr) \

@@ -10,12 +10,6 @@ VESK_DESC_DECL(SOAP_ENV__Reason)
 VESK_DESC_DECL(SOAP_ENV__Fault)
 VESK_HEADER_BLOCKS(VESK_DESC_DECL)
 
-VESK_DESCRIBE(tns__AppSequenceType, "tns:AppSequenceType")
-VESK_DESCRIBE(_wsse__Security, "")
-VESK_DESCRIBE(wsa__Relationship, "")
-VESK_DESCRIBE(wsa__EndpointReferenceType, "")
-VESK_DESCRIBE(wsa5__RelatesToType, "")
-VESK_DESCRIBE(wsa5__EndpointReferenceType, "")
 
 namespace {
 // The Reason element carries the context's language.

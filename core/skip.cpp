@@ -32,16 +32,21 @@ int skip_element(struct soap *soap) {
   for (;;) {
     if (soap_peek_element(soap)) {
       if (soap->error != SOAP_NO_TAG || depth == 0) return soap->error;
-      // End tag of the element being skipped at this depth.
-      if (soap_element_end_in(soap, nullptr)) return soap->error;
+      // End tag of the element being skipped at this depth; any character
+      // data before it is skipped too, strict mode or not.
+      soap_mode mode = soap->mode;
+      soap->mode &= ~SOAP_XML_STRICT;
+      int rc = soap_element_end_in(soap, nullptr);
+      soap->mode = mode;
+      if (rc) return soap->error;
       if (--depth == 0) return soap->error = SOAP_OK;
       continue;
     }
     if (depth == 0) {
       if (refuse(soap)) return soap->error;
-      // An id-carrying element among a record's children is left in place;
-      // the caller's pending code stands.
-      if (*soap->id) return soap->error;
+      // An id-carrying element among a record's children is left in place
+      // and refused, so that no caller can loop on it.
+      if (*soap->id) return soap->error = SOAP_TAG_MISMATCH;
     } else if (soap->mustUnderstand && !soap->other && !soap->fignore) {
       return soap->error = SOAP_MUSTUNDERSTAND;
     }

@@ -6,4 +6,6 @@
 #include "vesk/soap_env.h"
 #include "vesk/tt.h"
 #include "vesk/device.h"
+#include "vesk/device_config.h"
+#include "vesk/media.h"
 #endif

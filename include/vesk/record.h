@@ -17,11 +17,18 @@
  *   INT PINT UINT ULONG64 FLOAT PFLOAT BOOL PBOOL ENUM PENUM DT PDT
  *   STR TOKEN QNAME         text, text with the 64-character bound, QName
  *   STRA TOKENA             arrays of texts
- *   REC RECA                record by pointer, array of records by value
+ *   INTA ENUMA              arrays of ints, of enumeration codes
+ *   HEX PHEX                xsd:hexBinary bytes (struct xsd__hexBinary), by
+ *                           value / by pointer; aux is the schema type name
+ *                           also accepted as xsi:type, or 0
+ *   PQNAME                  QName text held by pointer
+ *   REC RECA RECPA          record by pointer, array of records by value,
+ *                           array of pointers to records
  *   ANY ANYA                one literal element __any / __size + __any
- *   ATTR_STR ATTR_QNAME ATTR_INT ATTR_FLOAT ATTR_PFLOAT ATTR_BOOL
- *   ATTR_PBOOL ATTR_ENUM ATTR_PENUM
+ *   ATTR_STR ATTR_QNAME ATTR_INT ATTR_UINT ATTR_FLOAT ATTR_PFLOAT ATTR_BOOL
+ *   ATTR_PINT ATTR_PBOOL ATTR_ENUM ATTR_PENUM
  *   ANYATTR MIXED ITEM      __anyAttribute, __mixed, __item text content
+ *   ITEM_TOKEN              __item text content with the 64-character bound
  *   HIDDEN_INT HIDDEN_PTR   in-memory only fields, never on the wire
  * aux is the record type of REC/RECA rows, the enum type of ENUM rows, and 0
  * elsewhere.
@@ -52,7 +59,21 @@
 #ifndef SOAP_TYPE_xsd__boolean_DEFINED
 #define SOAP_TYPE_xsd__boolean_DEFINED
 /* xsd:boolean, held as a 32-bit code */
+#ifdef __cplusplus
+enum xsd__boolean : int { xsd__boolean__false_ = 0, xsd__boolean__true_ = 1 };
+#else
 enum xsd__boolean { xsd__boolean__false_ = 0, xsd__boolean__true_ = 1 };
+#endif
+#endif
+
+
+#ifndef SOAP_TYPE_xsd__hexBinary_DEFINED
+#define SOAP_TYPE_xsd__hexBinary_DEFINED
+/* xsd:hexBinary: __size bytes at __ptr */
+struct xsd__hexBinary {
+  unsigned char *__ptr;
+  int __size;
+};
 #endif
 
 
@@ -72,15 +93,23 @@ enum xsd__boolean { xsd__boolean__false_ = 0, xsd__boolean__true_ = 1 };
 #define VESK_M_STR(f, a) char *f;
 #define VESK_M_TOKEN(f, a) char *f;
 #define VESK_M_QNAME(f, a) char *f;
+#define VESK_M_PQNAME(f, a) char **f;
 #define VESK_M_STRA(f, a) int __size##f; char **f;
 #define VESK_M_TOKENA(f, a) int __size##f; char **f;
+#define VESK_M_INTA(f, a) int __size##f; int *f;
+#define VESK_M_ENUMA(f, a) int __size##f; enum a *f;
+#define VESK_M_HEX(f, a) struct xsd__hexBinary f;
+#define VESK_M_PHEX(f, a) struct xsd__hexBinary *f;
 #define VESK_M_REC(f, a) struct a *f;
 #define VESK_M_RECA(f, a) int __size##f; struct a *f;
+#define VESK_M_RECPA(f, a) int __size##f; struct a **f;
 #define VESK_M_ANY(f, a) char *__any;
 #define VESK_M_ANYA(f, a) int __size; char **__any;
 #define VESK_M_ATTR_STR(f, a) char *f;
 #define VESK_M_ATTR_QNAME(f, a) char *f;
 #define VESK_M_ATTR_INT(f, a) int f;
+#define VESK_M_ATTR_PINT(f, a) int *f;
+#define VESK_M_ATTR_UINT(f, a) unsigned int f;
 #define VESK_M_ATTR_FLOAT(f, a) float f;
 #define VESK_M_ATTR_PFLOAT(f, a) float *f;
 #define VESK_M_ATTR_BOOL(f, a) enum xsd__boolean f;
@@ -90,6 +119,7 @@ enum xsd__boolean { xsd__boolean__false_ = 0, xsd__boolean__true_ = 1 };
 #define VESK_M_ANYATTR(f, a) char *__anyAttribute;
 #define VESK_M_MIXED(f, a) char *__mixed;
 #define VESK_M_ITEM(f, a) char *__item;
+#define VESK_M_ITEM_TOKEN(f, a) char *__item;
 #define VESK_M_HIDDEN_INT(f, a) int f;
 #define VESK_M_HIDDEN_PTR(f, a) void *f;
 
@@ -138,6 +168,11 @@ enum xsd__boolean { xsd__boolean__false_ = 0, xsd__boolean__true_ = 1 };
 /* An enumeration, from its list VESK_ENUM_NAME(E) of rows E(identifier, "text");
  * codes are the positions in the list. */
 #define VESK_ENUM_C(id, text) id,
+#ifdef __cplusplus
+/* Fixed to int in C++, so that any code read from the wire is a valid value. */
+#define VESK_ENUM(NAME) enum NAME : int { VESK_ENUM_##NAME(VESK_ENUM_C) };
+#else
 #define VESK_ENUM(NAME) enum NAME { VESK_ENUM_##NAME(VESK_ENUM_C) };
+#endif
 
 #endif

@@ -2,10 +2,13 @@
 // memory and returns the raw response bytes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdsoap2.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vesk_server.h"
 
@@ -15,6 +18,9 @@ struct Options {
   int max_keep_alive = 0;       // the host's per-connection request limit
   bool keep_alive = false;      // SOAP_IO_KEEPALIVE on the context
   bool strict = false;          // SOAP_XML_STRICT
+  // Serve over one end of a local socket pair instead of in-memory streams:
+  // the runtime keeps a connection alive only on a valid socket.
+  bool socket = false;
   std::function<void(struct soap *)> setup;  // more context settings
 };
 
@@ -27,6 +33,10 @@ struct Result {
 
 // Serve the given bytes (one or more HTTP requests) and collect the output.
 Result exchange(const std::string &http, const Options &options = {});
+
+// Serve the requests one after the other on one connection (a local socket
+// pair), each sent once the answer to the previous one has arrived.
+Result converse(const std::vector<std::string> &requests, Options options = {});
 
 // An HTTP POST carrying a SOAP 1.2 envelope (action in the Content-Type, or
 // none) or a SOAP 1.1 envelope (SOAPAction header).
@@ -65,12 +75,27 @@ struct Context {
 // behaviour of one operation; reset_handlers() restores the defaults.
 using Hook = std::function<int(struct soap *, void *request, void *response)>;
 void set_hook(const std::string &operation, Hook hook);
+// What every test handler does: record the call, run the hook if one is set,
+// else answer with the response as given (0).
+int handle(const char *operation, struct soap *, void *request, void *response);
 void reset_handlers();
 // Name of the last operation a handler ran for ("tds:GetScopes"), and the
 // request pointer it got.
-extern std::string last_operation;
-extern void *last_request;
-extern int handler_calls;
+// Both are per thread, so that tests may serve on several threads at once.
+extern thread_local std::string last_operation;
+extern thread_local void *last_request;
+extern std::atomic<int> handler_calls;
+
+// Base of tests that install hooks: each starts and ends with the defaults.
+class Served : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_handlers(); }
+  void TearDown() override { reset_handlers(); }
+};
+
+// Text between the first <qname ...> and its </qname>; "<absent>" when the
+// element is missing and "" for an empty element <qname/>.
+std::string text_of(const std::string &xml, const std::string &qname);
 
 // Runs `onvif-validate` on every response body written by validate_later()
 // and reports failures; see validation.cpp.

@@ -24,6 +24,10 @@ int run(const char *name, struct soap *soap, Req *request, Resp *response, Defau
 const auto kEmpty = [](struct soap *, auto *, auto *) { return 0; };
 }  // namespace
 
+int handle(const char *name, struct soap *soap, void *request, void *response) {
+  return run(name, soap, request, response, kEmpty);
+}
+
 void set_hook(const std::string &operation, Hook hook) { hooks()[operation] = std::move(hook); }
 void reset_handlers() {
   hooks().clear();
@@ -79,7 +83,13 @@ int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *rq, struct
 }
 
 int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *rq, struct _tds__GetScopesResponse *rs) {
-  return run("tds:GetScopes", soap, rq, rs, vesk_test::kEmpty);
+  return run("tds:GetScopes", soap, rq, rs, [](struct soap *s, auto *, auto *r) {
+    r->__sizeScopes = 1;
+    r->Scopes = static_cast<struct tt__Scope *>(soap_malloc(s, sizeof(struct tt__Scope)));
+    r->Scopes[0].ScopeDef = tt__ScopeDefinition__Fixed;
+    r->Scopes[0].ScopeItem = const_cast<char *>("onvif://www.onvif.org/name/test");
+    return 0;
+  });
 }
 
 int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *rq, struct _tds__SetScopesResponse *rs) {

@@ -1,0 +1,116 @@
+// vesk-camera: the reference camera daemon, a simulated camera served over
+// ONVIF by libvesk_server.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/server.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vesk-camera [options]\n"
+    "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8080; IPv6 as [::1]:8080;\n"
+    "                       port 0 picks a free one)\n"
+    "  --workers N          worker threads, each serving one connection at a time (default 4)\n"
+    "  --max-requests N     requests per keep-alive connection, 0 = no limit (default 100)\n"
+    "  --timeout SECONDS    receive and send timeouts (default 10)\n"
+    "  --max-size BYTES     largest request accepted (default 1048576)\n"
+    "  --help               show this help\n";
+
+bool number(const char *text, long long min, long long max, long long *out) {
+  if (!text || !*text) return false;
+  char *end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno || *end || v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+// HOST:PORT, with the host of an IPv6 address in brackets.
+bool listen_address(const std::string &text, vesk_camera::ServerOptions *o) {
+  std::string host, port;
+  if (!text.empty() && text[0] == '[') {
+    size_t close = text.find(']');
+    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || text.find(':') != colon) return false;
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  long long p;
+  if (host.empty() || !number(port.c_str(), 0, 65535, &p)) return false;
+  o->host = host;
+  o->port = static_cast<int>(p);
+  return true;
+}
+
+int usage_error(const char *message, const char *arg) {
+  std::fprintf(stderr, "vesk-camera: %s%s%s\n%s", message, arg ? ": " : "", arg ? arg : "", kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  vesk_camera::ServerOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+    long long n;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--listen") {
+      if (!value || !listen_address(value, &options)) return usage_error("bad --listen", value);
+    } else if (arg == "--workers") {
+      if (!number(value, 1, 1024, &n)) return usage_error("bad --workers", value);
+      options.workers = static_cast<int>(n);
+    } else if (arg == "--max-requests") {
+      if (!number(value, 0, 1000000, &n)) return usage_error("bad --max-requests", value);
+      options.max_requests = static_cast<int>(n);
+    } else if (arg == "--timeout") {
+      if (!number(value, 1, 3600, &n)) return usage_error("bad --timeout", value);
+      options.timeout = static_cast<int>(n);
+    } else if (arg == "--max-size") {
+      if (!number(value, 1024, 1LL << 30, &n)) return usage_error("bad --max-size", value);
+      options.max_size = static_cast<uint64_t>(n);
+    } else {
+      return usage_error("unknown option", argv[i]);
+    }
+    ++i;
+  }
+
+  // SIGINT and SIGTERM are taken by sigwait below; every thread started
+  // from here on inherits the blocked mask.
+  signal(SIGPIPE, SIG_IGN);
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  vesk_camera::Server server(options);
+  std::string error;
+  if (!server.start(&error)) {
+    std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("listening on %s\n", server.url().c_str());
+  std::fflush(stdout);
+
+  int sig = 0;
+  while (sigwait(&stop_signals, &sig) != 0) {
+  }
+  server.stop();
+  server.join();
+  return 0;
+}

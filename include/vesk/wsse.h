@@ -1,0 +1,108 @@
+/*
+ * WS-Security plugin: username token (plain or SHA-1 digest password) with a
+ * replay cache, timestamp expiry, and the WS-Security faults.
+ *
+ * Register it on every runtime context:
+ *     soap_register_plugin_arg(soap, soap_wsse, NULL);
+ * and authenticate in the operation handlers:
+ *     const char *user = soap_wsse_get_Username(soap);
+ *     if (!user) return soap->error;
+ *     if (soap_wsse_verify_Timestamp(soap)) return soap->error;
+ *     if (soap_wsse_verify_Password(soap, password_of(user))) return soap->error;
+ *
+ * Password checks.  A password whose Type is the PasswordDigest URI must be
+ * the Base64 SHA-1 of nonce bytes + wsu:Created text + password.  The token
+ * is refused (wsse:FailedCheck) when its wsu:Created does not convert as an
+ * xsd:dateTime or lies more than WSSE_REPLAY_WINDOW seconds in the past (a
+ * Created in the future is accepted), or when its nonce is not valid Base64.
+ * Every other Type, or none, is compared as plain text.  Both comparisons
+ * take the same time whatever the position of the first difference.
+ *
+ * Replay cache.  A verified digest and its nonce are remembered
+ * process-wide (one mutex) for WSSE_REPLAY_WINDOW seconds after the token's
+ * wsu:Created; the same pair is accepted three times and refused from the
+ * fourth presentation on (wsse:FailedAuthentication).  The cache holds at
+ * most soap_wsse_replay_cache_limit() entries (default
+ * WSSE_REPLAY_CACHE_DEFAULT_LIMIT).  When a new pair arrives at the limit,
+ * expired entries are dropped first; if the cache is still full the oldest
+ * entry (the first recorded) is dropped to make room.  A fresh token is
+ * therefore never refused because the cache is full; the price is that a
+ * pair pushed out this way before its window ends could be presented again
+ * as new.  Size the limit above the number of digest logins expected within
+ * the window.
+ *
+ * SHA-1 comes from the host process, which defines SHA1Reset, SHA1Input and
+ * SHA1ResultOut below.  Without them digest tokens are refused (and none
+ * are made).
+ */
+#ifndef VESK_WSSE_H
+#define VESK_WSSE_H
+
+#include "vesk/record.h"
+#include "vesk/headers.h"
+
+struct soap;
+struct soap_plugin;
+
+/* Seconds a digest token stays valid after its wsu:Created. */
+#define WSSE_REPLAY_WINDOW 540
+#define WSSE_REPLAY_CACHE_DEFAULT_LIMIT 4096
+
+/* The SHA-1 context the library hands to the host's functions: 104 bytes,
+ * 8-byte aligned, on the caller's stack. */
+#define VESK_SHA1_CONTEXT_SIZE 104
+#define VESK_SHA1_DIGEST_SIZE 20
+
+VESK_EXTERN_C_BEGIN
+
+/* Defined by the host: SHA-1 (FIPS 180) over data given in pieces. */
+void SHA1Reset(void *context);
+void SHA1Input(const unsigned char *data, unsigned int length, void *context);
+void SHA1ResultOut(void *context, unsigned char digest[VESK_SHA1_DIGEST_SIZE]);
+
+VESK_API extern const char soap_wsse_id[];
+
+VESK_API extern const char *wsse_PasswordDigestURI;
+VESK_API extern const char *wsse_PasswordTextURI;
+VESK_API extern const char *wsse_Base64BinaryURI;
+VESK_API extern const char *wsse_X509v3URI;
+VESK_API extern const char *wsse_X509v3SubjectKeyIdentifierURI;
+VESK_API extern const char *wsu_URI;
+VESK_API extern const char *ds_URI;
+VESK_API extern const char *ds_sha1URI;
+VESK_API extern const char *ds_hmac_sha1URI;
+VESK_API extern const char *ds_rsa_sha1URI;
+VESK_API extern const char *ds_dsa_sha1URI;
+VESK_API extern const char *c14n_URI;
+
+/* Plugin registration function for soap_register_plugin_arg. */
+VESK_API int soap_wsse(struct soap *soap, struct soap_plugin *plugin, void *arg);
+
+VESK_API struct _wsse__Security *soap_wsse_add_Security(struct soap *soap);
+VESK_API struct _wsse__Security *soap_wsse_add_Security_actor(struct soap *soap, const char *actor);
+VESK_API void soap_wsse_delete_Security(struct soap *soap);
+VESK_API struct _wsse__Security *soap_wsse_Security(struct soap *soap);
+
+VESK_API int soap_wsse_add_Timestamp(struct soap *soap, const char *id, time_t lifetime);
+VESK_API struct _wsu__Timestamp *soap_wsse_Timestamp(struct soap *soap);
+VESK_API int soap_wsse_verify_Timestamp(struct soap *soap);
+
+VESK_API int soap_wsse_add_UsernameTokenText(struct soap *soap, const char *id, const char *username,
+                                             const char *password);
+VESK_API int soap_wsse_add_UsernameTokenDigest(struct soap *soap, const char *id, const char *username,
+                                               const char *password);
+VESK_API struct _wsse__UsernameToken *soap_wsse_UsernameToken(struct soap *soap, const char *id);
+VESK_API const char *soap_wsse_get_Username(struct soap *soap);
+VESK_API int soap_wsse_verify_Password(struct soap *soap, const char *password);
+
+VESK_API int soap_wsse_fault(struct soap *soap, enum wsse__FaultcodeEnum fault, const char *detail);
+
+/* The replay cache's entry limit (process-wide; at least 1). */
+VESK_API void soap_wsse_set_replay_cache_limit(size_t limit);
+VESK_API size_t soap_wsse_replay_cache_limit(void);
+/* Entries currently held. */
+VESK_API size_t soap_wsse_replay_cache_size(void);
+
+VESK_EXTERN_C_END
+
+#endif

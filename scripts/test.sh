@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Build and run the whole test suite three ways, each in its own build tree:
+#
+#   build/native  native build
+#   build/asan    native build with AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/armhf   cross build for 32-bit ARM, tests run under qemu-arm
+#
+# plus the daemon's socket smoke test (host/smoke-test.sh) on the native build,
+# then the bounded fuzz runs (fuzz/ci.sh, in build/fuzz) when the tree has them.
+#
+#   scripts/test.sh [--no-deps] [--only native|asan|armhf|fuzz|bench]... [--bench]
+#
+#   --no-deps  do not run scripts/deps.sh first
+#   --only X   run only the named stage(s); may be repeated ("bench" = --bench)
+#   --bench    also run every bench/*.sh (release builds in build/bench and
+#              build/bench-armhf); ignored under CI (CI=true)
+#
+# Exits nonzero when any stage fails; the summary at the end lists each one.
+set -uo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+deps=1 bench=0 only=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-deps) deps=0 ;;
+    --bench) bench=1 ;;
+    --only) [ $# -ge 2 ] || { echo "test.sh: --only needs a stage" >&2; exit 2; }
+            only+=("$2"); shift ;;
+    -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
+    *) echo "test.sh: unknown option: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+for s in "${only[@]}"; do
+  case "$s" in native|asan|armhf|fuzz) ;; bench) bench=1 ;; *) echo "test.sh: unknown stage: $s" >&2; exit 2 ;; esac
+done
+if [ "$bench" = 1 ] && [ "${CI:-}" = true ]; then
+  echo "test.sh: CI=true, benchmarks skipped"
+  bench=0
+fi
+
+wanted() {
+  [ "${#only[@]}" -eq 0 ] && return 0
+  [ "$1" = bench ] && [ "$bench" = 1 ] && return 0
+  local s
+  for s in "${only[@]}"; do [ "$s" = "$1" ] && return 0; done
+  return 1
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+have_fuzz=0
+[ -f fuzz/ci.sh ] && wanted fuzz && have_fuzz=1
+
+banner() { printf '\n==== %s ====\n' "$*"; }
+
+results=()
+failed=0
+record() {  # record NAME STATUS SECONDS
+  results+=("$(printf '%-8s %-6s %4ss' "$1" "$2" "$3")")
+  [ "$2" = PASS ] || failed=1
+}
+
+if [ "$deps" = 1 ]; then
+  banner "dependencies"
+  dep_args=()
+  wanted armhf || dep_args+=(--minimal)
+  [ "$have_fuzz" = 1 ] && dep_args+=(--fuzz)
+  [ "$bench" = 1 ] && dep_args+=(--bench)
+  if ! bash scripts/deps.sh "${dep_args[@]}"; then
+    echo "test.sh: FAILED to install the dependencies" >&2
+    exit 1
+  fi
+fi
+
+# Totals over every ctest run, from its closing "N tests failed out of M".
+total_passed=0 total_failed=0
+count_tests() {
+  local line failed_n out_of
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1) || return 0
+  failed_n=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  out_of=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  total_passed=$((total_passed + out_of - failed_n))
+  total_failed=$((total_failed + failed_n))
+}
+
+# configure, build and ctest one tree: stage NAME DIR [cmake args...]
+stage() {
+  local name=$1 dir=$2; shift 2
+  local start=$SECONDS status=PASS
+  built=0
+  banner "$name: configure ($dir)"
+  if ! cmake -S "$ROOT" -B "$dir" "$@"; then
+    status=FAIL
+  else
+    banner "$name: build"
+    if ! cmake --build "$dir" -j "$jobs"; then
+      status=FAIL
+    else
+      built=1
+      banner "$name: ctest"
+      (cd "$dir" && ctest --output-on-failure --no-tests=error -j2) 2>&1 | tee "$dir/ctest.log" ||
+        status=FAIL
+      count_tests "$dir/ctest.log"
+    fi
+  fi
+  record "$name" "$status" $((SECONDS - start))
+}
+
+# LeakSanitizer needs ptrace; where the sandbox forbids it, it aborts every
+# program at exit, so leak checking is turned on only where a probe shows it
+# working.
+asan_leaks() {
+  local tmp out
+  tmp=$(mktemp -d)
+  printf '#include <stdlib.h>\nint main(void){void *p=malloc(7);p=0;return 0;}\n' > "$tmp/leak.c"
+  if cc -fsanitize=address -g "$tmp/leak.c" -o "$tmp/leak" 2>/dev/null; then
+    out=$(ASAN_OPTIONS=detect_leaks=1 "$tmp/leak" 2>&1)
+    rm -rf "$tmp"
+    grep -q 'detected memory leaks' <<<"$out" && return 0
+  fi
+  rm -rf "$tmp"
+  return 1
+}
+
+built=0
+if wanted native; then
+  stage native build/native
+fi
+
+# The daemon over real sockets, unless ctest already runs the smoke test.
+if wanted native && [ "$built" = 1 ] && [ -f host/smoke-test.sh ] &&
+   ! grep -rqs 'smoke-test.sh' build/native --include=CTestTestfile.cmake; then
+  banner "smoke: host/smoke-test.sh"
+  start=$SECONDS
+  if sh host/smoke-test.sh "$ROOT/build/native/host/vesk-camera"; then
+    record smoke PASS $((SECONDS - start))
+  else
+    record smoke FAIL $((SECONDS - start))
+  fi
+fi
+
+if wanted asan; then
+  if asan_leaks; then
+    leaks=1
+  else
+    leaks=0
+    echo "test.sh: LeakSanitizer does not work here; ASan runs without leak checking"
+  fi
+  export ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  stage asan build/asan -DVESK_SANITIZE=ON
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+
+if wanted armhf; then
+  stage armhf build/armhf -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/armhf-toolchain.cmake"
+  # The library must really be an ARM shared object.
+  if [ -f build/armhf/libvesk_server.so ]; then
+    if ! readelf -h build/armhf/libvesk_server.so | grep -q 'Machine:.*ARM'; then
+      echo "test.sh: build/armhf/libvesk_server.so is not an ARM object" >&2
+      record armhf-elf FAIL 0
+    fi
+  fi
+fi
+
+if [ "$have_fuzz" = 1 ]; then
+  banner "fuzz: fuzz/ci.sh (build/fuzz)"
+  start=$SECONDS
+  if BUILD_DIR="$ROOT/build/fuzz" bash fuzz/ci.sh; then record fuzz PASS $((SECONDS - start)); else record fuzz FAIL $((SECONDS - start)); fi
+fi
+
+if [ "$bench" = 1 ] && wanted bench; then
+  # Each bench/*.sh builds what it measures into the build directories given.
+  for script in bench/*.sh; do
+    [ -f "$script" ] || continue
+    name=$(basename "$script" .sh)
+    banner "bench: $script (build/bench)"
+    start=$SECONDS
+    if BUILD_DIR="$ROOT/build/bench" ARMHF_BUILD_DIR="$ROOT/build/bench-armhf" bash "$script"; then
+      record "$name" PASS $((SECONDS - start))
+    else
+      record "$name" FAIL $((SECONDS - start))
+    fi
+  done
+fi
+
+banner "summary"
+if [ "${#results[@]}" -eq 0 ]; then
+  echo "test.sh: no stage ran" >&2
+  exit 1
+fi
+printf '%s\n' "${results[@]}"
+echo "ctest: $total_passed passed, $total_failed failed"
+if [ "$failed" = 0 ]; then
+  echo "test.sh: all stages passed"
+else
+  echo "test.sh: SOME STAGES FAILED" >&2
+fi
+exit "$failed"

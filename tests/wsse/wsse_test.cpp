@@ -1,0 +1,466 @@
+// WS-Security: username tokens (plain and digest), the replay cache,
+// timestamps, faults, and the security and addressing header records.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixture.h"
+#include "vesk/soap_env.h"
+#include "vesk/wsse.h"
+
+using namespace vesk_test;
+
+namespace {
+
+const std::string kWsseNs = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
+const std::string kWsuNs = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+const std::string kDigestType =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest";
+const std::string kTextType =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText";
+const char *kPassword = "s3cret!";
+
+std::string base64(const unsigned char *p, size_t n) {
+  static const char a[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < n; i += 3) {
+    unsigned v = p[i] << 16 | (i + 1 < n ? p[i + 1] << 8 : 0) | (i + 2 < n ? p[i + 2] : 0);
+    out += a[v >> 18 & 63];
+    out += a[v >> 12 & 63];
+    out += i + 1 < n ? a[v >> 6 & 63] : '=';
+    out += i + 2 < n ? a[v & 63] : '=';
+  }
+  return out;
+}
+
+std::string xsd_time(time_t t, const char *fraction = "") {
+  struct tm tm;
+  gmtime_r(&t, &tm);
+  char buf[64];
+  strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return std::string(buf) + fraction + "Z";
+}
+
+// Fresh nonce bytes: unique across the process, so the shared replay cache
+// never links two tests.
+std::string fresh_nonce(size_t n = 16) {
+  static std::atomic<unsigned> counter{0};
+  std::string s(n, '\0');
+  unsigned c = ++counter;
+  time_t now = time(nullptr);
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>((c >> (8 * (i % 4))) ^ (now >> (8 * ((i / 4) % 4))) ^ (i * 37));
+  s[0] = static_cast<char>(c);
+  s[1] = static_cast<char>(c >> 8);
+  s[2] = static_cast<char>(c >> 16);
+  return s;
+}
+
+std::string digest_of(const std::string &nonce, const std::string &created, const std::string &password) {
+  alignas(8) unsigned char ctx[VESK_SHA1_CONTEXT_SIZE];
+  unsigned char out[VESK_SHA1_DIGEST_SIZE];
+  SHA1Reset(ctx);
+  SHA1Input(reinterpret_cast<const unsigned char *>(nonce.data()), static_cast<unsigned>(nonce.size()), ctx);
+  SHA1Input(reinterpret_cast<const unsigned char *>(created.data()), static_cast<unsigned>(created.size()), ctx);
+  SHA1Input(reinterpret_cast<const unsigned char *>(password.data()), static_cast<unsigned>(password.size()), ctx);
+  SHA1ResultOut(ctx, out);
+  return base64(out, sizeof out);
+}
+
+struct Token {
+  std::string user = "admin";
+  std::string type = kDigestType;  // empty: no Type attribute
+  std::string password;            // the text of wsse:Password
+  std::string nonce64;             // empty: no wsse:Nonce
+  std::string created;             // empty: no wsu:Created
+};
+
+// A digest token over fresh nonce bytes.
+Token digest_token(const std::string &password = kPassword, time_t created = time(nullptr), size_t nonce_size = 16) {
+  Token t;
+  std::string nonce = fresh_nonce(nonce_size);
+  t.created = xsd_time(created);
+  t.nonce64 = base64(reinterpret_cast<const unsigned char *>(nonce.data()), nonce.size());
+  t.password = digest_of(nonce, t.created, password);
+  return t;
+}
+
+std::string security_header(const Token &t) {
+  std::string x = "<wsse:Security xmlns:wsse=\"" + kWsseNs + "\" xmlns:wsu=\"" + kWsuNs +
+                  "\"><wsse:UsernameToken><wsse:Username>" + t.user + "</wsse:Username><wsse:Password";
+  if (!t.type.empty()) x += " Type=\"" + t.type + "\"";
+  x += ">" + t.password + "</wsse:Password>";
+  if (!t.nonce64.empty()) x += "<wsse:Nonce>" + t.nonce64 + "</wsse:Nonce>";
+  if (!t.created.empty()) x += "<wsu:Created>" + t.created + "</wsu:Created>";
+  return x + "</wsse:UsernameToken></wsse:Security>";
+}
+
+class Wsse : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_handlers(); }
+  void TearDown() override { reset_handlers(); }
+
+  // GetDeviceInformation with `header`, the handler authenticating with
+  // `password`; the plugin registered as a host would.
+  Result call(const std::string &header, const char *password = kPassword) {
+    std::string expected = password;
+    set_hook("tds:GetDeviceInformation", [expected](struct soap *soap, void *, void *) {
+      EXPECT_NE(soap_lookup_plugin(soap, soap_wsse_id), nullptr);
+      return soap_wsse_verify_Password(soap, expected.c_str());
+    });
+    return exchange(soap12("<tds:GetDeviceInformation/>", "", header), with_plugin());
+  }
+  static Options with_plugin() {
+    Options o;
+    o.setup = [](struct soap *soap) { ASSERT_EQ(soap_register_plugin_arg(soap, soap_wsse, nullptr), 0); };
+    return o;
+  }
+};
+
+void expect_ok(const Result &r) {
+  EXPECT_EQ(status_of(r.response), 200) << r.response;
+  EXPECT_NE(r.response.find("<tds:GetDeviceInformationResponse"), std::string::npos) << r.response;
+}
+
+void expect_fault(const Result &r, const std::string &subcode, const std::string &reason) {
+  EXPECT_EQ(status_of(r.response), 400) << r.response;
+  EXPECT_NE(r.response.find(subcode), std::string::npos) << r.response;
+  EXPECT_NE(r.response.find(reason), std::string::npos) << r.response;
+  EXPECT_EQ(r.response.find("<tds:GetDeviceInformationResponse"), std::string::npos);
+}
+
+const char *kFailedCheck = "The signature or decryption was invalid";
+const char *kFailedAuth = "The security token could not be authenticated or authorized";
+
+// ---- digest passwords ----------------------------------------------------------
+
+TEST_F(Wsse, DigestAcceptedThreeTimesThenRefused) {
+  std::string header = security_header(digest_token());
+  for (int i = 0; i < 3; ++i) expect_ok(call(header));
+  expect_fault(call(header), "wsse:FailedAuthentication", kFailedAuth);
+  expect_fault(call(header), "wsse:FailedAuthentication", kFailedAuth);
+  // The same password with another nonce is a new entry.
+  expect_ok(call(security_header(digest_token())));
+}
+
+TEST_F(Wsse, DigestVariantsAccepted) {
+  time_t now = time(nullptr);
+  Token future = digest_token(kPassword, now + 3600);
+  Token nonce20 = digest_token(kPassword, now, 20);
+  Token recent = digest_token(kPassword, now - 500);
+  // Created with milliseconds, as most clients send it.
+  Token millis;
+  std::string nonce = fresh_nonce();
+  millis.created = xsd_time(now, ".123");
+  millis.nonce64 = base64(reinterpret_cast<const unsigned char *>(nonce.data()), nonce.size());
+  millis.password = digest_of(nonce, millis.created, kPassword);
+  for (const Token *t : {&future, &nonce20, &recent, &millis}) expect_ok(call(security_header(*t)));
+}
+
+TEST_F(Wsse, DigestInDefaultNamespaces) {
+  Token t = digest_token();
+  std::string header = "<Security xmlns=\"" + kWsseNs + "\"><UsernameToken><Username>admin</Username>" +
+                       "<Password Type=\"" + kDigestType + "\">" + t.password + "</Password><Nonce " +
+                       "EncodingType=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-soap-message-"
+                       "security-1.0#Base64Binary\">" +
+                       t.nonce64 + "</Nonce><Created xmlns=\"" + kWsuNs + "\">" + t.created +
+                       "</Created></UsernameToken></Security>";
+  expect_ok(call(header));
+}
+
+TEST_F(Wsse, DigestRefused) {
+  time_t now = time(nullptr);
+  struct Case {
+    const char *name;
+    Token token;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"wrong password", digest_token("other")});
+  cases.push_back({"Created too old", digest_token(kPassword, now - 600)});
+  Token unconvertible = digest_token();
+  unconvertible.created = "yesterday";
+  cases.push_back({"Created not a dateTime", unconvertible});
+  Token tampered = digest_token();
+  tampered.created = xsd_time(now - 1);  // digest was over another Created
+  cases.push_back({"Created changed", tampered});
+  Token bad_nonce = digest_token();
+  bad_nonce.nonce64 = "!!" + bad_nonce.nonce64.substr(2);
+  cases.push_back({"nonce not Base64", bad_nonce});
+  Token bad_digest = digest_token();
+  bad_digest.password = "%" + bad_digest.password.substr(1);
+  cases.push_back({"digest not Base64", bad_digest});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_fault(call(security_header(c.token)), "wsse:FailedCheck", kFailedCheck);
+  }
+}
+
+TEST_F(Wsse, DigestMalformedWritesDiagnostic) {
+  Token t27 = digest_token(), t29 = digest_token(), no_nonce = digest_token(), no_created = digest_token();
+  t27.password.pop_back();
+  t29.password += "A";
+  no_nonce.nonce64.clear();
+  no_created.created.clear();
+  for (const Token *t : {&t27, &t29, &no_nonce, &no_created}) {
+    ::testing::internal::CaptureStdout();
+    Result r = call(security_header(*t));
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "\r\nno none\r\n");
+    expect_fault(r, "wsse:FailedCheck", kFailedCheck);
+  }
+  // A well-formed but wrong digest writes nothing.
+  ::testing::internal::CaptureStdout();
+  Result r = call(security_header(digest_token("wrong")));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  expect_fault(r, "wsse:FailedCheck", kFailedCheck);
+}
+
+// ---- plain passwords ---------------------------------------------------------------
+
+TEST_F(Wsse, PlainPasswordsOfEveryType) {
+  for (const std::string &type : {std::string(), kTextType, std::string("urn:example:other"),
+                                 kDigestType + "x"}) {
+    SCOPED_TRACE(type);
+    Token t;
+    t.type = type;
+    t.password = kPassword;
+    expect_ok(call(security_header(t)));
+    for (const std::string &wrong : {std::string("s3cret"), std::string("s3cret!!"), std::string("S3cret!"),
+                                    std::string()}) {
+      t.password = wrong;
+      expect_fault(call(security_header(t)), "wsse:FailedCheck", kFailedCheck);
+    }
+  }
+}
+
+TEST_F(Wsse, NoTokenOrNoPassword) {
+  expect_fault(call(""), "wsse:FailedCheck", kFailedCheck);
+  std::string no_password = "<wsse:Security xmlns:wsse=\"" + kWsseNs +
+                            "\"><wsse:UsernameToken><wsse:Username>admin</wsse:Username>"
+                            "</wsse:UsernameToken></wsse:Security>";
+  expect_fault(call(no_password), "wsse:FailedCheck", kFailedCheck);
+  // An empty Password element with a digest Type: wrong length.
+  Token empty;
+  empty.password = "";
+  ::testing::internal::CaptureStdout();
+  expect_fault(call(security_header(empty)), "wsse:FailedCheck", kFailedCheck);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\r\nno none\r\n");
+}
+
+TEST_F(Wsse, UsernameLookup) {
+  set_hook("tds:GetDeviceInformation", [](struct soap *soap, void *, void *) {
+    const char *user = soap_wsse_get_Username(soap);
+    EXPECT_STREQ(user, "admin");
+    EXPECT_NE(soap_wsse_UsernameToken(soap, nullptr), nullptr);
+    EXPECT_EQ(soap_wsse_UsernameToken(soap, "T1"), nullptr);  // the token has no wsu:Id
+    return 0;
+  });
+  Token t;
+  t.type.clear();
+  t.password = "x";
+  expect_ok(exchange(soap12("<tds:GetDeviceInformation/>", "", security_header(t))));
+
+  set_hook("tds:GetDeviceInformation", [](struct soap *soap, void *, void *) {
+    EXPECT_EQ(soap_wsse_get_Username(soap), nullptr);
+    return soap->error;
+  });
+  expect_fault(exchange(soap12("<tds:GetDeviceInformation/>")), "wsse:FailedAuthentication", kFailedAuth);
+}
+
+// ---- timestamps -----------------------------------------------------------------------
+
+TEST_F(Wsse, TimestampExpiryBoundary) {
+  set_hook("tds:GetDeviceInformation",
+           [](struct soap *soap, void *, void *) { return soap_wsse_verify_Timestamp(soap); });
+  auto run = [](long age, bool with_expires) {
+    // Retry when the clock ticks during the exchange, so the age is exact.
+    for (;;) {
+      time_t now = time(nullptr);
+      std::string ts = "<wsse:Security xmlns:wsse=\"" + kWsseNs + "\" xmlns:wsu=\"" + kWsuNs +
+                       "\"><wsu:Timestamp wsu:Id=\"TS-1\"><wsu:Created>" + xsd_time(now - age - 60) +
+                       "</wsu:Created>" +
+                       (with_expires ? "<wsu:Expires>" + xsd_time(now - age) + "</wsu:Expires>" : "") +
+                       "</wsu:Timestamp></wsse:Security>";
+      Result r = exchange(soap12("<tds:GetDeviceInformation/>", "", ts));
+      if (time(nullptr) == now) return r;
+    }
+  };
+  expect_ok(run(299, true));
+  expect_ok(run(-100, true));
+  expect_ok(run(100000, false));
+  Result expired = run(300, true);
+  expect_fault(expired, "wsu:MessageExpired", "Message has expired");
+}
+
+// ---- tokens made by the library ---------------------------------------------------
+
+TEST_F(Wsse, AddedDigestTokenVerifies) {
+  Token t;
+  {
+    Context ctx;
+    ASSERT_EQ(soap_wsse_add_UsernameTokenDigest(ctx.soap, "U1", "admin", kPassword), 0);
+    struct _wsse__UsernameToken *u = soap_wsse_UsernameToken(ctx.soap, "U1");
+    ASSERT_NE(u, nullptr);
+    ASSERT_NE(u->Password, nullptr);
+    EXPECT_STREQ(u->Password->Type, wsse_PasswordDigestURI);
+    ASSERT_EQ(std::strlen(u->Password->__item), 28u);
+    EXPECT_EQ(std::strlen(u->Nonce), 28u);  // 20 bytes
+    t.password = u->Password->__item;
+    t.nonce64 = u->Nonce;
+    t.created = u->wsu__Created;
+  }
+  std::string header = security_header(t);
+  expect_fault(call(header, "not it"), "wsse:FailedCheck", kFailedCheck);
+  expect_ok(call(header));
+}
+
+TEST_F(Wsse, AddedHeadersGoOut) {
+  set_hook("tds:GetDeviceInformation", [](struct soap *soap, void *, void *) {
+    EXPECT_EQ(soap_wsse_Security(soap), nullptr);
+    soap_wsse_add_Security_actor(soap, "urn:camera");
+    soap_wsse_add_Timestamp(soap, "TS", 0);
+    EXPECT_EQ(soap_wsse_Timestamp(soap)->Expires, nullptr);
+    soap_wsse_add_Timestamp(soap, "TS", 60);
+    EXPECT_NE(soap_wsse_Timestamp(soap)->Expires, nullptr);
+    EXPECT_EQ(soap_wsse_verify_Timestamp(soap), 0);
+    soap_wsse_add_UsernameTokenText(soap, "U", "camera", "pw");
+    return 0;
+  });
+  Result r = exchange(soap12("<tds:GetDeviceInformation/>"), with_plugin());
+  expect_ok(r);
+  EXPECT_NE(r.response.find("SOAP-ENV:role=\"urn:camera\""), std::string::npos) << r.response;
+  EXPECT_NE(r.response.find("<wsu:Timestamp wsu:Id=\"TS\"><wsu:Created>"), std::string::npos) << r.response;
+  EXPECT_NE(r.response.find("<wsse:Password Type=\"" + kTextType + "\">pw</wsse:Password>"), std::string::npos);
+
+  set_hook("tds:GetDeviceInformation", [](struct soap *soap, void *, void *) {
+    soap_wsse_add_Timestamp(soap, nullptr, 0);
+    soap_wsse_delete_Security(soap);
+    return 0;
+  });
+  r = exchange(soap12("<tds:GetDeviceInformation/>"));
+  expect_ok(r);
+  EXPECT_EQ(r.response.find("Security"), std::string::npos);
+}
+
+// ---- faults ------------------------------------------------------------------------------
+
+TEST_F(Wsse, FaultCodes) {
+  const char *subcodes[] = {"wsse:UnsupportedSecurityToken", "wsse:UnsupportedAlgorithm", "wsse:InvalidSecurity",
+                            "wsse:InvalidSecurityToken",     "wsse:FailedAuthentication", "wsse:FailedCheck",
+                            "wsse:SecurityTokenUnavailable"};
+  const char *reasons[] = {"An unsupported token was provided",
+                           "An unsupported signature or encryption algorithm was used",
+                           "An error was discovered processing the &lt;wsse:Security&gt; header",
+                           "An invalid security token was provided",
+                           "The security token could not be authenticated or authorized",
+                           "The signature or decryption was invalid",
+                           "Referenced security token could not be retrieved"};
+  for (int code = 0; code < 7; ++code) {
+    SCOPED_TRACE(code);
+    set_hook("tds:GetDeviceInformation", [code](struct soap *soap, void *, void *) {
+      EXPECT_EQ(soap_wsse_fault(soap, static_cast<enum wsse__FaultcodeEnum>(code), "some detail"), SOAP_FAULT);
+      return SOAP_FAULT;
+    });
+    Result r = exchange(soap12("<tds:GetDeviceInformation/>"));
+    expect_fault(r, subcodes[code], reasons[code]);
+    EXPECT_EQ(r.response.find("some detail"), std::string::npos);
+    EXPECT_EQ(r.response.find("Detail"), std::string::npos);
+  }
+  Context ctx;
+  EXPECT_EQ(soap_wsse_fault(ctx.soap, static_cast<enum wsse__FaultcodeEnum>(7), nullptr), SOAP_FAULT);
+  EXPECT_EQ(ctx.soap->fault, nullptr);
+}
+
+TEST_F(Wsse, PluginCopyAndDelete) {
+  Context ctx;
+  int arg = 0;
+  ASSERT_EQ(soap_register_plugin_arg(ctx.soap, soap_wsse, &arg), 0);
+  auto *data = static_cast<void **>(soap_lookup_plugin(ctx.soap, soap_wsse_id));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(*data, &arg);
+  struct soap *copy = soap_copy(ctx.soap);
+  ASSERT_NE(copy, nullptr);
+  auto *copied = static_cast<void **>(soap_lookup_plugin(copy, soap_wsse_id));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, data);
+  EXPECT_EQ(*copied, &arg);
+  soap_free(copy);  // runs the delete callback; the sanitizer checks the release
+}
+
+// ---- replay cache under threads ------------------------------------------------------
+
+// Reads a security header from wire bytes into a fresh context.
+struct HeaderContext {
+  explicit HeaderContext(const std::string &security)
+      : ctx("<SOAP-ENV:Header xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">" + security +
+            "</SOAP-ENV:Header>") {
+    EXPECT_EQ(ctx.begin(), 0);
+    ctx.soap->header = soap_get_SOAP_ENV__Header(ctx.soap, nullptr, "SOAP-ENV:Header", nullptr);
+    EXPECT_NE(ctx.soap->header, nullptr);
+  }
+  Context ctx;
+};
+
+TEST_F(Wsse, ReplayCacheUnderConcurrentVerification) {
+  constexpr int kThreads = 8, kPerThread = 40;
+  std::string shared = security_header(digest_token());
+  std::vector<std::string> own(kThreads * kPerThread);
+  for (auto &h : own) h = security_header(digest_token());
+  std::atomic<int> shared_ok{0}, shared_refused{0}, own_failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        {
+          HeaderContext h(own[t * kPerThread + i]);
+          if (soap_wsse_verify_Password(h.ctx.soap, kPassword) != 0) ++own_failed;
+        }
+        if (i % 10 == 0) {
+          HeaderContext h(shared);
+          int rc = soap_wsse_verify_Password(h.ctx.soap, kPassword);
+          ++(rc == 0 ? shared_ok : shared_refused);
+        }
+      }
+    });
+  }
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(own_failed.load(), 0);
+  EXPECT_EQ(shared_ok.load(), 3);
+  EXPECT_EQ(shared_refused.load(), kThreads * kPerThread / 10 - 3);
+}
+
+TEST_F(Wsse, ReplayCacheLimitNeverRefusesFreshTokens) {
+  size_t saved = soap_wsse_replay_cache_limit();
+  soap_wsse_set_replay_cache_limit(4);
+  EXPECT_LE(soap_wsse_replay_cache_size(), 4u);
+  std::string replayed = security_header(digest_token());
+  {
+    HeaderContext h(replayed);
+    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
+  }
+  for (int i = 0; i < 3; ++i) {
+    HeaderContext h(security_header(digest_token()));
+    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
+  }
+  for (int i = 0; i < 2; ++i) {  // still held: counts 1 and 2
+    HeaderContext h(replayed);
+    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
+  }
+  {
+    HeaderContext h(replayed);
+    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), SOAP_FAULT);
+  }
+  for (int i = 0; i < 20; ++i) {
+    HeaderContext h(security_header(digest_token()));
+    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
+    EXPECT_LE(soap_wsse_replay_cache_size(), 4u);
+  }
+  soap_wsse_set_replay_cache_limit(saved);
+}
+
+}  // namespace
