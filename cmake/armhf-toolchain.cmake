@@ -12,6 +12,9 @@ set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
+# GCC notes on every std::vector iterator passed by value that its ARM
+# parameter passing changed in GCC 7.1; nothing here links code that old.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 
 # The cross toolchain's own root, then the host root: Debian installs the
 # armhf -dev packages under /usr/lib/arm-linux-gnueabihf, which

@@ -62,21 +62,21 @@
   VESK_ABSENT_EV(53, tes_psmb, ResumeSubscription, "wsnt:ResumeSubscription") \
   VESK_ABSENT_EV(54, tes_sm, Renew, "wsnt:Renew") \
   VESK_ABSENT_EV(55, tes_sm, Unsubscribe, "wsnt:Unsubscribe") \
-  VESK_ABSENT_OP(56, timg, GetServiceCapabilities, "timg:GetServiceCapabilities", "ver20/imaging/wsdl/GetServiceCapabilities", nullptr) \
-  VESK_ABSENT_OP(57, timg, GetImagingSettings, "timg:GetImagingSettings", "ver20/imaging/wsdl/GetImagingSettings", nullptr) \
-  VESK_ABSENT_OP(58, timg, SetImagingSettings, "timg:SetImagingSettings", "ver20/imaging/wsdl/SetImagingSettings", nullptr) \
-  VESK_ABSENT_OP(59, timg, GetOptions, "timg:GetOptions", "ver20/imaging/wsdl/GetOptions", nullptr) \
-  VESK_ABSENT_OP(60, timg, Move, "timg:Move", "ver20/imaging/wsdl/Move", nullptr) \
-  VESK_ABSENT_OP(61, timg, Stop, "timg:Stop", "ver20/imaging/wsdl/FocusStop", nullptr) \
-  VESK_ABSENT_OP(62, timg, GetMoveOptions, "timg:GetMoveOptions", "ver20/imaging/wsdl/GetMoveOptions", nullptr) \
-  VESK_ABSENT_OP(63, tmd, GetServiceCapabilities, "tmd:GetServiceCapabilities", "ver10/deviceio/wsdl/GetServiceCapabilities", nullptr) \
-  VESK_ABSENT_OP(64, tmd, GetRelayOutputOptions, "tmd:GetRelayOutputOptions", "ver10/deviceio/wsdl/GetRelayOutputOptions", nullptr) \
-  VESK_ABSENT_OP(65, tmd, GetAudioSources, "trt:GetAudioSources", "ver10/deviceio/wsdl/GetAudioSources", nullptr) \
-  VESK_ABSENT_OP(66, tmd, GetVideoSources, "tmd:GetVideoSources", "ver10/deviceio/wsdl/GetVideoSources", nullptr) \
-  VESK_ABSENT_OP(67, tmd, GetRelayOutputs, "tds:GetRelayOutputs", "ver10/deviceio/wsdl/GetRelayOutputs", nullptr) \
-  VESK_ABSENT_OP(68, tmd, SetRelayOutputSettings, "tmd:SetRelayOutputSettings", "ver10/deviceio/wsdl/SetRelayOutputSettings", nullptr) \
-  VESK_ABSENT_OP(69, tmd, SetRelayOutputState, "tds:SetRelayOutputState", "ver10/deviceio/wsdl/SetRelayOutputState", nullptr) \
-  VESK_ABSENT_OP(70, tmd, GetDigitalInputs, "tmd:GetDigitalInputs", "ver10/deviceio/wsdl/GetDigitalInputs", nullptr) \
+  OP(56, timg, GetServiceCapabilities, "timg:GetServiceCapabilities", "ver20/imaging/wsdl/GetServiceCapabilities", nullptr) \
+  OP(57, timg, GetImagingSettings, "timg:GetImagingSettings", "ver20/imaging/wsdl/GetImagingSettings", nullptr) \
+  OP(58, timg, SetImagingSettings, "timg:SetImagingSettings", "ver20/imaging/wsdl/SetImagingSettings", nullptr) \
+  OP(59, timg, GetOptions, "timg:GetOptions", "ver20/imaging/wsdl/GetOptions", nullptr) \
+  OP(60, timg, Move, "timg:Move", "ver20/imaging/wsdl/Move", nullptr) \
+  OP(61, timg, Stop, "timg:Stop", "ver20/imaging/wsdl/FocusStop", nullptr) \
+  OP(62, timg, GetMoveOptions, "timg:GetMoveOptions", "ver20/imaging/wsdl/GetMoveOptions", nullptr) \
+  OP(63, tmd, GetServiceCapabilities, "tmd:GetServiceCapabilities", "ver10/deviceio/wsdl/GetServiceCapabilities", nullptr) \
+  OP(64, tmd, GetRelayOutputOptions, "tmd:GetRelayOutputOptions", "ver10/deviceio/wsdl/GetRelayOutputOptions", nullptr) \
+  OP(65, tmd, GetAudioSources, "trt:GetAudioSources", "ver10/deviceio/wsdl/GetAudioSources", nullptr) \
+  OP(66, tmd, GetVideoSources, "tmd:GetVideoSources", "ver10/deviceio/wsdl/GetVideoSources", nullptr) \
+  OP(67, tmd, GetRelayOutputs, "tds:GetRelayOutputs", "ver10/deviceio/wsdl/GetRelayOutputs", nullptr) \
+  OP(68, tmd, SetRelayOutputSettings, "tmd:SetRelayOutputSettings", "ver10/deviceio/wsdl/SetRelayOutputSettings", nullptr) \
+  OP(69, tmd, SetRelayOutputState, "tds:SetRelayOutputState", "ver10/deviceio/wsdl/SetRelayOutputState", nullptr) \
+  OP(70, tmd, GetDigitalInputs, "tmd:GetDigitalInputs", "ver10/deviceio/wsdl/GetDigitalInputs", nullptr) \
   VESK_ABSENT_OP(71, tvx, GetServiceCapabilities, "tvx:GetServiceCapabilities", "ver10/plus/wsdl/GetServiceCapabilities", nullptr) \
   VESK_ABSENT_OP(72, tvx, CreateTrack, "tvx:CreateTrack", "ver10/plus/wsdl/CreateTrack", nullptr) \
   VESK_ABSENT_OP(73, tvx, OperateTrackRecord, "tvx:OperateTrackRecord", "ver10/plus/wsdl/OperateTrackRecord", nullptr) \

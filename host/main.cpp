@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/auth.h"
 #include "host/server.h"
 
 namespace {
@@ -20,6 +21,10 @@ const char kUsage[] =
     "  --max-requests N     requests per keep-alive connection, 0 = no limit (default 100)\n"
     "  --timeout SECONDS    receive and send timeouts (default 10)\n"
     "  --max-size BYTES     largest request accepted (default 1048576)\n"
+    "  --user NAME --password TEXT\n"
+    "                       a user allowed to call protected operations (repeatable)\n"
+    "  --users FILE         users from a file of name:password lines\n"
+    "                       (without users every request is served anonymously)\n"
     "  --help               show this help\n";
 
 bool number(const char *text, long long min, long long max, long long *out) {
@@ -83,6 +88,17 @@ int main(int argc, char **argv) {
     } else if (arg == "--max-size") {
       if (!number(value, 1024, 1LL << 30, &n)) return usage_error("bad --max-size", value);
       options.max_size = static_cast<uint64_t>(n);
+    } else if (arg == "--user") {
+      // --user NAME --password TEXT: four words.
+      if (!value || !*value || i + 3 >= argc || std::strcmp(argv[i + 2], "--password") != 0)
+        return usage_error("--user NAME needs --password TEXT after it", value);
+      vesk_camera::add_user(value, argv[i + 3]);
+      i += 2;
+    } else if (arg == "--password") {
+      return usage_error("--password must follow --user NAME", nullptr);
+    } else if (arg == "--users") {
+      std::string why;
+      if (!value || !vesk_camera::load_users(value, &why)) return usage_error("bad --users", value ? why.c_str() : nullptr);
     } else {
       return usage_error("unknown option", argv[i]);
     }
@@ -104,6 +120,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
     return 1;
   }
+  if (!vesk_camera::has_users())
+    std::fprintf(stderr, "vesk-camera: no users configured: serving every request anonymously\n");
   std::printf("listening on %s\n", server.url().c_str());
   std::fflush(stdout);
 

@@ -1,5 +1,7 @@
 #include "host/server.h"
 
+#include "host/auth.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -174,6 +176,10 @@ bool Server::start(std::string *error) {
       return false;
     }
     soap_set_namespaces(soap, namespaces);
+    if (register_security(soap)) {
+      *error = "cannot register WS-Security";
+      return false;
+    }
     soap->master = listen_fd_;
     soap->socket_flags = MSG_NOSIGNAL;
     soap->accept_timeout = -200000;  // 200 ms: a connection that vanished before accept

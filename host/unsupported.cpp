@@ -12,6 +12,12 @@
 #if __has_include("vesk/relay.h")
 #include "vesk/relay.h"
 #endif
+#if __has_include("vesk/imaging.h")
+#include "vesk/imaging.h"
+#endif
+#if __has_include("vesk/deviceio.h")
+#include "vesk/deviceio.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -27,6 +33,12 @@ int not_supported(struct soap *soap) {
   }
 #define VESK_UNSUPPORTED_TDS(OP) VESK_UNSUPPORTED(tds, OP)
 #define VESK_UNSUPPORTED_TRT(OP) VESK_UNSUPPORTED(trt, OP)
+#define VESK_UNSUPPORTED_TIMG(OP) VESK_UNSUPPORTED(timg, OP)
+// Device-IO operations name their own request and response records.
+#define VESK_UNSUPPORTED_TMD(OP, REQ, REQTAG, RESP, RESPTAG)                                  \
+  extern "C" __attribute__((weak)) int __tmd__##OP(struct soap *soap, struct REQ *, struct RESP *) { \
+    return not_supported(soap);                                                                 \
+  }
 
 #ifdef VESK_DEVICE_OPERATIONS
 VESK_DEVICE_OPERATIONS(VESK_UNSUPPORTED_TDS)
@@ -42,4 +54,10 @@ VESK_RELAY_OPERATIONS(VESK_UNSUPPORTED_TDS)
 #endif
 #ifdef VESK_MEDIA_OPERATIONS
 VESK_MEDIA_OPERATIONS(VESK_UNSUPPORTED_TRT)
+#endif
+#ifdef VESK_IMAGING_OPERATIONS
+VESK_IMAGING_OPERATIONS(VESK_UNSUPPORTED_TIMG)
+#endif
+#ifdef VESK_DEVICEIO_OPERATIONS
+VESK_DEVICEIO_OPERATIONS(VESK_UNSUPPORTED_TMD)
 #endif

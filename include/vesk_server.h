@@ -8,4 +8,6 @@
 #include "vesk/device.h"
 #include "vesk/device_config.h"
 #include "vesk/media.h"
+#include "vesk/imaging.h"
+#include "vesk/deviceio.h"
 #endif

@@ -75,12 +75,13 @@ if [ "$deps" = 1 ]; then
 fi
 
 # Totals over every ctest run, from its closing "N tests failed out of M".
-total_passed=0 total_failed=0
+total_passed=0 total_failed=0 ctest_runs=0
 count_tests() {
   local line failed_n out_of
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1) || return 0
   failed_n=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
   out_of=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  ctest_runs=$((ctest_runs + 1))
   total_passed=$((total_passed + out_of - failed_n))
   total_failed=$((total_failed + failed_n))
 }
@@ -90,6 +91,7 @@ stage() {
   local name=$1 dir=$2; shift 2
   local start=$SECONDS status=PASS
   built=0
+  rm -f "$dir/ctest.log"
   banner "$name: configure ($dir)"
   if ! cmake -S "$ROOT" -B "$dir" "$@"; then
     status=FAIL
@@ -192,7 +194,7 @@ if [ "${#results[@]}" -eq 0 ]; then
   exit 1
 fi
 printf '%s\n' "${results[@]}"
-echo "ctest: $total_passed passed, $total_failed failed"
+[ "$ctest_runs" = 0 ] || echo "ctest: $total_passed passed, $total_failed failed"
 if [ "$failed" = 0 ]; then
   echo "test.sh: all stages passed"
 else

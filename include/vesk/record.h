@@ -30,8 +30,8 @@
  *   ANYATTR MIXED ITEM      __anyAttribute, __mixed, __item text content
  *   ITEM_TOKEN              __item text content with the 64-character bound
  *   HIDDEN_INT HIDDEN_PTR   in-memory only fields, never on the wire
- * aux is the record type of REC/RECA rows, the enum type of ENUM rows, and 0
- * elsewhere.
+ * aux is the record type of REC/RECA rows, the enum type of ENUM rows, the
+ * accepted type name (or 0) of HEX rows, and 0 elsewhere.
  */
 #ifndef VESK_RECORD_H
 #define VESK_RECORD_H

@@ -1,0 +1,218 @@
+// Device service handlers: the services the camera offers, their addresses,
+// versions and capabilities.  Addresses are built from the address the
+// request reached, so a client on any of the camera's addresses gets URLs it
+// can use.
+#include <string>
+
+#include "host/relays.h"
+#include "host/auth.h"
+#include "host/reply.h"
+#include "vesk_server.h"
+
+using vesk_camera::Access;
+using vesk_camera::admit;
+using vesk_camera::code;
+using vesk_camera::fresh;
+using vesk_camera::fresh_array;
+using vesk_camera::receiver_fault;
+using vesk_camera::sender_fault;
+using vesk_camera::text;
+
+namespace {
+
+// The ONVIF version every service of the camera implements.
+constexpr int kMajor = 2, kMinor = 60;
+
+// A service the library serves: namespace, path below the camera's address,
+// and its capabilities element for GetServices (literal XML).
+struct ServiceEntry {
+  const char *ns;
+  const char *path;
+  const char *capabilities;
+};
+
+const char kDeviceCapabilities[] =
+    "<tds:Capabilities>"
+    "<tds:Network IPFilter=\"false\" ZeroConfiguration=\"false\" IPVersion6=\"true\" DynDNS=\"false\""
+    " Dot11Configuration=\"true\" HostnameFromDHCP=\"false\" NTP=\"1\" DHCPv6=\"false\"/>"
+    "<tds:Security TLS1.0=\"false\" TLS1.1=\"false\" TLS1.2=\"false\" OnboardKeyGeneration=\"false\""
+    " AccessPolicyConfig=\"false\" DefaultAccessPolicy=\"false\" Dot1X=\"false\" RemoteUserHandling=\"false\""
+    " X.509Token=\"false\" SAMLToken=\"false\" KerberosToken=\"false\" UsernameToken=\"true\""
+    " HttpDigest=\"false\" RELToken=\"false\" MaxUsers=\"1\"/>"
+    "<tds:System DiscoveryResolve=\"false\" DiscoveryBye=\"false\" RemoteDiscovery=\"false\""
+    " SystemBackup=\"false\" SystemLogging=\"false\" FirmwareUpgrade=\"true\" HttpFirmwareUpgrade=\"true\""
+    " HttpSystemBackup=\"false\" HttpSystemLogging=\"false\" HttpSupportInformation=\"false\"/>"
+    "</tds:Capabilities>";
+
+const ServiceEntry kDevice = {"http://www.onvif.org/ver10/device/wsdl", "/onvif/device_service",
+                              kDeviceCapabilities};
+#ifdef VESK_MEDIA_OPERATIONS
+const ServiceEntry kMedia = {
+    "http://www.onvif.org/ver10/media/wsdl", "/onvif/media_service",
+    "<trt:Capabilities><trt:ProfileCapabilities MaximumNumberOfProfiles=\"4\"/>"
+    "<trt:StreamingCapabilities RTPMulticast=\"false\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\"/></trt:Capabilities>"};
+#endif
+
+// Every service the library serves, the device service first.
+const ServiceEntry *const kServices[] = {
+    &kDevice,
+#ifdef VESK_MEDIA_OPERATIONS
+    &kMedia,
+#endif
+};
+constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
+
+xsd__boolean *flag(struct soap *soap, bool value) {
+  auto *b = fresh<xsd__boolean>(soap);
+  if (b) *b = value ? xsd__boolean__true_ : xsd__boolean__false_;
+  return b;
+}
+int *number(struct soap *soap, int value) {
+  auto *i = fresh<int>(soap);
+  if (i) *i = value;
+  return i;
+}
+
+// The device service's capabilities, the same values as kDeviceCapabilities.
+struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *soap) {
+  auto *c = fresh<struct tds__DeviceServiceCapabilities>(soap);
+  auto *n = fresh<struct tds__NetworkCapabilities>(soap);
+  auto *s = fresh<struct tds__SecurityCapabilities>(soap);
+  auto *y = fresh<struct tds__SystemCapabilities>(soap);
+  if (!c || !n || !s || !y) return nullptr;
+  n->IPFilter = flag(soap, false), n->ZeroConfiguration = flag(soap, false), n->IPVersion6 = flag(soap, true);
+  n->DynDNS = flag(soap, false), n->Dot11Configuration = flag(soap, true), n->HostnameFromDHCP = flag(soap, false);
+  n->NTP = number(soap, 1), n->DHCPv6 = flag(soap, false);
+  for (xsd__boolean **b : {&s->TLS1_x002e0, &s->TLS1_x002e1, &s->TLS1_x002e2, &s->OnboardKeyGeneration,
+                           &s->AccessPolicyConfig, &s->DefaultAccessPolicy, &s->Dot1X, &s->RemoteUserHandling,
+                           &s->X_x002e509Token, &s->SAMLToken, &s->KerberosToken, &s->HttpDigest, &s->RELToken})
+    *b = flag(soap, false);
+  s->UsernameToken = flag(soap, true);
+  s->MaxUsers = number(soap, 1);
+  for (xsd__boolean **b : {&y->DiscoveryResolve, &y->DiscoveryBye, &y->RemoteDiscovery, &y->SystemBackup,
+                           &y->SystemLogging, &y->HttpSystemBackup, &y->HttpSystemLogging, &y->HttpSupportInformation})
+    *b = flag(soap, false);
+  y->FirmwareUpgrade = flag(soap, true), y->HttpFirmwareUpgrade = flag(soap, true);
+  c->Network = n, c->Security = s, c->System = y;
+  return c;
+}
+
+char *address(struct soap *soap, const std::string &base, const ServiceEntry &s) { return text(soap, base + s.path); }
+
+struct tt__DeviceCapabilities *device_capabilities(struct soap *soap, const std::string &base) {
+  auto *d = fresh<struct tt__DeviceCapabilities>(soap);
+  auto *n = fresh<struct tt__NetworkCapabilities>(soap);
+  auto *nx = fresh<struct tt__NetworkCapabilitiesExtension>(soap);
+  auto *y = fresh<struct tt__SystemCapabilities>(soap);
+  auto *yx = fresh<struct tt__SystemCapabilitiesExtension>(soap);
+  auto *v = fresh_array<struct tt__OnvifVersion>(soap, 2);
+  auto *io = fresh<struct tt__IOCapabilities>(soap);
+  auto *s = fresh<struct tt__SecurityCapabilities>(soap);
+  if (!d || !n || !nx || !y || !yx || !v || !io || !s) return nullptr;
+  d->XAddr = address(soap, base, kDevice);
+  n->IPFilter = flag(soap, false), n->ZeroConfiguration = flag(soap, false), n->IPVersion6 = flag(soap, true);
+  n->DynDNS = flag(soap, false);
+  nx->Dot11Configuration = flag(soap, true);
+  n->Extension = nx;
+  y->FirmwareUpgrade = xsd__boolean__true_;
+  v[0] = {kMajor, kMinor};
+  v[1] = {2, 40};
+  y->__sizeSupportedVersions = 2;
+  y->SupportedVersions = v;
+  yx->HttpFirmwareUpgrade = flag(soap, true), yx->HttpSystemBackup = flag(soap, false);
+  yx->HttpSystemLogging = flag(soap, false), yx->HttpSupportInformation = flag(soap, false);
+  y->Extension = yx;
+  io->InputConnectors = number(soap, 0);
+  io->RelayOutputs = number(soap, static_cast<int>(vesk_camera::Relays::kCount));
+  d->Network = n, d->System = y, d->IO = io, d->Security = s;
+  return d;
+}
+
+#ifdef VESK_MEDIA_OPERATIONS
+struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::string &base) {
+  auto *m = fresh<struct tt__MediaCapabilities>(soap);
+  auto *st = fresh<struct tt__RealTimeStreamingCapabilities>(soap);
+  auto *x = fresh<struct tt__MediaCapabilitiesExtension>(soap);
+  auto *p = fresh<struct tt__ProfileCapabilities>(soap);
+  if (!m || !st || !x || !p) return nullptr;
+  m->XAddr = address(soap, base, kMedia);
+  st->RTPMulticast = flag(soap, false), st->RTP_USCORETCP = flag(soap, true);
+  st->RTP_USCORERTSP_USCORETCP = flag(soap, true);
+  p->MaximumNumberOfProfiles = 4;
+  x->ProfileCapabilities = p;
+  m->StreamingCapabilities = st, m->Extension = x;
+  return m;
+}
+#endif
+
+}  // namespace
+
+extern "C" {
+
+int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, struct _tds__GetServicesResponse *response) {
+  if (int e = admit(soap, Access::PreAuth)) return e;
+  bool include = request && code(request->IncludeCapability) != xsd__boolean__false_;
+  const std::string base = vesk_camera::base_url(soap);
+  auto *out = fresh_array<struct tds__Service>(soap, kServiceCount);
+  if (!out) return soap->error = SOAP_EOM;
+  for (size_t i = 0; i < kServiceCount; ++i) {
+    const ServiceEntry &s = *kServices[i];
+    out[i].Namespace = const_cast<char *>(s.ns);
+    out[i].XAddr = address(soap, base, s);
+    out[i].Version = fresh<struct tt__OnvifVersion>(soap);
+    if (!out[i].XAddr || !out[i].Version) return soap->error = SOAP_EOM;
+    *out[i].Version = {kMajor, kMinor};
+    if (include) {
+      if (!(out[i].Capabilities = fresh<struct _tds__Service_Capabilities>(soap))) return soap->error = SOAP_EOM;
+      out[i].Capabilities->__any = const_cast<char *>(s.capabilities);
+    }
+  }
+  response->__sizeService = static_cast<int>(kServiceCount);
+  response->Service = out;
+  return SOAP_OK;
+}
+
+int __tds__GetServiceCapabilities(struct soap *soap, struct _tds__GetServiceCapabilities *,
+                                  struct _tds__GetServiceCapabilitiesResponse *response) {
+  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (!(response->Capabilities = device_service_capabilities(soap))) return soap->error = SOAP_EOM;
+  return SOAP_OK;
+}
+
+int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *request,
+                           struct _tds__GetCapabilitiesResponse *response) {
+  if (int e = admit(soap, Access::PreAuth)) return e;
+  // No category means all of them.
+  bool all = !request || request->__sizeCategory == 0, device = all, media = all;
+  for (int i = 0; request && i < request->__sizeCategory; ++i) {
+    switch (code(request->Category[i])) {
+      case tt__CapabilityCategory__All: all = device = media = true; break;
+      case tt__CapabilityCategory__Device: device = true; break;
+      case tt__CapabilityCategory__Media:
+#ifdef VESK_MEDIA_OPERATIONS
+        media = true;
+        break;
+#endif
+      case tt__CapabilityCategory__Analytics:
+      case tt__CapabilityCategory__Events:
+      case tt__CapabilityCategory__Imaging:
+      case tt__CapabilityCategory__PTZ:
+        return receiver_fault(soap, "ter:ActionNotSupported", "ter:NoSuchService",
+                              "The camera does not offer this service");
+      default:
+        return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Unknown capability category");
+    }
+  }
+  const std::string base = vesk_camera::base_url(soap);
+  auto *c = response->Capabilities = fresh<struct tt__Capabilities>(soap);
+  if (!c) return soap->error = SOAP_EOM;
+  if (device && !(c->Device = device_capabilities(soap, base))) return soap->error = SOAP_EOM;
+#ifdef VESK_MEDIA_OPERATIONS
+  if (media && !(c->Media = media_capabilities(soap, base))) return soap->error = SOAP_EOM;
+#else
+  (void)media;
+#endif
+  return SOAP_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+// The simulated camera's relay outputs: two relays whose settings and
+// logical state live in memory.  The device service reaches them here (and
+// the device-IO service, which lists and switches the same relays).
+#pragma once
+
+#include <array>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace vesk_camera {
+
+struct RelaySettings {
+  bool bistable = false;          // Mode: Monostable (false) or Bistable
+  std::string delay_time = "PT1S";  // xsd:duration, for monostable relays
+  bool idle_open = false;         // IdleState: closed (false) or open
+};
+
+struct Relay {
+  const char *token;
+  RelaySettings settings;
+  bool active = false;  // LogicalState
+};
+
+class Relays {
+ public:
+  static constexpr size_t kCount = 2;
+
+  // The relays every handler serves.
+  static Relays &instance();
+
+  // Calls visit(const std::array<Relay, kCount>&) under the lock.
+  template <typename Visit>
+  auto visit(Visit &&v) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return v(relays_);
+  }
+  // False when no relay has the token.
+  bool set_settings(std::string_view token, const RelaySettings &settings);
+  bool set_active(std::string_view token, bool active);
+  bool exists(std::string_view token) const;
+  // Back to the start-up settings, all relays inactive.
+  void reset();
+
+ private:
+  Relays() { reset(); }
+  Relay *find(std::string_view token);
+
+  mutable std::mutex mutex_;
+  std::array<Relay, kCount> relays_;
+};
+
+// An xsd:duration text of the form PnYnMnDTnHnMnS (each part optional, at
+// least one given, seconds may have a fraction).
+bool valid_duration(std::string_view text);
+
+}  // namespace vesk_camera
