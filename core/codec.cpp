@@ -15,6 +15,9 @@ constexpr int kTypeString = 5;
 constexpr int kTypeQName = 6;
 constexpr int kTypeDateTime = 7;
 constexpr long kTokenMax = 64;
+// XML nesting depth beyond which no record is read (ONVIF messages stay
+// within about 20).
+constexpr unsigned kMaxRecordNesting = 100;
 
 constexpr struct soap_code_map kBoolMap[] = {{0, "false"}, {1, "true"}, {0, nullptr}};
 
@@ -314,6 +317,12 @@ int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *
 
 // An element whose start tag has just been read.
 void *read_opened(struct soap *soap, const char *tag, void *p, const RecordDesc *d) {
+  // The reader recurses once per nested record: bound it well below what a
+  // small thread stack holds, whatever nesting the runtime itself allows.
+  if (soap->level > kMaxRecordNesting) {
+    soap->error = SOAP_LEVEL;
+    return nullptr;
+  }
   p = soap_id_enter(soap, soap->id, p, d->id, d->size, nullptr, nullptr, nullptr, nullptr);
   if (!p) return nullptr;
   default_record(d, p);
@@ -489,9 +498,13 @@ const char *enum_to_s(struct soap *soap, const EnumDesc *e, long code) {
 int s_to_enum(struct soap *soap, const char *text, const EnumDesc *e, int *code) {
   if (!text) return SOAP_OK;
   if (e->qname) {
+    // To the context's prefixes; a text whose prefix no input declaration
+    // binds (a converter called from a handler) is taken as it stands.
+    int pending = soap->error;
+    soap->error = SOAP_OK;
     char *q = nullptr;
-    if (soap_s2QName(soap, text, &q, 0, -1, nullptr)) return soap->error = SOAP_TYPE;
-    if (q) text = q;
+    if (soap_s2QName(soap, text, &q, 0, -1, nullptr) == SOAP_OK && q) text = q;
+    soap->error = pending;
   }
   if (const struct soap_code_map *m = soap_code(e->map, text)) {
     *code = static_cast<int>(m->code);
