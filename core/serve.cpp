@@ -57,6 +57,14 @@ extern "C" VESK_API int VeskOnvif_serve_request(struct soap *soap) {
     }
     if (matched) return row.serve(soap);
   }
+  // The runtime's fault text repeats the element name: never bytes that may
+  // not be valid UTF-8.
+  for (const char *p = soap->tag; *p; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      if (const char **text = soap_faultstring(soap)) *text = "Method not implemented: no operation of this name";
+      break;
+    }
+  }
   return soap->error = SOAP_NO_METHOD;
 }
 

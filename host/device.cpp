@@ -12,6 +12,7 @@ using vesk_camera::code;
 using vesk_camera::fresh;
 using vesk_camera::Access;
 using vesk_camera::admit;
+using vesk_camera::done;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
 
@@ -44,7 +45,7 @@ int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInforma
   response->FirmwareVersion = const_cast<char *>(id.firmware_version);
   response->SerialNumber = const_cast<char *>(id.serial_number);
   response->HardwareId = const_cast<char *>(id.hardware_id);
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAndTime *request,
@@ -76,7 +77,7 @@ int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAnd
     setting.utc = c;
   }
   Camera::instance().set_clock(setting);
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAndTime *,
@@ -93,7 +94,7 @@ int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAnd
   sdt->LocalDateTime = date_time(soap, now.local);
   if (!sdt->UTCDateTime || !sdt->LocalDateTime) return soap->error = SOAP_EOM;
   response->SystemDateAndTime = sdt;
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFactoryDefault *request,
@@ -104,19 +105,19 @@ int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFact
   if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
     return sender_fault(soap, kInvalidArgVal, nullptr, "FactoryDefault must be Hard or Soft");
   Camera::instance().factory_default(kind == tt__FactoryDefaultType__Hard);
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *, struct _tds__SystemRebootResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   Camera::instance().reboot();
   response->Message = const_cast<char *>("Rebooting");
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__GetScopesResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
-  return Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
+  int rc = Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
     auto *out = vesk_camera::fresh_array<struct tt__Scope>(soap, scopes.size());
     if (!out && !scopes.empty()) return soap->error = SOAP_EOM;
     for (size_t i = 0; i < scopes.size(); ++i) {
@@ -127,6 +128,8 @@ int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__G
     response->Scopes = out;
     return SOAP_OK;
   });
+  if (rc) return rc;
+  return done(soap);
 }
 
 int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct _tds__SetScopesResponse *) {
@@ -135,7 +138,7 @@ int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct 
   size_t count = request->__sizeScopes > 0 ? static_cast<size_t>(request->__sizeScopes) : 0;
   switch (Camera::instance().set_scopes(request->Scopes, count)) {
     case vesk_camera::ScopeError::kNone:
-      return SOAP_OK;
+      return done(soap);
     case vesk_camera::ScopeError::kEmpty:
       return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes needs at least one scope");
     case vesk_camera::ScopeError::kTooMany:
@@ -155,7 +158,7 @@ int __tds__StartFirmwareUpgrade(struct soap *soap, struct _tds__StartFirmwareUpg
     return soap->error = SOAP_EOM;
   response->UploadDelay = const_cast<char *>("PT5S");
   response->ExpectedDownTime = const_cast<char *>("PT120S");
-  return SOAP_OK;
+  return done(soap);
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 
 using vesk_camera::Access;
 using vesk_camera::admit;
+using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -279,12 +280,13 @@ extern "C" {
 int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _tds__GetHostnameResponse *response) {
   if (int e = admit(soap, Access::PreAuth)) return e;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
   if (!h) return soap->error = SOAP_EOM;
   h->FromDHCP = flag(n.hostname_from_dhcp);
   h->Name = dup(soap, n.hostname);
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
@@ -292,16 +294,17 @@ int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, str
   if (!request || !request->Name || !host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   n.hostname = request->Name;
   n.hostname_from_dhcp = false;
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
   if (!d) return soap->error = SOAP_EOM;
   d->FromDHCP = flag(n.dns_from_dhcp);
@@ -322,7 +325,8 @@ int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSR
     d->__sizeDNSManual = static_cast<int>(servers.size());
     d->DNSManual = list;
   }
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__SetDNSResponse *) {
@@ -346,17 +350,18 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
     servers.push_back({v6 ? tt__NetworkHostType__IPv6 : tt__NetworkHostType__IPv4, v6 ? a.IPv6Address : a.IPv4Address});
   }
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   n.dns_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
   n.search_domains = std::move(domains);
   if (!n.dns_from_dhcp || !servers.empty()) n.dns = std::move(servers);
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
   if (!info) return soap->error = SOAP_EOM;
   info->FromDHCP = flag(n.ntp_from_dhcp);
@@ -368,7 +373,8 @@ int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPR
     info->__sizeNTPManual = static_cast<int>(n.ntp.size());
     info->NTPManual = write_hosts(soap, n.ntp);
   }
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__SetNTPResponse *) {
@@ -377,31 +383,33 @@ int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__
   std::vector<Host> hosts;
   if (int rc = read_hosts(soap, request->NTPManual, request->__sizeNTPManual, &hosts)) return rc;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   n.ntp_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
   if (!n.ntp_from_dhcp || !hosts.empty()) n.ntp = std::move(hosts);
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterfaces *,
                                 struct _tds__GetNetworkInterfacesResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
   if (!out) return soap->error = SOAP_EOM;
   for (size_t i = 0; i < n.interfaces.size(); ++i)
     if (write_interface(soap, n.interfaces[i], &out[i])) return soap->error;
   response->__sizeNetworkInterfaces = static_cast<int>(n.interfaces.size());
   response->NetworkInterfaces = out;
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterfaces *request,
                                 struct _tds__SetNetworkInterfacesResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   Interface *found = request && request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
   if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
   const struct tt__NetworkInterfaceSetConfiguration *c = request->NetworkInterface;
@@ -475,7 +483,8 @@ int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterf
   n.gateway4 = std::move(gateway);
   // A camera applies interface settings on its next start.
   response->RebootNeeded = xsd__boolean__true_;
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtocols *,
@@ -504,21 +513,22 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
   }
   response->__sizeNetworkProtocols = static_cast<int>(kCount);
   response->NetworkProtocols = out;
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDefaultGateway *,
                                     struct _tds__GetNetworkDefaultGatewayResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
   if (!g) return soap->error = SOAP_EOM;
   g->__sizeIPv4Address = static_cast<int>(n.gateway4.size());
   g->IPv4Address = texts(soap, n.gateway4);
   g->__sizeIPv6Address = static_cast<int>(n.gateway6.size());
   g->IPv6Address = texts(soap, n.gateway6);
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDefaultGateway *request,
@@ -537,10 +547,11 @@ int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDe
     v6.push_back(request->IPv6Address[i]);
   }
   Network &n = network();
-  std::lock_guard<std::mutex> lock(n.mutex);
+  std::unique_lock<std::mutex> lock(n.mutex);
   n.gateway4 = std::move(v4);
   n.gateway6 = std::move(v6);
-  return SOAP_OK;
+  lock.unlock();  // the reply may open a connection
+  return done(soap);
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 
 using vesk_camera::Access;
 using vesk_camera::admit;
+using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -169,14 +170,14 @@ int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, str
   }
   response->__sizeService = static_cast<int>(kServiceCount);
   response->Service = out;
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__GetServiceCapabilities(struct soap *soap, struct _tds__GetServiceCapabilities *,
                                   struct _tds__GetServiceCapabilitiesResponse *response) {
   if (int e = admit(soap, Access::PreAuth)) return e;
   if (!(response->Capabilities = device_service_capabilities(soap))) return soap->error = SOAP_EOM;
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *request,
@@ -212,7 +213,7 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
 #else
   (void)media;
 #endif
-  return SOAP_OK;
+  return done(soap);
 }
 
 }  // extern "C"

@@ -25,6 +25,10 @@ const char kUsage[] =
     "                       a user allowed to call protected operations (repeatable)\n"
     "  --users FILE         users from a file of name:password lines\n"
     "                       (without users every request is served anonymously)\n"
+    "  --allow-reroute URL-PREFIX\n"
+    "                       WS-Addressing replies may be sent to ReplyTo endpoints starting with\n"
+    "                       this prefix, e.g. http://192.0.2.5:8080/ (repeatable; without it\n"
+    "                       nothing is rerouted)\n"
     "  --help               show this help\n";
 
 bool number(const char *text, long long min, long long max, long long *out) {
@@ -99,6 +103,9 @@ int main(int argc, char **argv) {
     } else if (arg == "--users") {
       std::string why;
       if (!value || !vesk_camera::load_users(value, &why)) return usage_error("bad --users", value ? why.c_str() : nullptr);
+    } else if (arg == "--allow-reroute") {
+      if (!value || !*value) return usage_error("--allow-reroute needs a URL prefix", nullptr);
+      vesk_camera::allow_reroute(value);
     } else {
       return usage_error("unknown option", argv[i]);
     }

@@ -82,6 +82,7 @@ bool valid_duration(std::string_view t) {
 
 using vesk_camera::Access;
 using vesk_camera::admit;
+using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -99,7 +100,7 @@ extern "C" {
 int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
                            struct _tds__GetRelayOutputsResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
-  return Relays::instance().visit([&](const auto &relays) {
+  int rc = Relays::instance().visit([&](const auto &relays) {
     auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
     if (!out) return soap->error = SOAP_EOM;
     for (size_t i = 0; i < relays.size(); ++i) {
@@ -115,6 +116,8 @@ int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
     response->RelayOutputs = out;
     return SOAP_OK;
   });
+  if (rc) return rc;
+  return done(soap);
 }
 
 int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
@@ -133,7 +136,7 @@ int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutput
     return sender_fault(soap, kInvalidArgVal, "ter:DelayTimeError", "DelayTime is not a duration");
   Relays::instance().set_settings(request->RelayOutputToken,
                                   {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
-  return SOAP_OK;
+  return done(soap);
 }
 
 int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
@@ -145,7 +148,7 @@ int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputSta
   if (state != tt__RelayLogicalState__active && state != tt__RelayLogicalState__inactive)
     return sender_fault(soap, kInvalidArgVal, "ter:LogicalStateError", "LogicalState must be active or inactive");
   Relays::instance().set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
-  return SOAP_OK;
+  return done(soap);
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "host/server.h"
 
 #include "host/auth.h"
+#include "host/snapshot.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -34,9 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kIdleGraceWhenBusy = std::chrono::milliseconds(1000);
 constexpr int kPollSliceMs = 250;
 constexpr unsigned kMaxNesting = 64;
-constexpr int kBacklog = 64;
+constexpr int kBacklog = 512;  // room for a burst of clients while every worker is busy
 
-// Answer for HTTP methods other than POST: 405, and the connection closes
+// Answer for HTTP methods other than POST (and GET of a snapshot): 405, and the connection closes
 // (a body the client may have sent is not read).
 int method_not_allowed(struct soap *soap) {
   soap->keep_alive = 0;
@@ -45,6 +46,9 @@ int method_not_allowed(struct soap *soap) {
   soap->http_extra_header = nullptr;
   return SOAP_STOP;
 }
+
+// GET serves the snapshot pictures; the service endpoints take POST only.
+int get(struct soap *soap) { return snapshot_path(soap->path) ? serve_get(soap) : method_not_allowed(soap); }
 
 // Closing a socket whose input is not all read makes the kernel reset the
 // connection, and the client may lose the response written just before
@@ -193,7 +197,8 @@ bool Server::start(std::string *error) {
     // answer at all.  The precise limit is parse_header's Content-Length check.
     soap->recv_maxlength = options_.max_size + SOAP_BUFLEN;
     soap->maxlevel = kMaxNesting;
-    soap->fget = soap->fhead = soap->fdel = soap->fopt = soap->fput = soap->fpatch = method_not_allowed;
+    soap->fhead = soap->fdel = soap->fopt = soap->fput = soap->fpatch = method_not_allowed;
+    soap->fget = get;
     soap->fserveloop = after_request;
     soap->fshutdownsocket = shutdown_send;
     soap->fclosesocket = lingering_close;

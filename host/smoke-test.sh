@@ -4,8 +4,10 @@
 # Starts the daemon on a free port, sends device service requests with curl
 # (SOAP 1.2 with and without an action, SOAP 1.1), checks the HTTP status and
 # the schema validity of the responses, that a body naming no operation gets
-# a SOAP fault, that the daemon keeps serving after it, and that SIGTERM ends
-# it with status 0.  Exits nonzero when any check fails.
+# a SOAP fault and the daemon keeps serving after it, that WS-Addressing
+# requests are answered with addressing headers (an unknown wsa5:Action with
+# the addressing fault), and that SIGTERM ends it with status 0.  Exits
+# nonzero when any check fails.
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -51,8 +53,9 @@ SOAP12=http://www.w3.org/2003/05/soap-envelope
 SOAP11=http://schemas.xmlsoap.org/soap/envelope/
 DEVICE=http://www.onvif.org/ver10/device/wsdl
 
-envelope() {  # envelope NAMESPACE BODY
-  printf '<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="%s" xmlns:tds="%s" xmlns:tt="http://www.onvif.org/ver10/schema"><s:Body>%s</s:Body></s:Envelope>' "$1" "$DEVICE" "$2"
+envelope() {  # envelope NAMESPACE BODY [HEADER-BLOCKS]
+  printf '<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="%s" xmlns:tds="%s" xmlns:tt="http://www.onvif.org/ver10/schema">%s<s:Body>%s</s:Body></s:Envelope>' \
+    "$1" "$DEVICE" "${3:+<s:Header>$3</s:Header>}" "$2"
 }
 
 # post NAME CONTENT-TYPE BODY-FILE [EXTRA-HEADER]: response head and body in
@@ -118,6 +121,21 @@ expect_fault empty 400
 envelope $SOAP11 '<tds:NoSuchOperation/>' >"$WORK/none11.xml"
 post none11 'text/xml; charset=utf-8' "$WORK/none11.xml"
 expect_fault none11 500
+
+# WS-Addressing: the reply relates to the request; an unknown wsa5:Action
+# gets the addressing fault.
+WSA5=http://www.w3.org/2005/08/addressing
+wsa_header() {  # wsa_header ACTION
+  printf '<a:MessageID xmlns:a="%s">urn:uuid:smoke-1</a:MessageID><a:To xmlns:a="%s" s:mustUnderstand="true">%s</a:To><a:Action xmlns:a="%s" s:mustUnderstand="true">%s</a:Action>' \
+    "$WSA5" "$WSA5" "$URL" "$WSA5" "$1"
+}
+envelope $SOAP12 '<tds:GetDeviceInformation/>' "$(wsa_header "$ACTION")" >"$WORK/wsa.xml"
+post wsa "$CT12" "$WORK/wsa.xml"
+expect_ok wsa tds:GetDeviceInformationResponse
+grep -q 'RelatesTo>urn:uuid:smoke-1<' "$WORK/wsa.body" || fail "wsa: reply does not relate to the request"
+envelope $SOAP12 '<tds:NoSuchOperation/>' "$(wsa_header "$DEVICE/NoSuchOperation")" >"$WORK/wsa-unknown.xml"
+post wsa-unknown "$CT12" "$WORK/wsa-unknown.xml"
+expect_fault wsa-unknown 400 'wsa5:ActionNotSupported'
 
 # An invalid argument: the camera's own sender fault.
 envelope $SOAP12 '<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType><tds:DaylightSavings>false</tds:DaylightSavings><tds:UTCDateTime><tt:Time><tt:Hour>25</tt:Hour><tt:Minute>0</tt:Minute><tt:Second>0</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year><tt:Month>1</tt:Month><tt:Day>1</tt:Day></tt:Date></tds:UTCDateTime></tds:SetSystemDateAndTime>' >"$WORK/badtime.xml"

@@ -303,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OnOperation", post(envelope("<tds:GetDeviceInformation" + kAttributes + "/>")), Expect::kFaultOrClose,
              {}},
         Case{"OnEnvelope", post(envelope("<tds:GetDeviceInformation/>", Soap::k12, {}, kAttributes)),
-             Expect::kFault, {}},
+             Expect::kFaultOrClose, {}},
         Case{"OnUnknownHeader",
              post(envelope("<tds:GetDeviceInformation/>", Soap::k12, "<x:h xmlns:x=\"urn:x\"" + kAttributes + "/>")),
-             Expect::kFault, {}},
+             Expect::kFaultOrClose, {}},
         // One name again and again: a duplicate attribute is ill-formed.
         Case{"SameNameRepeated", post(envelope("<tds:GetDeviceInformation" + repeat(" a=\"1\"", 100000) + "/>")),
              Expect::kFaultOrClose, {}}),

@@ -1,0 +1,529 @@
+// WS-Addressing on the camera: every handler's reply relates to the request
+// and names the WSDL response action, requests without addressing get plain
+// answers, unknown actions get the addressing fault, and replies or faults
+// leave the client's connection only for endpoints the camera allows.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdsoap2.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/auth.h"
+#include "host/relays.h"
+#include "host/server.h"
+#include "host/state.h"
+#include "vesk_server.h"
+
+extern "C" struct Namespace namespaces[];
+
+namespace {
+
+const std::string kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
+const std::string kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+const std::string kDevice = "http://www.onvif.org/ver10/device/wsdl";
+const std::string kWsa5 = "http://www.w3.org/2005/08/addressing";
+const std::string kAnonymous = kWsa5 + "/anonymous";
+const std::string kGetInfo = kDevice + "/GetDeviceInformation";
+const std::string kGetInfoResponse = kDevice + "/Device/GetDeviceInformationResponse";
+const std::string kMessageId = "urn:uuid:5f0c1e2a-7d41-4b8e-9a11-000000000001";
+const char kInfo[] = "<tds:GetDeviceInformation/>";
+const char kPassword[] = "S3cret-pw";
+
+// ---- messages -------------------------------------------------------------------
+
+struct Addressing {
+  std::string action = kGetInfo;
+  std::string message_id = kMessageId;
+  std::string reply_to, fault_to;  // empty: absent
+};
+
+std::string wsa_block(const std::string &name, const std::string &content, bool must_understand = false) {
+  return "<a:" + name + " xmlns:a=\"" + kWsa5 + "\"" + (must_understand ? " s:mustUnderstand=\"true\"" : "") + ">" +
+         content + "</a:" + name + ">";
+}
+
+std::string wsa_header(const Addressing &a) {
+  std::string h = wsa_block("MessageID", a.message_id);
+  if (!a.reply_to.empty()) h += wsa_block("ReplyTo", "<a:Address>" + a.reply_to + "</a:Address>");
+  if (!a.fault_to.empty()) h += wsa_block("FaultTo", "<a:Address>" + a.fault_to + "</a:Address>");
+  h += wsa_block("To", "http://192.0.2.7:8080/onvif/device_service", true);
+  return h + wsa_block("Action", a.action, true);
+}
+
+std::string text_token(const std::string &user, const std::string &password) {
+  return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +
+         user + "</wsse:Username><wsse:Password>" + password +
+         "</wsse:Password></wsse:UsernameToken></wsse:Security>";
+}
+
+// An HTTP POST of `body` with the header blocks `header`; `http_action` (when
+// not empty) goes in the Content-Type (SOAP 1.2) or SOAPAction (SOAP 1.1).
+std::string request(const std::string &body, const std::string &header, const std::string &http_action = "",
+                    const std::string &ns = kSoap12, bool close = false) {
+  std::string envelope = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"" + ns +
+                         "\" xmlns:tds=\"" + kDevice + "\" xmlns:tt=\"http://www.onvif.org/ver10/schema\">" +
+                         (header.empty() ? "" : "<s:Header>" + header + "</s:Header>") + "<s:Body>" + body +
+                         "</s:Body></s:Envelope>";
+  std::string type;
+  if (ns == kSoap12) {
+    type = "Content-Type: application/soap+xml; charset=utf-8" +
+           (http_action.empty() ? "" : "; action=\"" + http_action + "\"") + "\r\n";
+  } else {
+    type = "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + http_action + "\"\r\n";
+  }
+  return "POST /onvif/device_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n" + type +
+         (close ? "Connection: close\r\n" : "") + "Content-Length: " + std::to_string(envelope.size()) +
+         "\r\n\r\n" + envelope;
+}
+
+struct Reply {
+  int status = 0;
+  std::string raw, body;
+};
+
+Reply parse(std::string raw) {
+  Reply r;
+  if (raw.compare(0, 9, "HTTP/1.1 ") == 0) r.status = std::atoi(raw.c_str() + 9);
+  size_t p = raw.find("\r\n\r\n");
+  r.body = p == std::string::npos ? "" : raw.substr(p + 4);
+  r.raw = std::move(raw);
+  return r;
+}
+
+// One request through the serve loop on in-memory streams, on a context
+// set up as the daemon's workers are.
+Reply exchange(const std::string &http) {
+  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
+  soap_set_namespaces(soap, namespaces);
+  EXPECT_EQ(vesk_camera::register_security(soap), 0);
+  std::istringstream in(http);
+  std::ostringstream out;
+  soap->is = &in;
+  soap->os = &out;
+  VeskOnvif_serve(soap);
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return parse(out.str());
+}
+
+bool has(const std::string &hay, const std::string &needle) { return hay.find(needle) != std::string::npos; }
+
+// Content of the first element `tag` (qualified name as written), or
+// "<absent>".
+std::string text_of(const std::string &xml, const std::string &tag) {
+  for (size_t p = xml.find("<" + tag); p != std::string::npos; p = xml.find("<" + tag, p + 1)) {
+    char next = p + 1 + tag.size() < xml.size() ? xml[p + 1 + tag.size()] : '\0';
+    if (next != '>' && next != ' ') continue;
+    size_t open = xml.find('>', p);
+    size_t close = xml.find("</" + tag + ">", open);
+    if (open == std::string::npos || close == std::string::npos) break;
+    return xml.substr(open + 1, close - open - 1);
+  }
+  return "<absent>";
+}
+
+// Nothing of the request's header comes back.  (Capabilities name
+// "Security" and "UsernameToken" in the body: the security header's own
+// elements are what must not appear.)
+void expect_no_echo(const std::string &message) {
+  EXPECT_FALSE(has(message, "<wsse:")) << message;
+  EXPECT_FALSE(has(message, "<wsu:")) << message;
+  EXPECT_FALSE(has(message, "Username>")) << message;
+  EXPECT_FALSE(has(message, kPassword)) << message;
+  EXPECT_FALSE(has(message, "ReplyTo")) << message;
+  EXPECT_FALSE(has(message, "FaultTo")) << message;
+  EXPECT_FALSE(has(message, "wsa5:MessageID")) << message;
+}
+
+// Whether the ONVIF schema accepts `message` (true when no validator is
+// installed).
+void expect_schema_valid(const std::string &name, const std::string &message) {
+  const char *validator = VESK_HOST_VALIDATE;
+  if (!std::filesystem::exists(validator)) return;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-wsa-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::path file = dir / (name + ".xml"), report = dir / "report";
+  std::ofstream(file, std::ios::binary) << message;
+  std::string command = std::string("'") + validator + "' '" + file.string() + "' > '" + report.string() + "' 2>&1";
+  int rc = std::system(command.c_str());
+  std::ifstream in(report);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rc, 0) << name << ": " << text;
+  EXPECT_EQ(text.compare(0, 3, "ok "), 0) << name << ": " << text;
+  std::filesystem::remove_all(dir);
+}
+
+// ---- sockets ------------------------------------------------------------------------
+
+bool wait_readable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+// An endpoint on 127.0.0.1 a reply or fault could be sent to: a thread
+// waits up to `wait_ms` for one connection, reads one HTTP request and
+// answers 202.
+class Listener {
+ public:
+  explicit Listener(int wait_ms) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || listen(fd_, 4) != 0) {
+      ADD_FAILURE() << "cannot listen on 127.0.0.1";
+      return;
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this, wait_ms] { serve_one(wait_ms); });
+  }
+  ~Listener() {
+    finish();
+    if (fd_ >= 0) close(fd_);
+  }
+  std::string prefix() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string url() const { return prefix() + "reply"; }
+  // Waits for the thread: whether a connection came (or is still waiting
+  // to be accepted after the thread stopped looking), and what it sent.
+  bool connected() {
+    finish();
+    return connected_ || wait_readable(fd_, 0);
+  }
+  const std::string &received() {
+    finish();
+    return request_;
+  }
+
+ private:
+  void finish() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void serve_one(int wait_ms) {
+    if (!wait_readable(fd_, wait_ms)) return;
+    int c = accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    connected_ = true;
+    char buf[4096];
+    for (;;) {
+      size_t head = request_.find("\r\n\r\n");
+      if (head != std::string::npos) {
+        size_t length = 0, cl = request_.find("Content-Length: ");
+        if (cl != std::string::npos && cl < head) length = std::strtoul(request_.c_str() + cl + 16, nullptr, 10);
+        if (request_.size() >= head + 4 + length) break;
+      }
+      if (!wait_readable(c, 10000)) break;
+      ssize_t n = read(c, buf, sizeof buf);
+      if (n <= 0) break;
+      request_.append(buf, static_cast<size_t>(n));
+    }
+    static const char kAccepted[] = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\n\r\n";
+    (void)send(c, kAccepted, sizeof kAccepted - 1, MSG_NOSIGNAL);
+    close(c);
+  }
+  int fd_ = -1;
+  int port_ = 0;
+  bool connected_ = false;
+  std::string request_;
+  std::thread thread_;
+};
+
+// The daemon's server on a free loopback port.
+class Daemon {
+ public:
+  Daemon() {
+    vesk_camera::ServerOptions o;
+    o.port = 0;
+    o.workers = 2;
+    o.timeout = 5;
+    server_ = std::make_unique<vesk_camera::Server>(o);
+    std::string error;
+    started_ = server_->start(&error);
+    EXPECT_TRUE(started_) << error;
+    const std::string url = server_->url();  // http://127.0.0.1:PORT/onvif/device_service
+    port_ = std::atoi(url.c_str() + url.rfind(':') + 1);
+  }
+  ~Daemon() {
+    server_->stop();
+    server_->join();
+  }
+  // Sends `http` on a new connection and reads until the camera closes it.
+  Reply send(const std::string &http) {
+    std::string raw;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    if (!started_ || fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+      ADD_FAILURE() << "cannot connect to the camera";
+    } else {
+      (void)::send(fd, http.data(), http.size(), MSG_NOSIGNAL);
+      char buf[4096];
+      for (ssize_t n; wait_readable(fd, 10000) && (n = read(fd, buf, sizeof buf)) > 0;)
+        raw.append(buf, static_cast<size_t>(n));
+    }
+    if (fd >= 0) close(fd);
+    return parse(raw);
+  }
+
+ private:
+  std::unique_ptr<vesk_camera::Server> server_;
+  bool started_ = false;
+  int port_ = 0;
+};
+
+class Addressed : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    vesk_camera::Camera::instance().factory_default(true);
+    vesk_camera::Relays::instance().reset();
+    vesk_camera::clear_users();
+    vesk_camera::clear_reroutes();
+  }
+};
+
+// ---- replies on the client's connection ----------------------------------------------
+
+TEST_F(Addressed, ReplyRelatesToTheRequestWhateverTheHttpAction) {
+  const struct {
+    const char *what;
+    std::string ns, http_action;
+  } cases[] = {
+      {"SOAP 1.2, no HTTP action", kSoap12, ""},
+      {"SOAP 1.2, HTTP action of another operation", kSoap12, kDevice + "/GetScopes"},
+      {"SOAP 1.1, SOAPAction of another operation", kSoap11, kDevice + "/GetScopes"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Reply r = exchange(request(kInfo, wsa_header(Addressing{}), c.http_action, c.ns));
+    EXPECT_EQ(r.status, 200) << r.raw;
+    EXPECT_TRUE(has(r.body, "<tds:GetDeviceInformationResponse")) << r.body;
+    EXPECT_EQ(text_of(r.body, "wsa5:RelatesTo"), kMessageId);
+    EXPECT_EQ(text_of(r.body, "wsa5:Action"), kGetInfoResponse);
+    EXPECT_EQ(text_of(r.body, "wsa5:To"), kAnonymous);
+    expect_no_echo(r.body);
+  }
+  Reply r = exchange(request(kInfo, wsa_header(Addressing{})));
+  expect_schema_valid("addressed-reply", r.body);
+}
+
+// Each handler answers through the addressing reply: its own response
+// action, RelatesTo the request.
+TEST_F(Addressed, EveryHandlerRepliesWithItsResponseAction) {
+  const struct {
+    const char *op;
+    const char *body;
+  } cases[] = {
+      {"GetDeviceInformation", "<tds:GetDeviceInformation/>"},
+      {"SetSystemDateAndTime",
+       "<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType><tds:DaylightSavings>false"
+       "</tds:DaylightSavings><tds:UTCDateTime><tt:Time><tt:Hour>12</tt:Hour><tt:Minute>0</tt:Minute><tt:Second>0"
+       "</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year><tt:Month>6</tt:Month><tt:Day>1</tt:Day></tt:Date>"
+       "</tds:UTCDateTime></tds:SetSystemDateAndTime>"},
+      {"GetSystemDateAndTime", "<tds:GetSystemDateAndTime/>"},
+      {"SetSystemFactoryDefault",
+       "<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault></tds:SetSystemFactoryDefault>"},
+      {"SystemReboot", "<tds:SystemReboot/>"},
+      {"GetScopes", "<tds:GetScopes/>"},
+      {"SetScopes", "<tds:SetScopes><tds:Scopes>onvif://www.onvif.org/location/hall</tds:Scopes></tds:SetScopes>"},
+      {"StartFirmwareUpgrade", "<tds:StartFirmwareUpgrade/>"},
+      {"GetServices", "<tds:GetServices><tds:IncludeCapability>true</tds:IncludeCapability></tds:GetServices>"},
+      {"GetServiceCapabilities", "<tds:GetServiceCapabilities/>"},
+      {"GetCapabilities", "<tds:GetCapabilities/>"},
+      {"GetHostname", "<tds:GetHostname/>"},
+      {"SetHostname", "<tds:SetHostname><tds:Name>camera-hall</tds:Name></tds:SetHostname>"},
+      {"GetDNS", "<tds:GetDNS/>"},
+      {"SetDNS",
+       "<tds:SetDNS><tds:FromDHCP>false</tds:FromDHCP><tds:SearchDomain>example.com</tds:SearchDomain>"
+       "<tds:DNSManual><tt:Type>IPv4</tt:Type><tt:IPv4Address>192.168.1.53</tt:IPv4Address></tds:DNSManual>"
+       "</tds:SetDNS>"},
+      {"GetNTP", "<tds:GetNTP/>"},
+      {"SetNTP",
+       "<tds:SetNTP><tds:FromDHCP>false</tds:FromDHCP><tds:NTPManual><tt:Type>DNS</tt:Type>"
+       "<tt:DNSname>time.example.com</tt:DNSname></tds:NTPManual></tds:SetNTP>"},
+      {"GetNetworkInterfaces", "<tds:GetNetworkInterfaces/>"},
+      {"SetNetworkInterfaces",
+       "<tds:SetNetworkInterfaces><tds:InterfaceToken>eth0</tds:InterfaceToken><tds:NetworkInterface>"
+       "<tt:IPv4><tt:Manual><tt:Address>192.168.1.64</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
+       "<tt:DHCP>false</tt:DHCP></tt:IPv4></tds:NetworkInterface></tds:SetNetworkInterfaces>"},
+      {"GetNetworkProtocols", "<tds:GetNetworkProtocols/>"},
+      {"GetNetworkDefaultGateway", "<tds:GetNetworkDefaultGateway/>"},
+      {"SetNetworkDefaultGateway",
+       "<tds:SetNetworkDefaultGateway><tds:IPv4Address>192.168.1.1</tds:IPv4Address></tds:SetNetworkDefaultGateway>"},
+      {"GetRelayOutputs", "<tds:GetRelayOutputs/>"},
+      {"SetRelayOutputSettings",
+       "<tds:SetRelayOutputSettings><tds:RelayOutputToken>relay0</tds:RelayOutputToken><tds:Properties>"
+       "<tt:Mode>Monostable</tt:Mode><tt:DelayTime>PT2.5S</tt:DelayTime><tt:IdleState>open</tt:IdleState>"
+       "</tds:Properties></tds:SetRelayOutputSettings>"},
+      {"SetRelayOutputState",
+       "<tds:SetRelayOutputState><tds:RelayOutputToken>relay1</tds:RelayOutputToken>"
+       "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>"},
+  };
+  // With users: the token is checked and dropped, never echoed.
+  vesk_camera::add_user("admin", kPassword);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.op);
+    Addressing a;
+    a.action = kDevice + "/" + c.op;
+    Reply r = exchange(request(c.body, text_token("admin", kPassword) + wsa_header(a)));
+    EXPECT_EQ(r.status, 200) << r.raw;
+    EXPECT_TRUE(has(r.body, std::string("<tds:") + c.op + "Response")) << r.body;
+    EXPECT_EQ(text_of(r.body, "wsa5:Action"), kDevice + "/Device/" + c.op + "Response");
+    EXPECT_EQ(text_of(r.body, "wsa5:RelatesTo"), kMessageId);
+    EXPECT_EQ(text_of(r.body, "wsa5:To"), kAnonymous);
+    expect_no_echo(r.body);
+  }
+}
+
+TEST_F(Addressed, RequestWithoutAddressingGetsNoAddressingHeaders) {
+  const struct {
+    const char *what;
+    std::string ns, http_action, header;
+  } cases[] = {
+      {"SOAP 1.2, dispatched by element", kSoap12, "", ""},
+      {"SOAP 1.2, HTTP action", kSoap12, kGetInfo, ""},
+      {"SOAP 1.1, SOAPAction", kSoap11, kGetInfo, ""},
+      {"security header only", kSoap12, kGetInfo, text_token("admin", kPassword)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Reply r = exchange(request(kInfo, c.header, c.http_action, c.ns));
+    EXPECT_EQ(r.status, 200) << r.raw;
+    EXPECT_TRUE(has(r.body, "<tds:GetDeviceInformationResponse")) << r.body;
+    EXPECT_FALSE(has(r.body, "<wsa5:")) << r.body;
+    EXPECT_FALSE(has(r.body, "Header>")) << r.body;
+    expect_no_echo(r.body);
+  }
+}
+
+// A handler's fault to an addressed request stays on the client's
+// connection, with nothing of the request in it.
+TEST_F(Addressed, HandlerFaultToAnAddressedRequest) {
+  vesk_camera::add_user("admin", kPassword);
+  Addressing a;
+  a.action = kDevice + "/SetScopes";
+  Reply bad = exchange(request("<tds:SetScopes/>", text_token("admin", kPassword) + wsa_header(a)));
+  EXPECT_EQ(bad.status, 400) << bad.raw;
+  EXPECT_TRUE(has(bad.body, "ter:InvalidArgVal")) << bad.body;
+  expect_no_echo(bad.body);
+  Reply refused = exchange(request(kInfo, text_token("admin", "guess") + wsa_header(Addressing{})));
+  EXPECT_EQ(refused.status, 400) << refused.raw;
+  EXPECT_TRUE(has(refused.body, "wsse:FailedCheck")) << refused.body;
+  expect_no_echo(refused.body);
+}
+
+TEST_F(Addressed, UnknownActionGetsActionNotSupported) {
+  vesk_camera::add_user("admin", kPassword);
+  Addressing a;
+  a.action = kDevice + "/NoSuchOperation";
+  Reply r = exchange(request("<tds:NoSuchOperation/>", text_token("admin", kPassword) + wsa_header(a)));
+  EXPECT_EQ(r.status, 400) << r.raw;
+  EXPECT_TRUE(has(r.body, "wsa5:ActionNotSupported")) << r.body;
+  EXPECT_EQ(text_of(r.body, "wsa5:RelatesTo"), kMessageId);
+  EXPECT_EQ(text_of(r.body, "wsa5:Action"), kWsa5 + "/soap/fault");
+  expect_no_echo(r.body);
+
+  // The action decides, not the body: a known body under an unknown action.
+  Reply mismatch = exchange(request(kInfo, wsa_header(a)));
+  EXPECT_EQ(mismatch.status, 400) << mismatch.raw;
+  EXPECT_TRUE(has(mismatch.body, "wsa5:ActionNotSupported")) << mismatch.body;
+  EXPECT_FALSE(has(mismatch.body, "GetDeviceInformationResponse")) << mismatch.body;
+}
+
+// ---- endpoints other than the client ---------------------------------------------------
+
+// Over real connections to the daemon: the camera opens no connection to an
+// endpoint it does not allow, and the client gets its answer.
+TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
+  Daemon daemon;
+  enum class Allow { nothing, other, endpoint };  // the prefixes allowed
+  struct Case {
+    const char *what;
+    bool reply_to;         // the endpoint as ReplyTo, else as FaultTo
+    std::string body;      // the request's operation
+    std::string action;
+    const char *expected;  // in the client's answer
+    Allow allow;
+    bool users;  // a user is configured (the request has no token)
+  };
+  const Case cases[] = {
+      {"ReplyTo, no prefix allowed", true, kInfo, kGetInfo, "wsa5:DestinationUnreachable", Allow::nothing, false},
+      {"ReplyTo, another port allowed", true, kInfo, kGetInfo, "wsa5:DestinationUnreachable", Allow::other, false},
+      {"FaultTo of a handler fault", false, "<tds:SetScopes/>", kDevice + "/SetScopes", "ter:InvalidArgVal",
+       Allow::nothing, false},
+      {"FaultTo of an unknown action, allowed", false, "<tds:NoSuchOperation/>", kDevice + "/NoSuchOperation",
+       "wsa5:ActionNotSupported", Allow::endpoint, false},
+      {"ReplyTo of an unauthenticated request, allowed", true, kInfo, kGetInfo, "wsse:FailedAuthentication",
+       Allow::endpoint, true},
+      {"FaultTo of an unauthenticated request, allowed", false, kInfo, kGetInfo, "wsse:FailedAuthentication",
+       Allow::endpoint, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vesk_camera::clear_reroutes();
+    vesk_camera::clear_users();
+    Listener endpoint(300);
+    if (c.allow == Allow::endpoint) vesk_camera::allow_reroute(endpoint.prefix());
+    if (c.allow == Allow::other) vesk_camera::allow_reroute("http://127.0.0.1:1/");
+    if (c.users) vesk_camera::add_user("admin", kPassword);
+    Addressing a;
+    a.action = c.action;
+    (c.reply_to ? a.reply_to : a.fault_to) = endpoint.url();
+    Reply r = daemon.send(request(c.body, wsa_header(a), "", kSoap12, true));
+    EXPECT_EQ(r.status, 400) << r.raw;
+    EXPECT_TRUE(has(r.body, c.expected)) << r.body;
+    EXPECT_FALSE(has(r.body, "GetDeviceInformationResponse")) << r.body;
+    expect_no_echo(r.body);
+    EXPECT_FALSE(endpoint.connected()) << endpoint.received();
+  }
+}
+
+TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
+  Daemon daemon;
+  vesk_camera::add_user("admin", kPassword);
+  Listener endpoint(10000);
+  vesk_camera::allow_reroute(endpoint.prefix());
+  Addressing a;
+  a.reply_to = endpoint.url();
+  Reply r = daemon.send(request(kInfo, text_token("admin", kPassword) + wsa_header(a)));
+  // The client: an empty response, then the camera closes the connection.
+  EXPECT_GE(r.status, 200) << r.raw;
+  EXPECT_LT(r.status, 300) << r.raw;
+  EXPECT_FALSE(has(r.raw, "Envelope")) << r.raw;
+  // The endpoint: the reply as an HTTP POST.
+  ASSERT_TRUE(endpoint.connected());
+  const std::string &post = endpoint.received();
+  EXPECT_EQ(post.compare(0, 12, "POST /reply "), 0) << post;
+  EXPECT_TRUE(has(post, "<tds:GetDeviceInformationResponse")) << post;
+  EXPECT_TRUE(has(post, "<tds:Manufacturer>")) << post;
+  EXPECT_EQ(text_of(post, "wsa5:RelatesTo"), kMessageId);
+  EXPECT_EQ(text_of(post, "wsa5:Action"), kGetInfoResponse);
+  EXPECT_EQ(text_of(post, "wsa5:To"), endpoint.url());
+  expect_no_echo(post);
+  size_t body = post.find("\r\n\r\n");
+  expect_schema_valid("rerouted-reply", body == std::string::npos ? post : post.substr(body + 4));
+
+  // The daemon serves on.
+  Reply after = daemon.send(request(kInfo, text_token("admin", kPassword), "", kSoap12, true));
+  EXPECT_EQ(after.status, 200) << after.raw;
+}
+
+}  // namespace
