@@ -3,6 +3,11 @@
  * and the library's field tables (layout_internal_test.cpp). */
 #include "vesk_server.h"
 #include "vesk/device.h"
+#include "vesk/device_config.h"
+#include "vesk/deviceio.h"
+#include "vesk/imaging.h"
+#include "vesk/media.h"
+#include "vesk/relay.h"
 #include "vesk/headers.h"
 #include "vesk/record.h"
 #include "vesk/server.h"
@@ -28,8 +33,15 @@ static int (*const entry_points[])(struct soap *) = {
 #define VESK_C_ENTRY(NAME) {#NAME, layout_##NAME},
 #define VESK_C_ENTRY_X(NAME, TYPE) VESK_C_ENTRY(NAME)
 
+/* The records of every service header. */
+#define VESK_C_SERVICE_RECORDS(X)                                                   \
+  VESK_CAPABILITY_RECORDS(X) VESK_NETWORK_RECORDS(X) VESK_RELAY_RECORDS(X)          \
+  VESK_MEDIA_RECORDS(X) VESK_MEDIA_MESSAGES(X) VESK_MEDIA_TRANSPORT(X)              \
+  VESK_IMAGING_RECORDS(X) VESK_IMAGING_MESSAGES(X) VESK_DEVICEIO_RECORDS(X) VESK_DEVICEIO_MESSAGES(X)
+
 VESK_COMMON_RECORDS(VESK_C_LAYOUT_X)
 VESK_DEVICE_RECORDS(VESK_C_LAYOUT_X)
+VESK_C_SERVICE_RECORDS(VESK_C_LAYOUT_X)
 #ifdef VESK_HEADER_RECORDS
 #define VESK_C_LAYOUT_X3(NAME, TYPE, TAG) VESK_C_LAYOUT(NAME)
 #define VESK_C_ENTRY_X3(NAME, TYPE, TAG) VESK_C_ENTRY(NAME)
@@ -47,7 +59,8 @@ VESK_C_LAYOUT(SOAP_ENV__Reason)
 VESK_C_LAYOUT(SOAP_ENV__Fault)
 
 const struct vesk_c_layout vesk_c_layouts[] = {
-    VESK_COMMON_RECORDS(VESK_C_ENTRY_X) VESK_DEVICE_RECORDS(VESK_C_ENTRY_X) VESK_C_HEADER_ENTRIES
+    VESK_COMMON_RECORDS(VESK_C_ENTRY_X) VESK_DEVICE_RECORDS(VESK_C_ENTRY_X) VESK_C_SERVICE_RECORDS(VESK_C_ENTRY_X)
+    VESK_C_HEADER_ENTRIES
     VESK_C_ENTRY(SOAP_ENV__Header) VESK_C_ENTRY(SOAP_ENV__Detail) VESK_C_ENTRY(SOAP_ENV__Code)
     VESK_C_ENTRY(SOAP_ENV__Reason) VESK_C_ENTRY(SOAP_ENV__Fault) {0, 0}};
 

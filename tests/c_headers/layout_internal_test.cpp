@@ -11,8 +11,19 @@
 #include "schema/common.h"
 #include "vesk/device.h"
 #include "vesk/soap_env.h"
+#include "services/device/relay.h"
+#include "services/deviceio/deviceio_records.h"
+#include "services/imaging/imaging_records.h"
+#include "services/media/media_records.h"
+#include "vesk/device_config.h"
+
+#define CXX_SERVICE_RECORDS(X)                                                      \
+  VESK_CAPABILITY_RECORDS(X) VESK_NETWORK_RECORDS(X) VESK_RELAY_RECORDS(X)          \
+  VESK_MEDIA_RECORDS(X) VESK_MEDIA_MESSAGES(X) VESK_MEDIA_TRANSPORT(X)              \
+  VESK_IMAGING_RECORDS(X) VESK_IMAGING_MESSAGES(X) VESK_DEVICEIO_RECORDS(X) VESK_DEVICEIO_MESSAGES(X)
 
 VESK_DEVICE_RECORDS(VESK_DESC_DECL_X)
+CXX_SERVICE_RECORDS(VESK_DESC_DECL_X)
 #ifdef VESK_HEADER_RECORDS
 #define DESC_DECL_X3(NAME, TYPE, TAG) VESK_DESC_DECL(NAME)
 #define CXX_HEADER_ENTRIES VESK_HEADER_RECORDS(CXX_ENTRY_X3)
@@ -46,7 +57,8 @@ struct CxxLayout {
 
 const std::map<std::string, CxxLayout> &cxx_layouts() {
   static const std::map<std::string, CxxLayout> m = {
-      VESK_COMMON_RECORDS(CXX_ENTRY_X) VESK_DEVICE_RECORDS(CXX_ENTRY_X) CXX_HEADER_ENTRIES
+      VESK_COMMON_RECORDS(CXX_ENTRY_X) VESK_DEVICE_RECORDS(CXX_ENTRY_X) CXX_SERVICE_RECORDS(CXX_ENTRY_X)
+      CXX_HEADER_ENTRIES
       CXX_ENTRY(SOAP_ENV__Header) CXX_ENTRY(SOAP_ENV__Detail) CXX_ENTRY(SOAP_ENV__Code)
       CXX_ENTRY(SOAP_ENV__Reason) CXX_ENTRY(SOAP_ENV__Fault)};
   return m;
