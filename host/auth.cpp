@@ -139,8 +139,13 @@ std::vector<std::string> &reroutes() {
 int route_check(struct soap *, const char *endpoint) {
   if (!endpoint) return 1;
   std::lock_guard<std::mutex> lock(reroute_mutex);
-  for (const std::string &prefix : reroutes())
-    if (std::strncmp(endpoint, prefix.c_str(), prefix.size()) == 0) return 0;
+  for (const std::string &prefix : reroutes()) {
+    if (prefix.empty() || std::strncmp(endpoint, prefix.c_str(), prefix.size()) != 0) continue;
+    // The prefix ends at a boundary: "http://cam" allows "http://cam/x",
+    // not "http://cam.example/" or "http://cam:8080/".
+    char next = endpoint[prefix.size()];
+    if (prefix.back() == '/' || next == '\0' || next == '/' || next == '?' || next == '#') return 0;
+  }
   return 1;
 }
 

@@ -50,8 +50,18 @@ const ServiceEntry kDevice = {"http://www.onvif.org/ver10/device/wsdl", "/onvif/
 #ifdef VESK_MEDIA_OPERATIONS
 const ServiceEntry kMedia = {
     "http://www.onvif.org/ver10/media/wsdl", "/onvif/media_service",
-    "<trt:Capabilities><trt:ProfileCapabilities MaximumNumberOfProfiles=\"4\"/>"
-    "<trt:StreamingCapabilities RTPMulticast=\"false\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\"/></trt:Capabilities>"};
+    "<trt:Capabilities SnapshotUri=\"true\" OSD=\"true\"><trt:ProfileCapabilities MaximumNumberOfProfiles=\"2\"/>"
+    "<trt:StreamingCapabilities RTPMulticast=\"true\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\"/></trt:Capabilities>"};
+#endif
+#ifdef VESK_IMAGING_OPERATIONS
+const ServiceEntry kImaging = {"http://www.onvif.org/ver20/imaging/wsdl", "/onvif/imaging_service",
+                               "<timg:Capabilities ImageStabilization=\"false\"/>"};
+#endif
+#ifdef VESK_DEVICEIO_OPERATIONS
+const ServiceEntry kDeviceIo = {
+    "http://www.onvif.org/ver10/deviceIO/wsdl", "/onvif/deviceio_service",
+    "<tmd:Capabilities VideoSources=\"1\" VideoOutputs=\"0\" AudioSources=\"1\" AudioOutputs=\"0\""
+    " RelayOutputs=\"2\" SerialPorts=\"0\" DigitalInputs=\"2\"/>"};
 #endif
 
 // Every service the library serves, the device service first.
@@ -59,6 +69,12 @@ const ServiceEntry *const kServices[] = {
     &kDevice,
 #ifdef VESK_MEDIA_OPERATIONS
     &kMedia,
+#endif
+#ifdef VESK_IMAGING_OPERATIONS
+    &kImaging,
+#endif
+#ifdef VESK_DEVICEIO_OPERATIONS
+    &kDeviceIo,
 #endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
@@ -137,9 +153,9 @@ struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::s
   auto *p = fresh<struct tt__ProfileCapabilities>(soap);
   if (!m || !st || !x || !p) return nullptr;
   m->XAddr = address(soap, base, kMedia);
-  st->RTPMulticast = flag(soap, false), st->RTP_USCORETCP = flag(soap, true);
+  st->RTPMulticast = flag(soap, true), st->RTP_USCORETCP = flag(soap, true);
   st->RTP_USCORERTSP_USCORETCP = flag(soap, true);
-  p->MaximumNumberOfProfiles = 4;
+  p->MaximumNumberOfProfiles = 2;
   x->ProfileCapabilities = p;
   m->StreamingCapabilities = st, m->Extension = x;
   return m;
@@ -184,19 +200,23 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
                            struct _tds__GetCapabilitiesResponse *response) {
   if (int e = admit(soap, Access::PreAuth)) return e;
   // No category means all of them.
-  bool all = !request || request->__sizeCategory == 0, device = all, media = all;
+  bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all;
   for (int i = 0; request && i < request->__sizeCategory; ++i) {
     switch (code(request->Category[i])) {
-      case tt__CapabilityCategory__All: all = device = media = true; break;
+      case tt__CapabilityCategory__All: all = device = media = imaging = true; break;
       case tt__CapabilityCategory__Device: device = true; break;
       case tt__CapabilityCategory__Media:
 #ifdef VESK_MEDIA_OPERATIONS
         media = true;
         break;
 #endif
+      case tt__CapabilityCategory__Imaging:
+#ifdef VESK_IMAGING_OPERATIONS
+        imaging = true;
+        break;
+#endif
       case tt__CapabilityCategory__Analytics:
       case tt__CapabilityCategory__Events:
-      case tt__CapabilityCategory__Imaging:
       case tt__CapabilityCategory__PTZ:
         return receiver_fault(soap, "ter:ActionNotSupported", "ter:NoSuchService",
                               "The camera does not offer this service");
@@ -212,6 +232,25 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
   if (media && !(c->Media = media_capabilities(soap, base))) return soap->error = SOAP_EOM;
 #else
   (void)media;
+#endif
+#ifdef VESK_IMAGING_OPERATIONS
+  if (imaging) {
+    if (!(c->Imaging = fresh<struct tt__ImagingCapabilities>(soap)) || !(c->Imaging->XAddr = address(soap, base, kImaging)))
+      return soap->error = SOAP_EOM;
+  }
+#else
+  (void)imaging;
+#endif
+#ifdef VESK_DEVICEIO_OPERATIONS
+  // Device IO is reported with everything else, in the extension.
+  if (all) {
+    auto *x = fresh<struct tt__CapabilitiesExtension>(soap);
+    auto *io = fresh<struct tt__DeviceIOCapabilities>(soap);
+    if (!x || !io || !(io->XAddr = address(soap, base, kDeviceIo))) return soap->error = SOAP_EOM;
+    io->VideoSources = 1, io->AudioSources = 1, io->RelayOutputs = static_cast<int>(vesk_camera::Relays::kCount);
+    x->DeviceIO = io;
+    c->Extension = x;
+  }
 #endif
   return done(soap);
 }

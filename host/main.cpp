@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/auth.h"
+#include "host/dispatch.h"
 #include "host/server.h"
 
 namespace {
@@ -29,6 +30,8 @@ const char kUsage[] =
     "                       WS-Addressing replies may be sent to ReplyTo endpoints starting with\n"
     "                       this prefix, e.g. http://192.0.2.5:8080/ (repeatable; without it\n"
     "                       nothing is rerouted)\n"
+    "  --no-element-retry   refuse a request whose SOAP action names no operation\n"
+    "                       instead of dispatching it again by its body element\n"
     "  --help               show this help\n";
 
 bool number(const char *text, long long min, long long max, long long *out) {
@@ -106,6 +109,9 @@ int main(int argc, char **argv) {
     } else if (arg == "--allow-reroute") {
       if (!value || !*value) return usage_error("--allow-reroute needs a URL prefix", nullptr);
       vesk_camera::allow_reroute(value);
+    } else if (arg == "--no-element-retry") {
+      vesk_camera::set_element_retry(false);
+      continue;  // takes no value
     } else {
       return usage_error("unknown option", argv[i]);
     }

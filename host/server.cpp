@@ -1,6 +1,7 @@
 #include "host/server.h"
 
 #include "host/auth.h"
+#include "host/dispatch.h"
 #include "host/snapshot.h"
 
 #include <arpa/inet.h>
@@ -312,7 +313,7 @@ void Server::run(Worker *worker) {
       std::lock_guard<std::mutex> lock(worker->fd_mutex);
       worker->fd = soap->socket;
     }
-    if (wait_for_request(worker, true)) VeskOnvif_serve(soap);
+    if (wait_for_request(worker, true)) serve_connection(soap);
     soap_force_closesock(soap);
     forget_socket(soap, worker->fd);
     soap_destroy(soap);

@@ -1,5 +1,5 @@
 // The camera daemon's server: one listening socket, a pool of worker threads
-// with one runtime context each, every connection served by VeskOnvif_serve.
+// with one runtime context each, every connection served by serve_connection.
 #pragma once
 
 #include <atomic>

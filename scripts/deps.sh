@@ -39,14 +39,14 @@ else
 fi
 
 # Native build and tests.
-packages=(pkg-config cmake g++ libgsoap-dev libgtest-dev libgmock-dev libssl-dev
+packages=(pkg-config cmake g++ libgsoap-dev libgtest-dev libgmock-dev libssl-dev libjpeg-dev
           libxml2-utils python3 curl)
 if [ "$armhf" = 1 ]; then
   # Multi-Arch "same" packages must carry one version across architectures,
   # so the native half of each is named too: apt then upgrades it (and the
   # host libc6, to match libc6:armhf) in the same transaction.
   packages+=(g++-arm-linux-gnueabihf qemu-user libc6 libc6:armhf
-             libgsoap-dev:armhf libssl-dev:armhf libgtest-dev:armhf libgmock-dev:armhf)
+             libgsoap-dev:armhf libssl-dev:armhf libjpeg-dev:armhf libgtest-dev:armhf libgmock-dev:armhf)
 fi
 [ "$bench" = 1 ] && packages+=(wrk nginx-light valgrind libbenchmark-dev)
 [ "$fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)

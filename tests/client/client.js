@@ -1,0 +1,115 @@
+// The client half of onvif-client.sh: connects to the camera with the npm
+// ONVIF client and runs the calls a video management client makes first.
+//
+//   node client.js HOST PORT USER PASSWORD
+'use strict';
+
+const http = require('http');
+const { Cam } = require('onvif');
+
+const [host, port, username, password] = process.argv.slice(2);
+
+function fail(message) {
+  console.error('client.js: ' + message);
+  process.exit(1);
+}
+const watchdog = setTimeout(() => fail('timed out'), 90000);
+
+function connect(options) {
+  return new Promise((resolve, reject) => {
+    const cam = new Cam(options, function (err) {
+      if (err) reject(err);
+      else resolve(this);
+    });
+    void cam;
+  });
+}
+
+function call(cam, name, ...args) {
+  return new Promise((resolve, reject) => {
+    cam[name](...args, (err, result) => {
+      if (err) reject(new Error(name + ': ' + (err.message || err)));
+      else resolve(result);
+    });
+  });
+}
+
+function get(url) {
+  return new Promise((resolve, reject) => {
+    http
+      .get(url, (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body: Buffer.concat(chunks) }));
+      })
+      .on('error', reject);
+  });
+}
+
+function check(condition, message) {
+  if (!condition) fail(message);
+}
+
+async function main() {
+  const options = { hostname: host, port: Number(port), username, password, timeout: 10000 };
+
+  // A wrong password gets no profiles (the client's connect itself goes on
+  // past the refusals).
+  let refused = false;
+  try {
+    const intruder = await connect({ ...options, password: password + 'x' });
+    await call(intruder, 'getProfiles');
+  } catch (err) {
+    refused = true;
+  }
+  check(refused, 'getProfiles with a wrong password succeeded');
+
+  const cam = await connect(options);
+  console.log('connected');
+
+  const profiles = await call(cam, 'getProfiles');
+  check(Array.isArray(profiles) && profiles.length >= 2, 'getProfiles: expected two profiles, got ' + JSON.stringify(profiles));
+  for (const p of profiles) {
+    check(p.videoSourceConfiguration && p.videoEncoderConfiguration, 'profile without video configurations: ' + JSON.stringify(p));
+  }
+  const sources = await call(cam, 'getVideoSources');
+  const source = Array.isArray(sources) ? sources[0] : sources;
+  const sourceToken = source && source.$ && source.$.token;
+  check(sourceToken, 'getVideoSources: no token in ' + JSON.stringify(sources));
+  for (const p of profiles) {
+    check(p.videoSourceConfiguration.sourceToken === sourceToken, 'profile source is not the video source');
+  }
+
+  const token = profiles[0].$.token;
+  const stream = await call(cam, 'getStreamUri', { protocol: 'RTSP', profileToken: token });
+  check(stream.uri === `rtsp://${host}:554/onvif/media/${token}`, 'getStreamUri: ' + JSON.stringify(stream));
+
+  const snapshot = await call(cam, 'getSnapshotUri', { profileToken: token });
+  check(snapshot.uri.startsWith(`http://${host}:${port}/`), 'getSnapshotUri: ' + JSON.stringify(snapshot));
+  const picture = await get(snapshot.uri);
+  check(picture.status === 200 && picture.type === 'image/jpeg', `snapshot: HTTP ${picture.status} ${picture.type}`);
+  check(picture.body.length > 1000 && picture.body[0] === 0xff && picture.body[1] === 0xd8, 'snapshot is not a JPEG');
+
+  const encoders = await call(cam, 'getVideoEncoderConfigurations');
+  check(Array.isArray(encoders) && encoders.length >= 2, 'getVideoEncoderConfigurations: ' + JSON.stringify(encoders));
+  for (const e of encoders) {
+    check(e.resolution && e.rateControl && e.encoding === 'H264', 'encoder: ' + JSON.stringify(e));
+  }
+
+  const before = await call(cam, 'getImagingSettings', { token: sourceToken });
+  check(before && before.brightness !== undefined, 'getImagingSettings: ' + JSON.stringify(before));
+  const brightness = Number(before.brightness) === 70 ? 30 : 70;
+  await call(cam, 'setImagingSettings', { token: sourceToken, brightness });
+  const after = await call(cam, 'getImagingSettings', { token: sourceToken });
+  check(Number(after.brightness) === brightness, 'setImagingSettings did not stick: ' + JSON.stringify(after));
+
+  console.log('all calls succeeded');
+}
+
+main().then(
+  () => {
+    clearTimeout(watchdog);
+    process.exit(0);
+  },
+  (err) => fail(err && err.stack ? err.stack : String(err)),
+);
