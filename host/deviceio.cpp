@@ -9,26 +9,19 @@
 
 using vesk_camera::Access;
 using vesk_camera::admit;
-using vesk_camera::code;
 using vesk_camera::done;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::no_relay;
 using vesk_camera::Relay;
 using vesk_camera::Relays;
-using vesk_camera::sender_fault;
-using vesk_camera::text;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr const char *kDigitalInputs[] = {"DigitalInput_1", "DigitalInput_2"};
 constexpr int kDigitalInputCount = sizeof kDigitalInputs / sizeof kDigitalInputs[0];
 
 int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
-
-int no_relay(struct soap *soap) {
-  return sender_fault(soap, kInvalidArgVal, "ter:RelayToken", "No relay output has this token");
-}
 
 }  // namespace
 
@@ -81,70 +74,28 @@ int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputO
 
 int __tmd__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
                            struct _trt__GetAudioSourcesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
-  if (int e = vesk_camera::audio_sources(soap, response)) return e;
-  return done(soap);
+  return vesk_camera::audio_sources(soap, response);
 }
 
 int __tmd__GetVideoSources(struct soap *soap, struct _trt__GetVideoSources *,
                            struct _trt__GetVideoSourcesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
-  if (int e = vesk_camera::video_sources(soap, response)) return e;
-  return done(soap);
+  return vesk_camera::video_sources(soap, response);
 }
 
 int __tmd__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
                            struct _tds__GetRelayOutputsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
-  int rc = Relays::instance().visit([&](const auto &relays) {
-    auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
-    if (!out) return eom(soap);
-    for (size_t i = 0; i < relays.size(); ++i) {
-      const Relay &r = relays[i];
-      auto *p = fresh<struct tt__RelayOutputSettings>(soap);
-      if (!p || !(p->DelayTime = text(soap, r.settings.delay_time))) return eom(soap);
-      p->Mode = r.settings.bistable ? tt__RelayMode__Bistable : tt__RelayMode__Monostable;
-      p->IdleState = r.settings.idle_open ? tt__RelayIdleState__open : tt__RelayIdleState__closed;
-      out[i].token = const_cast<char *>(r.token);
-      out[i].Properties = p;
-    }
-    response->__sizeRelayOutputs = static_cast<int>(relays.size());
-    response->RelayOutputs = out;
-    return 0;
-  });
-  if (rc) return rc;
-  return done(soap);
+  return vesk_camera::relay_outputs(soap, response);
 }
 
 int __tmd__SetRelayOutputSettings(struct soap *soap, struct _tmd__SetRelayOutputSettings *request,
                                   struct _tmd__SetRelayOutputSettingsResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
   const struct tt__RelayOutput *relay = request ? request->RelayOutput : nullptr;
-  if (!relay || !relay->token || !Relays::instance().exists(relay->token)) return no_relay(soap);
-  const struct tt__RelayOutputSettings *p = relay->Properties;
-  if (!p) return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Properties are missing");
-  auto mode = code(p->Mode), idle = code(p->IdleState);
-  if (mode != tt__RelayMode__Monostable && mode != tt__RelayMode__Bistable)
-    return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Mode must be Monostable or Bistable");
-  if (idle != tt__RelayIdleState__closed && idle != tt__RelayIdleState__open)
-    return sender_fault(soap, kInvalidArgVal, "ter:IdleStateError", "IdleState must be closed or open");
-  if (!p->DelayTime || !vesk_camera::valid_duration(p->DelayTime))
-    return sender_fault(soap, kInvalidArgVal, "ter:DelayTimeError", "DelayTime is not a duration");
-  Relays::instance().set_settings(relay->token,
-                                  {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
-  return done(soap);
+  return vesk_camera::set_relay_settings(soap, relay ? relay->token : nullptr, relay ? relay->Properties : nullptr);
 }
 
 int __tmd__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
                                struct _tds__SetRelayOutputStateResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
-  if (!request || !request->RelayOutputToken || !Relays::instance().exists(request->RelayOutputToken))
-    return no_relay(soap);
-  auto state = code(request->LogicalState);
-  if (state != tt__RelayLogicalState__active && state != tt__RelayLogicalState__inactive)
-    return sender_fault(soap, kInvalidArgVal, "ter:LogicalStateError", "LogicalState must be active or inactive");
-  Relays::instance().set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
-  return done(soap);
+  return vesk_camera::set_relay_state(soap, request);
 }
 
 int __tmd__GetDigitalInputs(struct soap *soap, struct _tmd__GetDigitalInputs *,

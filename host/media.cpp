@@ -190,16 +190,12 @@ int __trt__GetServiceCapabilities(struct soap *soap, struct _trt__GetServiceCapa
 
 int __trt__GetVideoSources(struct soap *soap, struct _trt__GetVideoSources *,
                            struct _trt__GetVideoSourcesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
-  if (int e = vesk_camera::video_sources(soap, response)) return e;
-  return done(soap);
+  return vesk_camera::video_sources(soap, response);
 }
 
 int __trt__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
                            struct _trt__GetAudioSourcesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
-  if (int e = vesk_camera::audio_sources(soap, response)) return e;
-  return done(soap);
+  return vesk_camera::audio_sources(soap, response);
 }
 
 int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _trt__GetProfilesResponse *response) {

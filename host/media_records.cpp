@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/auth.h"
 #include "host/reply.h"
 
 namespace vesk_camera {
@@ -88,7 +89,8 @@ struct tt__ImagingSettings *imaging_v1(struct soap *soap, const Imaging &i) {
 }  // namespace
 
 int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *response) {
-  return Media::instance().visit([&](MediaState &s) {
+  if (int e = admit(soap, Access::User)) return e;
+  int rc = Media::instance().visit([&](MediaState &s) {
     auto *v = fresh<struct tt__VideoSource>(soap);
     auto *ext = fresh<struct tt__VideoSourceExtension>(soap);
     if (!v || !ext) return soap->error = SOAP_EOM;
@@ -102,10 +104,13 @@ int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *respo
     response->VideoSources = v;
     return SOAP_OK;
   });
+  if (rc) return rc;
+  return done(soap);
 }
 
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response) {
-  return Media::instance().visit([&](MediaState &s) {
+  if (int e = admit(soap, Access::User)) return e;
+  int rc = Media::instance().visit([&](MediaState &s) {
     auto *a = fresh<struct tt__AudioSource>(soap);
     if (!a) return soap->error = SOAP_EOM;
     a->token = constant(s.audio_source.token);
@@ -114,6 +119,8 @@ int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *respo
     response->AudioSources = a;
     return SOAP_OK;
   });
+  if (rc) return rc;
+  return done(soap);
 }
 
 bool video_source_config(struct soap *soap, MediaState &s, const VideoSourceConfig &c,

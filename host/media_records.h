@@ -13,8 +13,9 @@
 
 namespace vesk_camera {
 
-// GetVideoSources / GetAudioSources answers (media and device IO alike):
-// 0, or the code the handler returns.
+// The GetVideoSources / GetAudioSources operations, which the media and the
+// device-IO services answer alike: access check, answer, the handler's
+// return code.
 int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *response);
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response);
 

@@ -78,27 +78,15 @@ bool valid_duration(std::string_view t) {
   return any;
 }
 
-}  // namespace vesk_camera
-
-using vesk_camera::Access;
-using vesk_camera::admit;
-using vesk_camera::done;
-using vesk_camera::code;
-using vesk_camera::fresh;
-using vesk_camera::fresh_array;
-using vesk_camera::Relay;
-using vesk_camera::Relays;
-using vesk_camera::sender_fault;
-using vesk_camera::text;
-
 namespace {
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
+}  // namespace
+
+int no_relay(struct soap *soap) {
+  return sender_fault(soap, kInvalidArgVal, "ter:RelayToken", "No relay output has this token");
 }
 
-extern "C" {
-
-int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
-                           struct _tds__GetRelayOutputsResponse *response) {
+int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response) {
   if (int e = admit(soap, Access::User)) return e;
   int rc = Relays::instance().visit([&](const auto &relays) {
     auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
@@ -120,35 +108,50 @@ int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
   return done(soap);
 }
 
-int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
-                                  struct _tds__SetRelayOutputSettingsResponse *) {
+int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *p) {
   if (int e = admit(soap, Access::User)) return e;
-  if (!request || !request->RelayOutputToken || !Relays::instance().exists(request->RelayOutputToken))
-    return sender_fault(soap, kInvalidArgVal, "ter:RelayToken", "No relay output has this token");
-  const struct tt__RelayOutputSettings *p = request->Properties;
+  if (!token || !Relays::instance().exists(token)) return no_relay(soap);
   if (!p) return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Properties are missing");
   auto mode = code(p->Mode), idle = code(p->IdleState);
   if (mode != tt__RelayMode__Monostable && mode != tt__RelayMode__Bistable)
     return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Mode must be Monostable or Bistable");
   if (idle != tt__RelayIdleState__closed && idle != tt__RelayIdleState__open)
     return sender_fault(soap, kInvalidArgVal, "ter:IdleStateError", "IdleState must be closed or open");
-  if (!p->DelayTime || !vesk_camera::valid_duration(p->DelayTime))
+  if (!p->DelayTime || !valid_duration(p->DelayTime))
     return sender_fault(soap, kInvalidArgVal, "ter:DelayTimeError", "DelayTime is not a duration");
-  Relays::instance().set_settings(request->RelayOutputToken,
-                                  {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
+  Relays::instance().set_settings(token, {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
   return done(soap);
 }
 
-int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
-                               struct _tds__SetRelayOutputStateResponse *) {
+int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request) {
   if (int e = admit(soap, Access::User)) return e;
   if (!request || !request->RelayOutputToken || !Relays::instance().exists(request->RelayOutputToken))
-    return sender_fault(soap, kInvalidArgVal, "ter:RelayToken", "No relay output has this token");
+    return no_relay(soap);
   auto state = code(request->LogicalState);
   if (state != tt__RelayLogicalState__active && state != tt__RelayLogicalState__inactive)
     return sender_fault(soap, kInvalidArgVal, "ter:LogicalStateError", "LogicalState must be active or inactive");
   Relays::instance().set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
   return done(soap);
+}
+
+}  // namespace vesk_camera
+
+extern "C" {
+
+int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
+                           struct _tds__GetRelayOutputsResponse *response) {
+  return vesk_camera::relay_outputs(soap, response);
+}
+
+int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
+                                  struct _tds__SetRelayOutputSettingsResponse *) {
+  return vesk_camera::set_relay_settings(soap, request ? request->RelayOutputToken : nullptr,
+                                         request ? request->Properties : nullptr);
+}
+
+int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
+                               struct _tds__SetRelayOutputStateResponse *) {
+  return vesk_camera::set_relay_state(soap, request);
 }
 
 }  // extern "C"

@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+struct soap;
+struct _tds__GetRelayOutputsResponse;
+struct _tds__SetRelayOutputState;
+struct tt__RelayOutputSettings;
+
 namespace vesk_camera {
 
 struct RelaySettings {
@@ -49,6 +54,15 @@ class Relays {
   mutable std::mutex mutex_;
   std::array<Relay, kCount> relays_;
 };
+
+// The relay operations the device and device-IO services answer alike:
+// access check, answer or fault, the handler's return code.
+int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response);
+// The settings of the relay `token` (nullptr: none named).
+int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *settings);
+int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request);
+// The fault for a token no relay has.
+int no_relay(struct soap *soap);
 
 // An xsd:duration text of the form PnYnMnDTnHnMnS (each part optional, at
 // least one given, seconds may have a fraction).

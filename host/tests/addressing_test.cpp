@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdsoap2.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,14 +20,16 @@
 #include "host/relays.h"
 #include "host/server.h"
 #include "host/state.h"
-#include "vesk_server.h"
-
-extern "C" struct Namespace namespaces[];
+#include "host/tests/support.h"
 
 namespace {
 
-const std::string kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
-const std::string kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+using vesk_test::has;
+using vesk_test::Reply;
+using vesk_test::text_token;
+
+const std::string kSoap12 = vesk_test::kSoap12;
+const std::string kSoap11 = vesk_test::kSoap11;
 const std::string kDevice = "http://www.onvif.org/ver10/device/wsdl";
 const std::string kWsa5 = "http://www.w3.org/2005/08/addressing";
 const std::string kAnonymous = kWsa5 + "/anonymous";
@@ -62,78 +60,30 @@ std::string wsa_header(const Addressing &a) {
   return h + wsa_block("Action", a.action, true);
 }
 
-std::string text_token(const std::string &user, const std::string &password) {
-  return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
-         "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +
-         user + "</wsse:Username><wsse:Password>" + password +
-         "</wsse:Password></wsse:UsernameToken></wsse:Security>";
-}
-
 // An HTTP POST of `body` with the header blocks `header`; `http_action` (when
 // not empty) goes in the Content-Type (SOAP 1.2) or SOAPAction (SOAP 1.1).
 std::string request(const std::string &body, const std::string &header, const std::string &http_action = "",
                     const std::string &ns = kSoap12, bool close = false) {
-  std::string envelope = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"" + ns +
-                         "\" xmlns:tds=\"" + kDevice + "\" xmlns:tt=\"http://www.onvif.org/ver10/schema\">" +
-                         (header.empty() ? "" : "<s:Header>" + header + "</s:Header>") + "<s:Body>" + body +
-                         "</s:Body></s:Envelope>";
-  std::string type;
-  if (ns == kSoap12) {
-    type = "Content-Type: application/soap+xml; charset=utf-8" +
-           (http_action.empty() ? "" : "; action=\"" + http_action + "\"") + "\r\n";
-  } else {
-    type = "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + http_action + "\"\r\n";
-  }
-  return "POST /onvif/device_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n" + type +
-         (close ? "Connection: close\r\n" : "") + "Content-Length: " + std::to_string(envelope.size()) +
-         "\r\n\r\n" + envelope;
-}
-
-struct Reply {
-  int status = 0;
-  std::string raw, body;
-};
-
-Reply parse(std::string raw) {
-  Reply r;
-  if (raw.compare(0, 9, "HTTP/1.1 ") == 0) r.status = std::atoi(raw.c_str() + 9);
-  size_t p = raw.find("\r\n\r\n");
-  r.body = p == std::string::npos ? "" : raw.substr(p + 4);
-  r.raw = std::move(raw);
-  return r;
+  vesk_test::Request r;
+  r.ns = ns;
+  r.header = header;
+  r.http_action = http_action;
+  r.close = close;
+  return vesk_test::post(body, r);
 }
 
 // One request through the serve loop on in-memory streams, on a context
 // set up as the daemon's workers are.
 Reply exchange(const std::string &http) {
-  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
-  soap_set_namespaces(soap, namespaces);
-  EXPECT_EQ(vesk_camera::register_security(soap), 0);
-  std::istringstream in(http);
-  std::ostringstream out;
-  soap->is = &in;
-  soap->os = &out;
-  VeskOnvif_serve(soap);
-  soap_destroy(soap);
-  soap_end(soap);
-  soap_free(soap);
-  return parse(out.str());
+  vesk_test::Context context;
+  context.security = true;
+  return vesk_test::serve(http, context);
 }
-
-bool has(const std::string &hay, const std::string &needle) { return hay.find(needle) != std::string::npos; }
 
 // Content of the first element `tag` (qualified name as written), or
 // "<absent>".
 std::string text_of(const std::string &xml, const std::string &tag) {
-  for (size_t p = xml.find("<" + tag); p != std::string::npos; p = xml.find("<" + tag, p + 1)) {
-    char next = p + 1 + tag.size() < xml.size() ? xml[p + 1 + tag.size()] : '\0';
-    if (next != '>' && next != ' ') continue;
-    size_t open = xml.find('>', p);
-    size_t close = xml.find("</" + tag + ">", open);
-    if (open == std::string::npos || close == std::string::npos) break;
-    return xml.substr(open + 1, close - open - 1);
-  }
-  return "<absent>";
+  return vesk_test::find_element(xml, tag).value_or("<absent>");
 }
 
 // Nothing of the request's header comes back.  (Capabilities name
@@ -152,19 +102,10 @@ void expect_no_echo(const std::string &message) {
 // Whether the ONVIF schema accepts `message` (true when no validator is
 // installed).
 void expect_schema_valid(const std::string &name, const std::string &message) {
-  const char *validator = VESK_HOST_VALIDATE;
-  if (!std::filesystem::exists(validator)) return;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-wsa-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::path file = dir / (name + ".xml"), report = dir / "report";
-  std::ofstream(file, std::ios::binary) << message;
-  std::string command = std::string("'") + validator + "' '" + file.string() + "' > '" + report.string() + "' 2>&1";
-  int rc = std::system(command.c_str());
-  std::ifstream in(report);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(rc, 0) << name << ": " << text;
-  EXPECT_EQ(text.compare(0, 3, "ok "), 0) << name << ": " << text;
-  std::filesystem::remove_all(dir);
+  if (!vesk_test::have_validator()) return;
+  vesk_test::Validation v = vesk_test::validate("vesk-wsa", {message});
+  EXPECT_EQ(v.rc, 0) << name << ": " << v.report;
+  EXPECT_EQ(v.report.compare(0, 3, "ok "), 0) << name << ": " << v.report;
 }
 
 // ---- sockets ------------------------------------------------------------------------
@@ -279,7 +220,7 @@ class Daemon {
         raw.append(buf, static_cast<size_t>(n));
     }
     if (fd >= 0) close(fd);
-    return parse(raw);
+    return vesk_test::parse(raw);
   }
 
  private:

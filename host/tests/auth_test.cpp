@@ -3,50 +3,28 @@
 // caller's token in any answer.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <stdsoap2.h>
 
 #include <cstdio>
 #include <ctime>
-#include <sstream>
 #include <string>
 
 #include "host/auth.h"
 #include "host/state.h"
-#include "vesk_server.h"
-
-extern "C" struct Namespace namespaces[];
+#include "host/tests/support.h"
 
 namespace {
 
-struct Reply {
-  int status = 0;
-  std::string body;
-};
+using vesk_test::Reply;
+using vesk_test::text_token;
 
+// SOAP 1.2 with the host's security plugin, as the daemon's workers serve.
 Reply exchange(const std::string &body, const std::string &header = "") {
-  std::string envelope =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\">" +
-      (header.empty() ? "" : "<s:Header>" + header + "</s:Header>") + "<s:Body>" + body + "</s:Body></s:Envelope>";
-  std::string http = "POST /onvif/device_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n"
-                     "Content-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
-                     std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
-  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
-  soap_set_namespaces(soap, namespaces);
-  EXPECT_EQ(vesk_camera::register_security(soap), 0);
-  std::istringstream in(http);
-  std::ostringstream out;
-  soap->is = &in;
-  soap->os = &out;
-  VeskOnvif_serve(soap);
-  soap_destroy(soap);
-  soap_end(soap);
-  soap_free(soap);
-  Reply r;
-  std::string raw = out.str();
-  if (raw.compare(0, 9, "HTTP/1.1 ") == 0) r.status = std::atoi(raw.c_str() + 9);
-  size_t p = raw.find("\r\n\r\n");
-  r.body = p == std::string::npos ? raw : raw.substr(p + 4);
-  return r;
+  vesk_test::Request request;
+  request.xmlns = "";
+  request.header = header;
+  vesk_test::Context context;
+  context.security = true;
+  return vesk_test::exchange(body, request, context);
 }
 
 std::string base64(const unsigned char *data, size_t n) {
@@ -85,13 +63,6 @@ std::string digest_token(const std::string &user, const std::string &password, i
          "</Nonce><Created xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
          "oasis-200401-wss-wssecurity-utility-1.0.xsd\">" +
          created + "</Created></UsernameToken></Security>";
-}
-
-std::string text_token(const std::string &user, const std::string &password) {
-  return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
-         "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +
-         user + "</wsse:Username><wsse:Password>" + password +
-         "</wsse:Password></wsse:UsernameToken></wsse:Security>";
 }
 
 const char kInfo[] = "<GetDeviceInformation xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>";

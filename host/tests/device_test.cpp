@@ -1,71 +1,27 @@
 // The device service handlers over the simulated camera, driven through the
 // library's serve loop in memory, as a client would reach them.
 #include <gtest/gtest.h>
-#include <stdsoap2.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/state.h"
-#include "vesk_server.h"
-
-extern "C" struct Namespace namespaces[];
+#include "host/tests/support.h"
 
 namespace {
 
-constexpr const char *kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
-constexpr const char *kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
-
-struct Reply {
-  int status = 0;
-  std::string body;
-};
+using vesk_test::count;
+using vesk_test::element;
+using vesk_test::kSoap11;
+using vesk_test::kSoap12;
+using vesk_test::Reply;
 
 Reply exchange(const std::string &body, const char *ns = kSoap12, const std::string &header = "") {
-  std::string envelope = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"") + ns +
-                         "\" xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\""
-                         " xmlns:tt=\"http://www.onvif.org/ver10/schema\">" +
-                         (header.empty() ? "" : "<s:Header>" + header + "</s:Header>") + "<s:Body>" + body +
-                         "</s:Body></s:Envelope>";
-  std::string type = ns == kSoap12 ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8";
-  std::string http = "POST /onvif/device_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\nContent-Type: " + type +
-                     "\r\nContent-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
-  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
-  soap_set_namespaces(soap, namespaces);
-  std::istringstream in(http);
-  std::ostringstream out;
-  soap->is = &in;
-  soap->os = &out;
-  VeskOnvif_serve(soap);
-  soap_destroy(soap);
-  soap_end(soap);
-  soap_free(soap);
-  Reply r;
-  std::string raw = out.str();
-  if (raw.compare(0, 9, "HTTP/1.1 ") == 0) r.status = std::atoi(raw.c_str() + 9);
-  size_t p = raw.find("\r\n\r\n");
-  r.body = p == std::string::npos ? raw : raw.substr(p + 4);
-  return r;
-}
-
-// Text of the first element `name` (prefixed) in xml, or of the whole
-// element content when it has children; "" when absent.
-std::string element(const std::string &xml, const std::string &name) {
-  size_t open = xml.find("<" + name + ">");
-  if (open == std::string::npos) return "";
-  open += name.size() + 2;
-  size_t close = xml.find("</" + name + ">", open);
-  return close == std::string::npos ? "" : xml.substr(open, close - open);
-}
-
-int count(const std::string &hay, const std::string &needle) {
-  int n = 0;
-  for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-  return n;
+  vesk_test::Request request;
+  request.ns = ns;
+  request.header = header;
+  return vesk_test::exchange(body, request);
 }
 
 std::string set_time(const char *type, const char *dst, const std::string &tz, const std::string &utc) {
@@ -248,8 +204,7 @@ TEST_F(Device, FirmwareUploadGoesToTheAddressTheClientUsed) {
 // Every answer of the eight operations passes the ONVIF schema, under both
 // SOAP versions.
 TEST_F(Device, ResponsesAreSchemaValid) {
-  const char *validator = VESK_HOST_VALIDATE;
-  if (!std::filesystem::exists(validator)) GTEST_SKIP() << "no validator at " << validator;
+  if (!vesk_test::have_validator()) GTEST_SKIP() << "no validator at " << vesk_test::validator();
   const std::string bodies[] = {
       "<tds:GetDeviceInformation/>",
       set_time("Manual", "true", "EST5EDT", date_time(2024, 12, 31, 23, 59, 59)),
@@ -260,25 +215,16 @@ TEST_F(Device, ResponsesAreSchemaValid) {
       "<tds:SystemReboot/>",
       "<tds:SetSystemFactoryDefault><tds:FactoryDefault>Hard</tds:FactoryDefault></tds:SetSystemFactoryDefault>",
   };
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-host-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string files;
-  int n = 0;
+  std::vector<std::string> responses;
   for (const char *ns : {kSoap12, kSoap11})
     for (const std::string &body : bodies) {
       Reply r = exchange(body, ns);
       ASSERT_EQ(r.status, 200) << body << "\n" << r.body;
-      std::filesystem::path file = dir / ("response-" + std::to_string(n++) + ".xml");
-      std::ofstream(file, std::ios::binary) << r.body;
-      files += " '" + file.string() + "'";
+      responses.push_back(r.body);
     }
-  std::string command = std::string("'") + validator + "'" + files + " > '" + (dir / "report").string() + "' 2>&1";
-  int rc = std::system(command.c_str());
-  std::ifstream report(dir / "report");
-  std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(rc, 0) << text;
-  EXPECT_EQ(count(text, "ok "), n) << text;
-  std::filesystem::remove_all(dir);
+  vesk_test::Validation v = vesk_test::validate("vesk-host", responses);
+  EXPECT_EQ(v.rc, 0) << v.report;
+  EXPECT_EQ(count(v.report, "ok "), static_cast<int>(responses.size())) << v.report;
 }
 
 }  // namespace

@@ -3,16 +3,12 @@
 // them, and the snapshot picture behind the snapshot URI.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <stdsoap2.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,62 +18,35 @@
 #include "host/relays.h"
 #include "host/server.h"
 #include "host/snapshot.h"
-#include "vesk_server.h"
-
-extern "C" struct Namespace namespaces[];
+#include "host/tests/support.h"
 
 namespace {
 
-struct Reply {
-  int status = 0;
-  std::string head;
-  std::string body;
-};
+using vesk_test::attribute;
+using vesk_test::element;
+using vesk_test::elements;
+using vesk_test::Loop;
+using vesk_test::Reply;
 
-enum class Loop { library, host };
-
-// Serves the request `http` through the library's serve loop or the host's.
-std::string serve(const std::string &http, Loop loop) {
-  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
-  soap_set_namespaces(soap, namespaces);
-  EXPECT_EQ(vesk_camera::register_security(soap), 0);
-  soap->fget = vesk_camera::serve_get;
-  std::istringstream in(http);
-  std::ostringstream out;
-  soap->is = &in;
-  soap->os = &out;
-  if (loop == Loop::library)
-    VeskOnvif_serve(soap);
-  else
-    vesk_camera::serve_connection(soap);
-  soap_destroy(soap);
-  soap_end(soap);
-  soap_free(soap);
-  return out.str();
-}
-
+// Served as the daemon's workers serve: the security plugin and HTTP GET.
 Reply raw_exchange(const std::string &http, Loop loop = Loop::library) {
-  Reply r;
-  std::string raw = serve(http, loop);
-  if (raw.compare(0, 9, "HTTP/1.1 ") == 0) r.status = std::atoi(raw.c_str() + 9);
-  size_t p = raw.find("\r\n\r\n");
-  r.head = p == std::string::npos ? raw : raw.substr(0, p);
-  r.body = p == std::string::npos ? raw : raw.substr(p + 4);
-  return r;
+  vesk_test::Context context;
+  context.security = true;
+  context.http_get = true;
+  context.loop = loop;
+  return vesk_test::serve(http, context);
 }
 
 // A SOAP 1.2 request; `action` (a full URI) goes in the content type.
 std::string request(const std::string &body, const std::string &action = "") {
-  std::string envelope =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\""
+  vesk_test::Request r;
+  r.xmlns =
       " xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\""
       " xmlns:tmd=\"http://www.onvif.org/ver10/deviceIO/wsdl\" xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\""
-      " xmlns:tt=\"http://www.onvif.org/ver10/schema\"><s:Body>" +
-      body + "</s:Body></s:Envelope>";
-  std::string type = "application/soap+xml; charset=utf-8";
-  if (!action.empty()) type += "; action=\"" + action + "\"";
-  return "POST /onvif/media_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\nContent-Type: " + type +
-         "\r\nContent-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
+      " xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
+  r.path = "/onvif/media_service";
+  r.http_action = action;
+  return vesk_test::post(body, r);
 }
 
 Reply exchange(const std::string &body, const std::string &action = "", Loop loop = Loop::library) {
@@ -85,39 +54,6 @@ Reply exchange(const std::string &body, const std::string &action = "", Loop loo
 }
 
 Reply get(const std::string &path) { return raw_exchange("GET " + path + " HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n\r\n"); }
-
-// Content of the first element `name` at or after `from`; "" when absent.
-std::string element(const std::string &xml, const std::string &name, size_t from = 0) {
-  size_t open = xml.find("<" + name, from);
-  while (open != std::string::npos && xml[open + name.size() + 1] != '>' && xml[open + name.size() + 1] != ' ')
-    open = xml.find("<" + name, open + 1);
-  if (open == std::string::npos) return "";
-  size_t start = xml.find('>', open);
-  if (xml[start - 1] == '/') return "";
-  size_t close = xml.find("</" + name + ">", start);
-  return close == std::string::npos ? "" : xml.substr(start + 1, close - start - 1);
-}
-
-// Every element `name` of xml, each as its content.
-std::vector<std::string> elements(const std::string &xml, const std::string &name) {
-  std::vector<std::string> out;
-  for (size_t p = xml.find("<" + name); p != std::string::npos; p = xml.find("<" + name, p + 1)) {
-    char next = xml[p + name.size() + 1];
-    if (next != '>' && next != ' ') continue;
-    out.push_back(element(xml, name, p));
-  }
-  return out;
-}
-
-std::string attribute(const std::string &xml, const std::string &element_name, const std::string &attr) {
-  size_t open = xml.find("<" + element_name + " ");
-  if (open == std::string::npos) return "";
-  size_t end = xml.find('>', open);
-  size_t a = xml.find(" " + attr + "=\"", open);
-  if (a == std::string::npos || a > end) return "";
-  a += attr.size() + 3;
-  return xml.substr(a, xml.find('"', a) - a);
-}
 
 std::string tokens_in(const std::string &xml, const std::string &element_name) {
   std::string out;
@@ -721,8 +657,7 @@ TEST_F(Media, ProtectedOperationsNeedAUser) {
 
 // Every answer above passes the ONVIF schema.
 TEST_F(Media, ResponsesAreSchemaValid) {
-  const char *validator = VESK_HOST_VALIDATE;
-  if (!std::filesystem::exists(validator)) GTEST_SKIP() << "no validator at " << validator;
+  if (!vesk_test::have_validator()) GTEST_SKIP() << "no validator at " << vesk_test::validator();
   const std::string src = "<timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken>";
   const std::pair<std::string, std::string> requests[] = {
       {"<trt:GetServiceCapabilities/>", ""},
@@ -783,24 +718,14 @@ TEST_F(Media, ResponsesAreSchemaValid) {
       {"<trt:GetProfile><trt:ProfileToken>Nope</trt:ProfileToken></trt:GetProfile>", ""},
       {imaging_set("VideoSource_1", "<tt:Brightness>120</tt:Brightness>"), ""},
   };
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-media-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string files;
-  int n = 0;
+  std::vector<std::string> responses;
   for (const auto &[body, action] : requests) {
     Reply r = exchange(body, action);
-    EXPECT_TRUE(r.status == 200 || n >= static_cast<int>(std::size(requests)) - 2) << body << "\n" << r.body;
-    std::filesystem::path file = dir / ("response-" + std::to_string(n++) + ".xml");
-    std::ofstream(file, std::ios::binary) << r.body;
-    files += " '" + file.string() + "'";
+    EXPECT_TRUE(r.status == 200 || responses.size() >= std::size(requests) - 2) << body << "\n" << r.body;
+    responses.push_back(r.body);
   }
-  std::string command = std::string("'") + validator + "'" + files + " > '" + (dir / "report").string() + "' 2>&1";
-  int rc = std::system(command.c_str());
-  std::ifstream report(dir / "report");
-  std::stringstream text;
-  text << report.rdbuf();
-  EXPECT_EQ(rc, 0) << text.str();
-  std::filesystem::remove_all(dir);
+  vesk_test::Validation v = vesk_test::validate("vesk-media", responses);
+  EXPECT_EQ(v.rc, 0) << v.report;
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "host/tests/support.h"
+
+#include <gtest/gtest.h>
+#include <stdsoap2.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/auth.h"
+#include "host/dispatch.h"
+#include "host/snapshot.h"
+#include "vesk_server.h"
+
+extern "C" struct Namespace namespaces[];
+
+namespace vesk_test {
+
+std::string post(const std::string &body, const Request &request) {
+  std::string envelope = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"" + request.ns + "\"" +
+                         request.xmlns + ">" +
+                         (request.header.empty() ? "" : "<s:Header>" + request.header + "</s:Header>") +
+                         "<s:Body>" + body + "</s:Body></s:Envelope>";
+  std::string type;
+  if (request.ns == kSoap12) {
+    type = "Content-Type: application/soap+xml; charset=utf-8";
+    if (request.http_action && !request.http_action->empty()) type += "; action=\"" + *request.http_action + "\"";
+    type += "\r\n";
+  } else {
+    type = "Content-Type: text/xml; charset=utf-8\r\n";
+    if (request.http_action) type += "SOAPAction: \"" + *request.http_action + "\"\r\n";
+  }
+  return "POST " + request.path + " HTTP/1.1\r\nHost: " + request.host + "\r\n" + type +
+         (request.close ? "Connection: close\r\n" : "") + "Content-Length: " + std::to_string(envelope.size()) +
+         "\r\n\r\n" + envelope;
+}
+
+Reply parse(std::string raw) {
+  Reply r;
+  if (raw.compare(0, 9, "HTTP/1.1 ") == 0) r.status = std::atoi(raw.c_str() + 9);
+  size_t p = raw.find("\r\n\r\n");
+  r.head = p == std::string::npos ? raw : raw.substr(0, p);
+  r.body = p == std::string::npos ? raw : raw.substr(p + 4);
+  r.raw = std::move(raw);
+  return r;
+}
+
+Reply serve(const std::string &http, const Context &context) {
+  struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
+  soap_set_namespaces(soap, namespaces);
+  if (context.security) {
+    EXPECT_EQ(vesk_camera::register_security(soap), 0);
+  }
+  if (context.http_get) soap->fget = vesk_camera::serve_get;
+  std::istringstream in(http);
+  std::ostringstream out;
+  soap->is = &in;
+  soap->os = &out;
+  if (context.loop == Loop::library)
+    VeskOnvif_serve(soap);
+  else
+    vesk_camera::serve_connection(soap);
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return parse(out.str());
+}
+
+bool has(const std::string &hay, const std::string &needle) { return hay.find(needle) != std::string::npos; }
+
+int count(const std::string &hay, const std::string &needle) {
+  int n = 0;
+  for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+  return n;
+}
+
+std::optional<std::string> find_element(const std::string &xml, const std::string &name, size_t from) {
+  const std::string open_tag = "<" + name;
+  for (size_t p = xml.find(open_tag, from); p != std::string::npos; p = xml.find(open_tag, p + 1)) {
+    size_t after = p + open_tag.size();
+    if (after >= xml.size()) break;
+    if (xml[after] != '>' && xml[after] != ' ') continue;
+    size_t start = xml.find('>', after);
+    if (start == std::string::npos) break;
+    if (xml[start - 1] == '/') return std::string();
+    size_t close = xml.find("</" + name + ">", start);
+    if (close == std::string::npos) break;
+    return xml.substr(start + 1, close - start - 1);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> elements(const std::string &xml, const std::string &name) {
+  std::vector<std::string> out;
+  const std::string open_tag = "<" + name;
+  for (size_t p = xml.find(open_tag); p != std::string::npos; p = xml.find(open_tag, p + 1)) {
+    size_t after = p + open_tag.size();
+    if (after >= xml.size()) break;
+    if (xml[after] != '>' && xml[after] != ' ') continue;
+    out.push_back(element(xml, name, p));
+  }
+  return out;
+}
+
+std::string attribute(const std::string &xml, const std::string &element_name, const std::string &attr) {
+  size_t open = xml.find("<" + element_name + " ");
+  if (open == std::string::npos) return "";
+  size_t end = xml.find('>', open);
+  size_t a = xml.find(" " + attr + "=\"", open);
+  if (a == std::string::npos || a > end) return "";
+  a += attr.size() + 3;
+  return xml.substr(a, xml.find('"', a) - a);
+}
+
+std::string text_token(const std::string &user, const std::string &password) {
+  return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +
+         user + "</wsse:Username><wsse:Password>" + password +
+         "</wsse:Password></wsse:UsernameToken></wsse:Security>";
+}
+
+const char *validator() { return VESK_HOST_VALIDATE; }
+
+bool have_validator() { return std::filesystem::exists(validator()); }
+
+Validation validate(const std::string &name, const std::vector<std::string> &messages) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string files;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    std::filesystem::path file = dir / ("response-" + std::to_string(i) + ".xml");
+    std::ofstream(file, std::ios::binary) << messages[i];
+    files += " '" + file.string() + "'";
+  }
+  std::string command = std::string("'") + validator() + "'" + files + " > '" + (dir / "report").string() + "' 2>&1";
+  Validation v;
+  v.rc = std::system(command.c_str());
+  std::ifstream report(dir / "report");
+  v.report.assign(std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  return v;
+}
+
+}  // namespace vesk_test
