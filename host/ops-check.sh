@@ -1,0 +1,284 @@
+#!/bin/sh
+# Operation check of the camera daemon's media, imaging and device-IO services
+# over real sockets:
+#   ops-check.sh PATH-TO-vesk-camera
+# Starts the daemon on a free port and sends every operation of the three
+# services as a SOAP 1.2 request twice: with its action in the Content-Type
+# and without one (dispatched by the body element).  Each answer must be
+# HTTP 200 with the operation's own response element as the first child of
+# the Body, and all answers must be schema-valid.  Set requests use the
+# camera's own tokens and values from its options.  Prints one line per
+# operation and mode; exits nonzero when any check fails.
+set -u
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+BIN=${1:-}
+VALIDATE=${ONVIF_VALIDATE:-$HERE/../../shared/onvif-schema/onvif-validate}
+[ -n "$BIN" ] && [ -x "$BIN" ] || { echo "usage: ops-check.sh PATH-TO-vesk-camera" >&2; exit 2; }
+command -v curl >/dev/null || { echo "ops-check: curl is needed" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "ops-check: python3 is needed" >&2; exit 2; }
+[ -x "$VALIDATE" ] || { echo "ops-check: no validator at $VALIDATE" >&2; exit 2; }
+
+WORK=$(mktemp -d)
+PID=
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+"$BIN" --listen 127.0.0.1:0 --workers 2 --timeout 5 >"$WORK/stdout" 2>"$WORK/stderr" &
+PID=$!
+i=0
+while ! grep -q '^listening on ' "$WORK/stdout" 2>/dev/null; do
+  i=$((i + 1))
+  if [ $i -gt 100 ] || ! kill -0 "$PID" 2>/dev/null; then
+    echo "ops-check: daemon did not start" >&2
+    cat "$WORK/stderr" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+URL=$(sed -n 's/^listening on //p' "$WORK/stdout" | head -n 1)
+
+ROOT=http://www.onvif.org
+NS="xmlns:trt=\"$ROOT/ver10/media/wsdl\" xmlns:timg=\"$ROOT/ver20/imaging/wsdl\""
+NS="$NS xmlns:tmd=\"$ROOT/ver10/deviceIO/wsdl\" xmlns:tds=\"$ROOT/ver10/device/wsdl\""
+NS="$NS xmlns:tt=\"$ROOT/ver10/schema\""
+CT='application/soap+xml; charset=utf-8'
+
+# The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
+# or a query: xq FILE PATH [all] prints the text (or, for PATH ending in
+# /@attr, the attribute) of the first match, or of every match with "all".
+cat >"$WORK/xq.py" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
+      'trt': 'http://www.onvif.org/ver10/media/wsdl', 'timg': 'http://www.onvif.org/ver20/imaging/wsdl',
+      'tmd': 'http://www.onvif.org/ver10/deviceIO/wsdl', 'tds': 'http://www.onvif.org/ver10/device/wsdl',
+      'tt': 'http://www.onvif.org/ver10/schema'}
+try:
+    root = ET.parse(sys.argv[1]).getroot()
+except Exception as e:
+    print('unparsable'); sys.exit(0)
+path = sys.argv[2]
+if path == 'first':
+    body = root.find('s:Body', ns)
+    kids = list(body) if body is not None else []
+    if not kids: print('none'); sys.exit(0)
+    uri, _, local = kids[0].tag[1:].partition('}')
+    prefix = {v: k for k, v in ns.items()}.get(uri, '{' + uri + '}')
+    print(prefix + ':' + local); sys.exit(0)
+attr = None
+if '/@' in path: path, attr = path.rsplit('/@', 1)
+hits = root.findall('.//' + path, ns)
+vals = [(h.get(attr) if attr else (h.text or '')) for h in hits]
+vals = [v for v in vals if v is not None]
+if len(sys.argv) > 3: print(' '.join(vals))
+elif vals: print(vals[0])
+EOF
+xq() { python3 "$WORK/xq.py" "$@"; }
+
+N=0
+# post NAME BODY [ACTION-PATH]: the response body in $WORK/NAME.xml, its
+# status in $WORK/NAME.status.
+post() {
+  printf '<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" %s><s:Body>%s</s:Body></s:Envelope>' \
+    "$NS" "$2" >"$WORK/$1.req"
+  if [ -n "${3:-}" ]; then
+    set -- "$1" "$2" "$CT; action=\"$ROOT/$3\""
+  else
+    set -- "$1" "$2" "$CT"
+  fi
+  curl -s -m 10 -o "$WORK/$1.xml" -w '%{http_code}' -H "Content-Type: $3" \
+    --data-binary "@$WORK/$1.req" "$URL" >"$WORK/$1.status" 2>/dev/null || true
+}
+
+# check SERVICE OPERATION MODE ACTION-PATH RESPONSE-ELEMENT BODY: sends one
+# request, records the status and the first Body child for the report.
+check() {
+  N=$((N + 1))
+  name=$(printf '%02d-%s-%s-%s' "$N" "$1" "$2" "$3")
+  if [ "$3" = action ]; then post "$name" "$6" "$4"; else post "$name" "$6"; fi
+  got=$(xq "$WORK/$name.xml" first)
+  printf '%s %s %s %s %s %s\n' "$name" "$1:$2" "$3" "$(cat "$WORK/$name.status")" "$5" "$got" >>"$WORK/results"
+}
+
+# both SERVICE OPERATION ACTION-PATH RESPONSE-ELEMENT BODY: with the action, then without.
+both() {
+  check "$1" "$2" action "$3" "$4" "$5"
+  check "$1" "$2" element "$3" "$4" "$5"
+}
+
+: >"$WORK/results"
+
+# --- Learn the camera's tokens and options -------------------------------
+post profiles '<trt:GetProfiles/>'
+PROFILE=$(xq "$WORK/profiles.xml" 'trt:Profiles/@token')
+VSC=$(xq "$WORK/profiles.xml" 'trt:Profiles/tt:VideoSourceConfiguration/@token')
+VEC=$(xq "$WORK/profiles.xml" 'trt:Profiles/tt:VideoEncoderConfiguration/@token')
+ASC=$(xq "$WORK/profiles.xml" 'tt:AudioSourceConfiguration/@token')
+AEC=$(xq "$WORK/profiles.xml" 'tt:AudioEncoderConfiguration/@token')
+VS=$(xq "$WORK/profiles.xml" 'trt:Profiles/tt:VideoSourceConfiguration/tt:SourceToken')
+for v in PROFILE VSC VEC ASC AEC VS; do
+  eval "[ -n \"\$$v\" ]" || { echo "ops-check: GetProfiles gave no $v token" >&2; cat "$WORK/profiles.xml" >&2; exit 1; }
+done
+echo "tokens: profile $PROFILE, video source $VS ($VSC), encoder $VEC, audio $ASC/$AEC"
+
+M=ver10/media/wsdl
+I=ver20/imaging/wsdl
+D=ver10/deviceio/wsdl
+P="<trt:ProfileToken>$PROFILE</trt:ProfileToken>"
+VST="<timg:VideoSourceToken>$VS</timg:VideoSourceToken>"
+
+# --- Media ------------------------------------------------------------------
+both trt GetServiceCapabilities $M/GetServiceCapabilities trt:GetServiceCapabilitiesResponse \
+  '<trt:GetServiceCapabilities/>'
+both trt GetVideoSources $M/GetVideoSources trt:GetVideoSourcesResponse '<trt:GetVideoSources/>'
+both trt GetAudioSources $M/GetAudioSources trt:GetAudioSourcesResponse '<trt:GetAudioSources/>'
+both trt GetProfile $M/GetProfile trt:GetProfileResponse "<trt:GetProfile>$P</trt:GetProfile>"
+both trt GetProfiles $M/GetProfiles trt:GetProfilesResponse '<trt:GetProfiles/>'
+for kind in VideoSource VideoEncoder AudioSource AudioEncoder; do
+  both trt Get${kind}Configurations $M/Get${kind}Configurations trt:Get${kind}ConfigurationsResponse \
+    "<trt:Get${kind}Configurations/>"
+done
+both trt GetVideoSourceConfiguration $M/GetVideoSourceConfiguration trt:GetVideoSourceConfigurationResponse \
+  "<trt:GetVideoSourceConfiguration><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetVideoSourceConfiguration>"
+both trt GetVideoEncoderConfiguration $M/GetVideoEncoderConfiguration trt:GetVideoEncoderConfigurationResponse \
+  "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>$VEC</trt:ConfigurationToken></trt:GetVideoEncoderConfiguration>"
+both trt GetAudioSourceConfiguration $M/GetAudioSourceConfiguration trt:GetAudioSourceConfigurationResponse \
+  "<trt:GetAudioSourceConfiguration><trt:ConfigurationToken>$ASC</trt:ConfigurationToken></trt:GetAudioSourceConfiguration>"
+both trt GetAudioEncoderConfiguration $M/GetAudioEncoderConfiguration trt:GetAudioEncoderConfigurationResponse \
+  "<trt:GetAudioEncoderConfiguration><trt:ConfigurationToken>$AEC</trt:ConfigurationToken></trt:GetAudioEncoderConfiguration>"
+both trt GetVideoEncoderConfigurationOptions $M/GetVideoEncoderConfigurationOptions \
+  trt:GetVideoEncoderConfigurationOptionsResponse \
+  "<trt:GetVideoEncoderConfigurationOptions><trt:ConfigurationToken>$VEC</trt:ConfigurationToken>$P</trt:GetVideoEncoderConfigurationOptions>"
+
+# SetVideoEncoderConfiguration: the current configuration with the last
+# offered resolution, the highest quality and the lowest offered H.264 profile.
+post vec "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>$VEC</trt:ConfigurationToken></trt:GetVideoEncoderConfiguration>"
+post veo "<trt:GetVideoEncoderConfigurationOptions><trt:ConfigurationToken>$VEC</trt:ConfigurationToken></trt:GetVideoEncoderConfigurationOptions>"
+q() { xq "$WORK/vec.xml" "trt:Configuration/$1"; }
+set -- $(xq "$WORK/veo.xml" 'trt:Options/tt:H264/tt:ResolutionsAvailable/tt:Width' all)
+eval "W=\${$#}"
+set -- $(xq "$WORK/veo.xml" 'trt:Options/tt:H264/tt:ResolutionsAvailable/tt:Height' all)
+eval "H=\${$#}"
+QMAX=$(xq "$WORK/veo.xml" 'trt:Options/tt:QualityRange/tt:Max')
+H264P=$(xq "$WORK/veo.xml" 'trt:Options/tt:H264/tt:H264ProfilesSupported')
+VEC_SET="<trt:Configuration token=\"$VEC\"><tt:Name>$(q tt:Name)</tt:Name><tt:UseCount>$(q tt:UseCount)</tt:UseCount>\
+<tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>$W</tt:Width><tt:Height>$H</tt:Height></tt:Resolution>\
+<tt:Quality>$QMAX</tt:Quality><tt:RateControl><tt:FrameRateLimit>$(q tt:RateControl/tt:FrameRateLimit)</tt:FrameRateLimit>\
+<tt:EncodingInterval>$(q tt:RateControl/tt:EncodingInterval)</tt:EncodingInterval>\
+<tt:BitrateLimit>$(q tt:RateControl/tt:BitrateLimit)</tt:BitrateLimit></tt:RateControl>\
+<tt:H264><tt:GovLength>$(q tt:H264/tt:GovLength)</tt:GovLength><tt:H264Profile>$H264P</tt:H264Profile></tt:H264>\
+<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>$(q tt:Multicast/tt:Address/tt:IPv4Address)</tt:IPv4Address></tt:Address>\
+<tt:Port>$(q tt:Multicast/tt:Port)</tt:Port><tt:TTL>$(q tt:Multicast/tt:TTL)</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>\
+<tt:SessionTimeout>$(q tt:SessionTimeout)</tt:SessionTimeout></trt:Configuration>"
+both trt SetVideoEncoderConfiguration $M/SetVideoEncoderConfiguration trt:SetVideoEncoderConfigurationResponse \
+  "<trt:SetVideoEncoderConfiguration>$VEC_SET<trt:ForcePersistence>true</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>"
+
+both trt GetStreamUri $M/GetStreamUri trt:GetStreamUriResponse \
+  "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport><tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>$P</trt:GetStreamUri>"
+both trt SetSynchronizationPoint $M/SetSynchronizationPoint trt:SetSynchronizationPointResponse \
+  "<trt:SetSynchronizationPoint>$P</trt:SetSynchronizationPoint>"
+both trt GetSnapshotUri $M/GetSnapshotUri trt:GetSnapshotUriResponse "<trt:GetSnapshotUri>$P</trt:GetSnapshotUri>"
+both trt GetOSDs $M/GetOSDs trt:GetOSDsResponse \
+  "<trt:GetOSDs><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetOSDs>"
+post osds "<trt:GetOSDs><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetOSDs>"
+OSD=$(xq "$WORK/osds.xml" 'trt:OSDs/@token')
+[ -n "$OSD" ] || { echo "ops-check: the camera has no OSD to get or set" >&2; exit 1; }
+both trt GetOSD $M/GetOSD trt:GetOSDResponse "<trt:GetOSD><trt:OSDToken>$OSD</trt:OSDToken></trt:GetOSD>"
+both trt GetOSDOptions $M/GetOSDOptions trt:GetOSDOptionsResponse \
+  "<trt:GetOSDOptions><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetOSDOptions>"
+
+# OSDs from the options: the last position type that is not Custom, a
+# plain text, and the text type list must offer Plain.
+post osdo "<trt:GetOSDOptions><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetOSDOptions>"
+POS=
+for p in $(xq "$WORK/osdo.xml" 'trt:OSDOptions/tt:PositionOption' all); do [ "$p" = Custom ] || POS=$p; done
+TEXT_TYPES=" $(xq "$WORK/osdo.xml" 'trt:OSDOptions/tt:TextOption/tt:Type' all) "
+case "$TEXT_TYPES" in *" Plain "*) ;; *) echo "ops-check: OSD options offer no Plain text: $TEXT_TYPES" >&2; exit 1 ;; esac
+osd_body() {  # osd_body TOKEN-ATTRIBUTE TEXT
+  printf '<trt:OSD%s><tt:VideoSourceConfigurationToken>%s</tt:VideoSourceConfigurationToken><tt:Type>Text</tt:Type><tt:Position><tt:Type>%s</tt:Type></tt:Position><tt:TextString><tt:Type>Plain</tt:Type><tt:PlainText>%s</tt:PlainText></tt:TextString></trt:OSD>' \
+    "$1" "$VSC" "$POS" "$2"
+}
+both trt SetOSD $M/SetOSD trt:SetOSDResponse "<trt:SetOSD>$(osd_body " token=\"$OSD\"" 'Gate 3')</trt:SetOSD>"
+for mode in action element; do
+  check trt CreateOSD $mode $M/CreateOSD trt:CreateOSDResponse "<trt:CreateOSD>$(osd_body '' "Lane $mode")</trt:CreateOSD>"
+  created=$(xq "$WORK/$name.xml" 'trt:OSDToken')
+  check trt DeleteOSD $mode $M/DeleteOSD trt:DeleteOSDResponse \
+    "<trt:DeleteOSD><trt:OSDToken>${created:-none}</trt:OSDToken></trt:DeleteOSD>"
+done
+
+# --- Imaging ----------------------------------------------------------------
+both timg GetServiceCapabilities $I/GetServiceCapabilities timg:GetServiceCapabilitiesResponse \
+  '<timg:GetServiceCapabilities/>'
+both timg GetImagingSettings $I/GetImagingSettings timg:GetImagingSettingsResponse \
+  "<timg:GetImagingSettings>$VST</timg:GetImagingSettings>"
+both timg GetOptions $I/GetOptions timg:GetOptionsResponse "<timg:GetOptions>$VST</timg:GetOptions>"
+post imo "<timg:GetOptions>$VST</timg:GetOptions>"
+BMAX=$(xq "$WORK/imo.xml" 'timg:ImagingOptions/tt:Brightness/tt:Max')
+IRCUT=$(xq "$WORK/imo.xml" 'timg:ImagingOptions/tt:IrCutFilterModes')
+both timg SetImagingSettings $I/SetImagingSettings timg:SetImagingSettingsResponse \
+  "<timg:SetImagingSettings>$VST<timg:ImagingSettings><tt:Brightness>$BMAX</tt:Brightness><tt:IrCutFilter>$IRCUT</tt:IrCutFilter></timg:ImagingSettings><timg:ForcePersistence>true</timg:ForcePersistence></timg:SetImagingSettings>"
+both timg GetMoveOptions $I/GetMoveOptions timg:GetMoveOptionsResponse "<timg:GetMoveOptions>$VST</timg:GetMoveOptions>"
+post mvo "<timg:GetMoveOptions>$VST</timg:GetMoveOptions>"
+SPEED=$(xq "$WORK/mvo.xml" 'timg:MoveOptions/tt:Continuous/tt:Speed/tt:Max')
+both timg Move $I/Move timg:MoveResponse \
+  "<timg:Move>$VST<timg:Focus><tt:Continuous><tt:Speed>$SPEED</tt:Speed></tt:Continuous></timg:Focus></timg:Move>"
+both timg Stop $I/FocusStop timg:StopResponse "<timg:Stop>$VST</timg:Stop>"
+
+# --- Device-IO --------------------------------------------------------------
+both tmd GetServiceCapabilities $D/GetServiceCapabilities tmd:GetServiceCapabilitiesResponse \
+  '<tmd:GetServiceCapabilities/>'
+post relays '<tds:GetRelayOutputs/>'
+RELAY=$(xq "$WORK/relays.xml" 'tds:RelayOutputs/@token')
+[ -n "$RELAY" ] || { echo "ops-check: the camera has no relay output" >&2; exit 1; }
+both tmd GetRelayOutputOptions $D/GetRelayOutputOptions tmd:GetRelayOutputOptionsResponse \
+  "<tmd:GetRelayOutputOptions><tmd:RelayOutputToken>$RELAY</tmd:RelayOutputToken></tmd:GetRelayOutputOptions>"
+# The shared media and device elements: the answers are those services' ones.
+both tmd GetAudioSources $D/GetAudioSources trt:GetAudioSourcesResponse '<trt:GetAudioSources/>'
+both tmd GetVideoSources $D/GetVideoSources trt:GetVideoSourcesResponse '<trt:GetVideoSources/>'
+both tmd GetRelayOutputs $D/GetRelayOutputs tds:GetRelayOutputsResponse '<tds:GetRelayOutputs/>'
+post rlo "<tmd:GetRelayOutputOptions><tmd:RelayOutputToken>$RELAY</tmd:RelayOutputToken></tmd:GetRelayOutputOptions>"
+set -- $(xq "$WORK/rlo.xml" 'tmd:RelayOutputOptions/tmd:Mode' all)
+RMODE=${1:-Bistable}
+set -- $(xq "$WORK/rlo.xml" 'tmd:RelayOutputOptions/tmd:DelayTimes')
+DELAY=PT${2:-1}S
+both tmd SetRelayOutputSettings $D/SetRelayOutputSettings tmd:SetRelayOutputSettingsResponse \
+  "<tmd:SetRelayOutputSettings><tmd:RelayOutput token=\"$RELAY\"><tt:Properties><tt:Mode>$RMODE</tt:Mode><tt:DelayTime>$DELAY</tt:DelayTime><tt:IdleState>open</tt:IdleState></tt:Properties></tmd:RelayOutput></tmd:SetRelayOutputSettings>"
+both tmd SetRelayOutputState $D/SetRelayOutputState tds:SetRelayOutputStateResponse \
+  "<tds:SetRelayOutputState><tds:RelayOutputToken>$RELAY</tds:RelayOutputToken><tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>"
+both tmd GetDigitalInputs $D/GetDigitalInputs tmd:GetDigitalInputsResponse '<tmd:GetDigitalInputs/>'
+
+kill -0 "$PID" 2>/dev/null || { echo "ops-check: daemon died" >&2; exit 1; }
+
+# --- Verdicts ---------------------------------------------------------------
+cut -d' ' -f1 "$WORK/results" | sed "s|^|$WORK/|; s|\$|.xml|" >"$WORK/files"
+# shellcheck disable=SC2046
+"$VALIDATE" $(cat "$WORK/files") >"$WORK/validation" 2>&1
+FAILED=0
+while read -r name op mode status want got; do
+  verdict=$(grep -F "$WORK/$name.xml" "$WORK/validation" | head -n 1)
+  why=
+  [ "$status" = 200 ] || why="$why HTTP $status;"
+  [ "$got" = "$want" ] || why="$why answered $got, not $want;"
+  case "$verdict" in
+    "ok "*) ;;
+    "") why="$why not validated;" ;;
+    *) why="$why validator: $verdict" ;;
+  esac
+  if [ -z "$why" ]; then
+    printf 'ok    %-40s %-8s %s\n' "$op" "$mode" "$got"
+  else
+    printf 'FAIL  %-40s %-8s%s\n' "$op" "$mode" "$why"
+    FAILED=1
+  fi
+done <"$WORK/results"
+
+total=$(wc -l <"$WORK/results")
+if [ $FAILED -eq 0 ]; then
+  echo "ops check passed: $total requests"
+else
+  echo "ops check FAILED" >&2
+fi
+exit $FAILED
