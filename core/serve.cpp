@@ -31,8 +31,9 @@ constexpr const char *local_of(const char *qname) {
 #define VESK_ROW_EV(row, svc, op, element) {element, local_of(element), {nullptr, nullptr}, soap_serve___##svc##__##op},
 constexpr Row kTable[] = {VESK_DISPATCH_TABLE(VESK_ROW_OP, VESK_ROW_EV)};
 
-bool element_matches(struct soap *soap, const Row &row) {
-  return std::strcmp(local_of(soap->tag), row.local) == 0 && !soap_match_tag(soap, soap->tag, row.element);
+// `local` is the local part of the peeked name, found once per request.
+bool element_matches(struct soap *soap, const char *local, const Row &row) {
+  return std::strcmp(local, row.local) == 0 && !soap_match_tag(soap, soap->tag, row.element);
 }
 
 }  // namespace
@@ -45,15 +46,16 @@ extern "C" VESK_API int VeskOnvif_serve_request(struct soap *soap) {
   bool has_action = soap->action != nullptr;
   if (has_action && std::strncmp(soap->action, kOnvifRoot, kOnvifRootLength) == 0)
     path = soap->action + kOnvifRootLength;
+  const char *local = local_of(soap->tag);
   for (const Row &row : kTable) {
     bool matched;
     if (!row.action[0]) {
-      matched = element_matches(soap, row);  // event rows: element only
+      matched = element_matches(soap, local, row);  // event rows: element only
     } else if (has_action) {
       matched = path && (std::strcmp(path, row.action[0]) == 0 ||
                          (row.action[1] && std::strcmp(path, row.action[1]) == 0));
     } else {
-      matched = element_matches(soap, row);
+      matched = element_matches(soap, local, row);
     }
     if (matched) return row.serve(soap);
   }

@@ -27,19 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$BIN" --listen 127.0.0.1:0 --workers 2 --timeout 5 >"$WORK/stdout" 2>"$WORK/stderr" &
-PID=$!
-i=0
-while ! grep -q '^listening on ' "$WORK/stdout" 2>/dev/null; do
-  i=$((i + 1))
-  if [ $i -gt 100 ] || ! kill -0 "$PID" 2>/dev/null; then
-    echo "ops-check: daemon did not start" >&2
-    cat "$WORK/stderr" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-URL=$(sed -n 's/^listening on //p' "$WORK/stdout" | head -n 1)
+. "$HERE/start-daemon.sh"
+start_daemon ops-check "$WORK" "$BIN" --workers 2 --timeout 5 || exit 1
 
 ROOT=http://www.onvif.org
 NS="xmlns:trt=\"$ROOT/ver10/media/wsdl\" xmlns:timg=\"$ROOT/ver20/imaging/wsdl\""

@@ -30,20 +30,8 @@ fail() { echo "FAIL: $*" >&2; FAILED=1; }
 pass() { echo "ok: $*"; }
 
 # Port 0: the daemon binds a free port and names it in its first line.
-"$BIN" --listen 127.0.0.1:0 --workers 2 --timeout 5 >"$WORK/stdout" 2>"$WORK/stderr" &
-PID=$!
-i=0
-while ! grep -q '^listening on ' "$WORK/stdout" 2>/dev/null; do
-  i=$((i + 1))
-  if [ $i -gt 100 ] || ! kill -0 "$PID" 2>/dev/null; then
-    echo "smoke-test: daemon did not start" >&2
-    cat "$WORK/stderr" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-LINE=$(head -n 1 "$WORK/stdout")
-URL=${LINE#listening on }
+. "$HERE/start-daemon.sh"
+start_daemon smoke-test "$WORK" "$BIN" --workers 2 --timeout 5 || exit 1
 case "$URL" in
   http://127.0.0.1:[0-9]*/onvif/device_service) pass "started: $LINE" ;;
   *) fail "unexpected start line: $LINE"; exit 1 ;;

@@ -39,20 +39,13 @@ if [ "$installed" != "$ONVIF_VERSION" ]; then
 fi
 
 PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-"$CAMERA" --listen 127.0.0.1:0 --user admin --password "$PASSWORD" >"$WORK/out" 2>"$WORK/err" &
-PID=$!
-i=0
-while ! grep -q '^listening on ' "$WORK/out" 2>/dev/null; do
-  i=$((i + 1))
-  [ $i -gt 100 ] && { cat "$WORK/err" >&2; fail "camera did not start"; }
-  kill -0 "$PID" 2>/dev/null || { cat "$WORK/err" >&2; fail "camera exited"; }
-  sleep 0.1
-done
-PORT=$(sed -n 's#^listening on http://127.0.0.1:\([0-9]*\)/.*#\1#p' "$WORK/out")
-[ -n "$PORT" ] || fail "no port in: $(cat "$WORK/out")"
+. "$HERE/../../host/start-daemon.sh"
+start_daemon onvif-client "$WORK" "$CAMERA" --user admin --password "$PASSWORD" || fail "camera did not start"
+PORT=$(echo "$URL" | sed -n 's#^http://127.0.0.1:\([0-9]*\)/.*#\1#p')
+[ -n "$PORT" ] || fail "no port in: $LINE"
 
 NODE_PATH="$NPM_DIR/node_modules" timeout 120 node "$HERE/client.js" 127.0.0.1 "$PORT" admin "$PASSWORD"
 status=$?
-kill -0 "$PID" 2>/dev/null || { cat "$WORK/err" >&2; fail "camera died during the test"; }
-[ $status -eq 0 ] || { cat "$WORK/err" >&2; fail "client.js exit status $status"; }
+kill -0 "$PID" 2>/dev/null || { cat "$WORK/stderr" >&2; fail "camera died during the test"; }
+[ $status -eq 0 ] || { cat "$WORK/stderr" >&2; fail "client.js exit status $status"; }
 echo "onvif-client: PASS"

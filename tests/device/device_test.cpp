@@ -33,21 +33,6 @@ void set_code(E &field, int v) {
   std::memcpy(&field, &v, sizeof v);
 }
 
-// Serve `body` and hand the typed request to `check`; returns the exchange.
-template <typename Req>
-Result request(const char *operation, const std::string &body, std::function<void(Req *)> check,
-               bool strict = false) {
-  bool called = false;
-  set_hook(operation, [&](struct soap *, void *rq, void *) {
-    called = true;
-    check(static_cast<Req *>(rq));
-    return 0;
-  });
-  Result r = exchange(soap12(body), {.strict = strict});
-  EXPECT_EQ(called, r.rc == 0) << r.response;
-  return r;
-}
-
 const char kSetTime[] = "<tds:SetSystemDateAndTime>";
 const char kSetTimeEnd[] = "</tds:SetSystemDateAndTime>";
 

@@ -41,21 +41,6 @@ int code(const void *field) {
 
 const std::string kDev = kRoot + "ver10/device/wsdl/";
 
-// Serve `body` and hand the typed request to `check`; returns the exchange.
-template <typename Req>
-Result request(const char *operation, const std::string &body, std::function<void(Req *)> check,
-               bool strict = false) {
-  bool called = false;
-  set_hook(operation, [&](struct soap *, void *rq, void *) {
-    called = true;
-    check(static_cast<Req *>(rq));
-    return 0;
-  });
-  Result r = exchange(soap12(body), {.strict = strict});
-  EXPECT_EQ(called, r.rc == 0) << r.response;
-  return r;
-}
-
 // Serve `body` with a handler that fills the response with `fill`; returns
 // the response body.
 template <typename Resp>

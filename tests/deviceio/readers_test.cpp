@@ -22,21 +22,6 @@ const std::string kProperties =
 
 std::string set_relay(const std::string &relay) { return tmd("SetRelayOutputSettings", relay); }
 
-// Serve `body`; `check` sees the request in the handler, which runs exactly
-// when the exchange succeeds.
-template <typename Req>
-Result request(const char *operation, const std::string &body, std::function<void(Req *)> check, bool strict) {
-  bool called = false;
-  set_hook(operation, [&](struct soap *, void *rq, void *) {
-    called = true;
-    check(static_cast<Req *>(rq));
-    return 0;
-  });
-  Result r = exchange(soap12(body), {.strict = strict});
-  EXPECT_EQ(called, r.rc == 0) << r.response;
-  return r;
-}
-
 TEST_F(Served, DeviceIoRelayOutputRead) {
   const std::string long_token(100, 'r');
   struct Case {

@@ -63,23 +63,6 @@ int code_of(const E &field) {
   return v;
 }
 
-// Serve `body` (with `action` when not empty) and hand the typed request to
-// `check` from the handler of `operation`.  The handler runs exactly when
-// the exchange succeeds.
-template <typename Req>
-vesk_test::Result request(const char *operation, const std::string &body, std::function<void(Req *)> check,
-                          bool strict = false, const std::string &action = "") {
-  bool called = false;
-  vesk_test::set_hook(operation, [&](struct soap *, void *rq, void *) {
-    called = true;
-    check(static_cast<Req *>(rq));
-    return 0;
-  });
-  vesk_test::Result r = vesk_test::exchange(vesk_test::soap12(body, action), {.strict = strict});
-  EXPECT_EQ(called, r.rc == 0) << r.response;
-  return r;
-}
-
 // Appear in this order in s, each after the previous one.
 inline void expect_in_order(const std::string &s, const std::vector<std::string> &parts) {
   size_t at = 0;

@@ -79,6 +79,23 @@ void set_hook(const std::string &operation, Hook hook);
 // else answer with the response as given (0).
 int handle(const char *operation, struct soap *, void *request, void *response);
 void reset_handlers();
+
+// Serve `body` as SOAP 1.2 (with `action` when not empty) and hand the typed
+// request to `check` from the handler of `operation`, which runs exactly when
+// the exchange succeeds; returns the exchange.
+template <typename Req>
+Result request(const char *operation, const std::string &body, std::function<void(Req *)> check,
+               bool strict = false, const std::string &action = "") {
+  bool called = false;
+  set_hook(operation, [&](struct soap *, void *rq, void *) {
+    called = true;
+    check(static_cast<Req *>(rq));
+    return 0;
+  });
+  Result r = exchange(soap12(body, action), {.strict = strict});
+  EXPECT_EQ(called, r.rc == 0) << r.response;
+  return r;
+}
 // Name of the last operation a handler ran for ("tds:GetScopes"), and the
 // request pointer it got.
 // Both are per thread, so that tests may serve on several threads at once.
