@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <map>
+#include <cctype>
 #include <cstring>
+#include <optional>
 #include <mutex>
 #include <vector>
 
+#include "host/http_auth.h"
 #include "host/reply.h"
 #include "vesk/soap_env.h"
 #include "vesk/wsa.h"
@@ -14,9 +17,14 @@
 namespace vesk_camera {
 namespace {
 
+struct Account {
+  std::string password;
+  Level level;
+};
+
 std::mutex users_mutex;
-std::map<std::string, std::string> &users() {
-  static std::map<std::string, std::string> u;
+std::map<std::string, Account> &users() {
+  static std::map<std::string, Account> u;
   return u;
 }
 
@@ -24,11 +32,39 @@ std::map<std::string, std::string> &users() {
 // the same as a wrong password.
 const char kNobody[] = "\x01unknown-user\x01";
 
+std::optional<Level> level_named(std::string text) {
+  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (Level l : {Level::Administrator, Level::Operator, Level::User}) {
+    std::string name = level_name(l);
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == text) return l;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-void add_user(const std::string &name, const std::string &password) {
+bool add_user(const std::string &name, const std::string &password, Level level, std::string *error) {
+  if (name.empty()) {
+    *error = "a user needs a name";
+    return false;
+  }
+  if (password.empty()) {
+    *error = "user " + name + " has an empty password; give every user a password";
+    return false;
+  }
   std::lock_guard<std::mutex> lock(users_mutex);
-  users()[name] = password;
+  users()[name] = {password, level};
+  return true;
+}
+
+bool add_user(const std::string &name, const std::string &password, const std::string &level, std::string *error) {
+  std::optional<Level> l = level_named(level);
+  if (!l) {
+    *error = "unknown user level \"" + level + "\" (Administrator, Operator or User)";
+    return false;
+  }
+  return add_user(name, password, *l, error);
 }
 
 bool load_users(const std::string &path, std::string *error) {
@@ -43,13 +79,30 @@ bool load_users(const std::string &path, std::string *error) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    size_t colon = line.find(':');
-    if (colon == 0 || colon == std::string::npos) {
-      *error = path + ":" + std::to_string(number) + ": expected name:password";
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    // name:password or name:password:level; a password holding ':' needs the level.
+    size_t first = line.find(':'), last = line.rfind(':');
+    if (first == 0 || first == std::string::npos) {
+      *error = where + "expected name:password:level";
       return false;
     }
-    add_user(line.substr(0, colon), line.substr(colon + 1));
+    std::string name = line.substr(0, first), why;
+    bool ok = first == last ? add_user(name, line.substr(first + 1), Level::Administrator, &why)
+                            : add_user(name, line.substr(first + 1, last - first - 1), line.substr(last + 1), &why);
+    if (!ok) {
+      *error = where + why;
+      return false;
+    }
   }
+  return true;
+}
+
+bool find_user(const std::string &name, std::string *password, Level *level) {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  auto it = users().find(name);
+  if (it == users().end()) return false;
+  *password = it->second.password;
+  *level = it->second.level;
   return true;
 }
 
@@ -61,6 +114,10 @@ void clear_users() {
 bool has_users() {
   std::lock_guard<std::mutex> lock(users_mutex);
   return !users().empty();
+}
+
+int not_authorized(struct soap *soap) {
+  return sender_fault(soap, "ter:NotAuthorized", nullptr, "Sender not authorized");
 }
 
 namespace {
@@ -113,21 +170,49 @@ void restore_security(struct soap *soap) {
   stash->security = nullptr;
 }
 
-int verify(struct soap *soap) {
-  const char *name = soap_wsse_get_Username(soap);
-  if (!name) return soap->error;
+// The level of the user the request's username token authenticates; nothing
+// unless every check explicitly succeeded.
+std::optional<Level> token_level(struct soap *soap) {
+  const struct _wsse__UsernameToken *token = soap_wsse_UsernameToken(soap, nullptr);
+  const char *name = token ? token->Username : nullptr;
   std::string password = kNobody;
-  bool known;
-  {
-    std::lock_guard<std::mutex> lock(users_mutex);
-    auto it = users().find(name);
-    known = it != users().end();
-    if (known) password = it->second;
+  Level level = Level::User;
+  bool known = name && *name && find_user(name, &password, &level);
+  // Verified in every case, so that an unknown name costs what a wrong password does.
+  bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
+  bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+  soap->error = SOAP_OK;
+  if (known && verified && fresh) return level;
+  return std::nullopt;
+}
+
+// Admits the caller to an operation of class `access`, or answers the
+// refusal.  Only an explicit success returns 0.
+int authorize(struct soap *soap, std::optional<Access> access) {
+  if (!access) return not_authorized(soap);  // an operation without a class is nobody's
+  if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
+  std::optional<Level> level;
+  if (soap_wsse_Security(soap)) {
+    level = token_level(soap);
+  } else {
+    std::string name;
+    switch (http_credentials(soap, &name)) {
+      case HttpCredentials::None:
+        return http_challenge(soap, false);
+      case HttpCredentials::Stale:
+        return http_challenge(soap, true);
+      case HttpCredentials::Invalid:
+        return http_challenge(soap, false);
+      case HttpCredentials::Valid: {
+        std::string password;
+        Level l = Level::User;
+        if (find_user(name, &password, &l)) level = l;
+        break;
+      }
+    }
   }
-  if (soap_wsse_verify_Password(soap, password.c_str())) return soap->error;
-  if (!known) return soap_wsse_fault(soap, wsse__FailedAuthentication, nullptr);
-  if (soap_wsse_Timestamp(soap) && soap_wsse_verify_Timestamp(soap)) return soap->error;
-  return SOAP_OK;
+  if (level && permits(level, *access)) return SOAP_OK;
+  return not_authorized(soap);
 }
 
 std::mutex reroute_mutex;
@@ -188,6 +273,7 @@ std::string response_action(const std::string &action) {
 int register_security(struct soap *soap) {
   if (int e = soap_register_plugin_arg(soap, soap_wsse, nullptr)) return e;
   if (int e = soap_register_plugin_arg(soap, soap_wsa, nullptr)) return e;
+  if (int e = register_http_auth(soap)) return e;
   if (int e = soap_wsa_set_route_check(soap, route_check)) return e;
   return soap_register_plugin_arg(soap, stash_plugin, nullptr);
 }
@@ -201,9 +287,9 @@ int done(struct soap *soap) {
   return soap_wsa_reply(soap, nullptr, action.c_str());
 }
 
-int admit(struct soap *soap, Access access) {
+int admit(struct soap *soap, const char *handler) {
   restore_security(soap);
-  int rc = access == Access::User && has_users() ? verify(soap) : SOAP_OK;
+  int rc = authorize(soap, access_of(handler));
   soap_wsse_delete_Security(soap);
   if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
     stash->request = soap->header;

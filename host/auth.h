@@ -5,31 +5,42 @@
 
 #include <string>
 
+#include "host/access.h"
+
 namespace vesk_camera {
 
-// Access class of an operation: pre-authentication operations (reading the
-// clock, the services and capabilities, the host name) need no token;
-// everything else needs a valid WS-Security username token once users exist.
-enum class Access { PreAuth, User };
-
-// Users allowed to call User operations.  With none, every request is served
-// anonymously.
-void add_user(const std::string &name, const std::string &password);
-// Reads "name:password" lines (blank lines and lines starting with '#' are
-// skipped).  Returns false with a message when the file cannot be used.
+// The camera's users, each with an ONVIF user level.  With none, every
+// request is served anonymously.  A user needs a name and a non-empty
+// password; false with a message otherwise.
+bool add_user(const std::string &name, const std::string &password, Level level, std::string *error);
+// `level` names the level, in any case ("Operator", "user").
+bool add_user(const std::string &name, const std::string &password, const std::string &level, std::string *error);
+// Reads "name:password" (an Administrator) or "name:password:level" lines;
+// a password holding ':' needs the level.  Blank lines and lines starting
+// with '#' are skipped.  Returns false with a message when the file cannot
+// be used.
 bool load_users(const std::string &path, std::string *error);
+// The password and level of a user; false for an unknown name.
+bool find_user(const std::string &name, std::string *password, Level *level);
 bool has_users();
 // Forgets every user (back to anonymous service).
 void clear_users();
 
+// The fault every refused request gets: env:Sender, ter:NotAuthorized,
+// "Sender not authorized".  Returns the code the handler returns.
+int not_authorized(struct soap *soap);
+
 // Registers the WS-Security and WS-Addressing plugins on a worker's context.
 int register_security(struct soap *soap);
 
-// Every handler starts here: authenticates the caller as `access` demands,
-// then drops the request's header blocks (the security header included) so
-// that nothing of the request is echoed in the response.  Nonzero is the
-// fault code the handler returns.
-[[nodiscard]] int admit(struct soap *soap, Access access);
+// Every handler starts here, `admit(soap, __func__)`: authenticates the
+// caller and checks that its level may use the operation, by the class the
+// access table gives the handler named `handler`.  Then drops the request's
+// header blocks (the security header included) so that nothing of the
+// request is echoed in the response.  Nonzero is the code the handler
+// returns: the ter:NotAuthorized fault, or a 401 challenge for a request
+// that brought no credentials at all.
+[[nodiscard]] int admit(struct soap *soap, const char *handler);
 
 // Every handler's successful end: `return done(soap);`.  When the request
 // carried WS-Addressing (a wsa5:Action), the response goes out with the

@@ -37,7 +37,7 @@ extern "C" {
 
 int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInformation *,
                                 struct _tds__GetDeviceInformationResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   // The identity is constant for the life of the process.
   const vesk_camera::Identity &id = Camera::instance().identity();
   response->Manufacturer = const_cast<char *>(id.manufacturer);
@@ -50,7 +50,7 @@ int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInforma
 
 int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAndTime *request,
                                 struct _tds__SetSystemDateAndTimeResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetSystemDateAndTime request is missing");
   auto type = code(request->DateTimeType);
   auto dst = code(request->DaylightSavings);
@@ -82,7 +82,7 @@ int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAnd
 
 int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAndTime *,
                                 struct _tds__GetSystemDateAndTimeResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   vesk_camera::ClockReading now = Camera::instance().clock();
   auto *sdt = fresh<struct tt__SystemDateTime>(soap);
   auto *tz = fresh<struct tt__TimeZone>(soap);
@@ -99,7 +99,7 @@ int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAnd
 
 int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFactoryDefault *request,
                                    struct _tds__SetSystemFactoryDefaultResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetSystemFactoryDefault request is missing");
   auto kind = code(request->FactoryDefault);
   if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
@@ -109,14 +109,14 @@ int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFact
 }
 
 int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *, struct _tds__SystemRebootResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Camera::instance().reboot();
   response->Message = const_cast<char *>("Rebooting");
   return done(soap);
 }
 
 int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__GetScopesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   int rc = Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
     auto *out = vesk_camera::fresh_array<struct tt__Scope>(soap, scopes.size());
     if (!out && !scopes.empty()) return soap->error = SOAP_EOM;
@@ -133,7 +133,7 @@ int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__G
 }
 
 int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct _tds__SetScopesResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes request is missing");
   size_t count = request->__sizeScopes > 0 ? static_cast<size_t>(request->__sizeScopes) : 0;
   switch (Camera::instance().set_scopes(request->Scopes, count)) {
@@ -153,7 +153,7 @@ int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct 
 
 int __tds__StartFirmwareUpgrade(struct soap *soap, struct _tds__StartFirmwareUpgrade *,
                                 struct _tds__StartFirmwareUpgradeResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!(response->UploadUri = text(soap, vesk_camera::base_url(soap) + "/onvif/firmware_upload")))
     return soap->error = SOAP_EOM;
   response->UploadDelay = const_cast<char *>("PT5S");

@@ -278,7 +278,7 @@ int read_prefixed(struct soap *soap, const Addr *in, int n, bool v6, std::vector
 extern "C" {
 
 int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _tds__GetHostnameResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Network &n = network();
   std::unique_lock<std::mutex> lock(n.mutex);
   auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
@@ -290,7 +290,7 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
 }
 
 int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request || !request->Name || !host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
   Network &n = network();
@@ -302,7 +302,7 @@ int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, str
 }
 
 int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Network &n = network();
   std::unique_lock<std::mutex> lock(n.mutex);
   auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
@@ -330,7 +330,7 @@ int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSR
 }
 
 int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__SetDNSResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetDNS request is missing");
   std::vector<std::string> domains;
   for (int i = 0; i < request->__sizeSearchDomain; ++i) {
@@ -359,7 +359,7 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
 }
 
 int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Network &n = network();
   std::unique_lock<std::mutex> lock(n.mutex);
   auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
@@ -378,7 +378,7 @@ int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPR
 }
 
 int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__SetNTPResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNTP request is missing");
   std::vector<Host> hosts;
   if (int rc = read_hosts(soap, request->NTPManual, request->__sizeNTPManual, &hosts)) return rc;
@@ -392,7 +392,7 @@ int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__
 
 int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterfaces *,
                                 struct _tds__GetNetworkInterfacesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Network &n = network();
   std::unique_lock<std::mutex> lock(n.mutex);
   auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
@@ -407,7 +407,7 @@ int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterf
 
 int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterfaces *request,
                                 struct _tds__SetNetworkInterfacesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Network &n = network();
   std::unique_lock<std::mutex> lock(n.mutex);
   Interface *found = request && request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
@@ -489,7 +489,7 @@ int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterf
 
 int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtocols *,
                                struct _tds__GetNetworkProtocolsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   struct Protocol {
     enum tt__NetworkProtocolType name;
     bool enabled;
@@ -518,7 +518,7 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
 
 int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDefaultGateway *,
                                     struct _tds__GetNetworkDefaultGatewayResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   Network &n = network();
   std::unique_lock<std::mutex> lock(n.mutex);
   auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
@@ -533,7 +533,7 @@ int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDe
 
 int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDefaultGateway *request,
                                     struct _tds__SetNetworkDefaultGatewayResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNetworkDefaultGateway request is missing");
   std::vector<std::string> v4, v6;
   for (int i = 0; i < request->__sizeIPv4Address; ++i) {

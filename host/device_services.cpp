@@ -167,7 +167,7 @@ struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::s
 extern "C" {
 
 int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, struct _tds__GetServicesResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   bool include = request && code(request->IncludeCapability) != xsd__boolean__false_;
   const std::string base = vesk_camera::base_url(soap);
   auto *out = fresh_array<struct tds__Service>(soap, kServiceCount);
@@ -191,14 +191,14 @@ int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, str
 
 int __tds__GetServiceCapabilities(struct soap *soap, struct _tds__GetServiceCapabilities *,
                                   struct _tds__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!(response->Capabilities = device_service_capabilities(soap))) return soap->error = SOAP_EOM;
   return done(soap);
 }
 
 int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *request,
                            struct _tds__GetCapabilitiesResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   // No category means all of them.
   bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all;
   for (int i = 0; request && i < request->__sizeCategory; ++i) {

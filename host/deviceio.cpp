@@ -29,7 +29,7 @@ extern "C" {
 
 int __tmd__GetServiceCapabilities(struct soap *soap, struct _tmd__GetServiceCapabilities *,
                                   struct _tmd__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   auto *c = fresh<struct tmd__Capabilities>(soap);
   if (!c) return eom(soap);
   c->VideoSources = 1;
@@ -42,7 +42,7 @@ int __tmd__GetServiceCapabilities(struct soap *soap, struct _tmd__GetServiceCapa
 
 int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputOptions *request,
                                  struct _tmd__GetRelayOutputOptionsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const char *token = request ? request->RelayOutputToken : nullptr;
   if (token && !Relays::instance().exists(token)) return no_relay(soap);
   int rc = Relays::instance().visit([&](const auto &relays) {
@@ -74,33 +74,38 @@ int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputO
 
 int __tmd__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
                            struct _trt__GetAudioSourcesResponse *response) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::audio_sources(soap, response);
 }
 
 int __tmd__GetVideoSources(struct soap *soap, struct _trt__GetVideoSources *,
                            struct _trt__GetVideoSourcesResponse *response) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::video_sources(soap, response);
 }
 
 int __tmd__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
                            struct _tds__GetRelayOutputsResponse *response) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::relay_outputs(soap, response);
 }
 
 int __tmd__SetRelayOutputSettings(struct soap *soap, struct _tmd__SetRelayOutputSettings *request,
                                   struct _tmd__SetRelayOutputSettingsResponse *) {
   const struct tt__RelayOutput *relay = request ? request->RelayOutput : nullptr;
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_settings(soap, relay ? relay->token : nullptr, relay ? relay->Properties : nullptr);
 }
 
 int __tmd__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
                                struct _tds__SetRelayOutputStateResponse *) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_state(soap, request);
 }
 
 int __tmd__GetDigitalInputs(struct soap *soap, struct _tmd__GetDigitalInputs *,
                             struct _tmd__GetDigitalInputsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   auto *out = fresh_array<struct tt__DigitalInput>(soap, kDigitalInputCount);
   if (!out) return eom(soap);
   for (int i = 0; i < kDigitalInputCount; ++i) out[i].token = const_cast<char *>(kDigitalInputs[i]);

@@ -22,9 +22,10 @@ const char kUsage[] =
     "  --max-requests N     requests per keep-alive connection, 0 = no limit (default 100)\n"
     "  --timeout SECONDS    receive and send timeouts (default 10)\n"
     "  --max-size BYTES     largest request accepted (default 1048576)\n"
-    "  --user NAME --password TEXT\n"
-    "                       a user allowed to call protected operations (repeatable)\n"
-    "  --users FILE         users from a file of name:password lines\n"
+    "  --user NAME --password TEXT [--level LEVEL]\n"
+    "                       a user allowed to call protected operations (repeatable);\n"
+    "                       LEVEL is Administrator (default), Operator or User\n"
+    "  --users FILE         users from a file of name:password[:level] lines\n"
     "                       (without users every request is served anonymously)\n"
     "  --allow-reroute URL-PREFIX\n"
     "                       WS-Addressing replies may be sent to ReplyTo endpoints starting with\n"
@@ -96,13 +97,22 @@ int main(int argc, char **argv) {
       if (!number(value, 1024, 1LL << 30, &n)) return usage_error("bad --max-size", value);
       options.max_size = static_cast<uint64_t>(n);
     } else if (arg == "--user") {
-      // --user NAME --password TEXT: four words.
+      // --user NAME --password TEXT [--level LEVEL]: four or six words.
       if (!value || !*value || i + 3 >= argc || std::strcmp(argv[i + 2], "--password") != 0)
         return usage_error("--user NAME needs --password TEXT after it", value);
-      vesk_camera::add_user(value, argv[i + 3]);
-      i += 2;
+      std::string why;
+      const char *level = "Administrator";
+      int skip = 2;  // past --password TEXT; the loop steps over NAME
+      if (i + 5 < argc && !std::strcmp(argv[i + 4], "--level")) {
+        level = argv[i + 5];
+        skip = 4;
+      }
+      if (!vesk_camera::add_user(value, argv[i + 3], level, &why)) return usage_error("bad --user", why.c_str());
+      i += skip;
     } else if (arg == "--password") {
       return usage_error("--password must follow --user NAME", nullptr);
+    } else if (arg == "--level") {
+      return usage_error("--level must follow --user NAME --password TEXT", nullptr);
     } else if (arg == "--users") {
       std::string why;
       if (!value || !vesk_camera::load_users(value, &why)) return usage_error("bad --users", value ? why.c_str() : nullptr);

@@ -170,7 +170,7 @@ extern "C" {
 
 int __trt__GetServiceCapabilities(struct soap *soap, struct _trt__GetServiceCapabilities *,
                                   struct _trt__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, Access::PreAuth)) return e;
+  if (int e = admit(soap, __func__)) return e;
   auto *c = fresh<struct trt__Capabilities>(soap);
   auto *pc = fresh<struct trt__ProfileCapabilities>(soap);
   auto *sc = fresh<struct trt__StreamingCapabilities>(soap);
@@ -190,16 +190,18 @@ int __trt__GetServiceCapabilities(struct soap *soap, struct _trt__GetServiceCapa
 
 int __trt__GetVideoSources(struct soap *soap, struct _trt__GetVideoSources *,
                            struct _trt__GetVideoSourcesResponse *response) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::video_sources(soap, response);
 }
 
 int __trt__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
                            struct _trt__GetAudioSourcesResponse *response) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::audio_sources(soap, response);
 }
 
 int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _trt__GetProfilesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.profiles, &response->__sizeProfiles, &response->Profiles,
                      [&](struct tt__Profile *out, const vesk_camera::Profile &p) {
@@ -211,7 +213,7 @@ int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _tr
 }
 
 int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struct _trt__GetProfileResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [&](MediaState &s, const auto &p) {
     auto *out = fresh<struct tt__Profile>(soap);
     if (!out || !vesk_camera::profile_record(soap, s, p, out)) return eom(soap);
@@ -224,7 +226,7 @@ int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struc
 
 int __trt__GetVideoSourceConfigurations(struct soap *soap, struct _trt__GetVideoSourceConfigurations *,
                                         struct _trt__GetVideoSourceConfigurationsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.video_sources, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::video_source_config(soap, s, c, out); });
@@ -235,7 +237,7 @@ int __trt__GetVideoSourceConfigurations(struct soap *soap, struct _trt__GetVideo
 
 int __trt__GetVideoEncoderConfigurations(struct soap *soap, struct _trt__GetVideoEncoderConfigurations *,
                                          struct _trt__GetVideoEncoderConfigurationsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.video_encoders, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::video_encoder_config(soap, s, c, out); });
@@ -246,7 +248,7 @@ int __trt__GetVideoEncoderConfigurations(struct soap *soap, struct _trt__GetVide
 
 int __trt__GetAudioSourceConfigurations(struct soap *soap, struct _trt__GetAudioSourceConfigurations *,
                                         struct _trt__GetAudioSourceConfigurationsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.audio_sources, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::audio_source_config(soap, s, c, out); });
@@ -257,7 +259,7 @@ int __trt__GetAudioSourceConfigurations(struct soap *soap, struct _trt__GetAudio
 
 int __trt__GetAudioEncoderConfigurations(struct soap *soap, struct _trt__GetAudioEncoderConfigurations *,
                                          struct _trt__GetAudioEncoderConfigurationsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.audio_encoders, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::audio_encoder_config(soap, s, c, out); });
@@ -269,7 +271,7 @@ int __trt__GetAudioEncoderConfigurations(struct soap *soap, struct _trt__GetAudi
 // The single-configuration reads: the configuration with the token, or NoConfig.
 #define VESK_GET_ONE(OP, RECORD, FIND, BUILD)                                                          \
   int __trt__##OP(struct soap *soap, struct _trt__##OP *request, struct _trt__##OP##Response *response) { \
-    if (int e = admit(soap, Access::User)) return e;                                                   \
+    if (int e = admit(soap, __func__)) return e;                                                   \
     const char *token = request ? request->ConfigurationToken : nullptr;                              \
     if (!token) return no_config(soap);                                                                \
     int rc = Media::instance().visit([&](MediaState &s) {                                              \
@@ -291,7 +293,7 @@ VESK_GET_ONE(GetAudioEncoderConfiguration, tt__AudioEncoderConfiguration, audio_
 
 int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideoEncoderConfiguration *request,
                                         struct _trt__SetVideoEncoderConfigurationResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const struct tt__VideoEncoderConfiguration *in = request ? request->Configuration : nullptr;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -340,7 +342,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
 int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
                                                struct _trt__GetVideoEncoderConfigurationOptions *request,
                                                struct _trt__GetVideoEncoderConfigurationOptionsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const char *config = request ? request->ConfigurationToken : nullptr;
   const char *profile = request ? request->ProfileToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -370,7 +372,7 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
 
 int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
                         struct _trt__GetStreamUriResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   if (!request || !request->StreamSetup || !request->StreamSetup->Transport)
     return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
   auto stream = code(request->StreamSetup->Stream);
@@ -395,7 +397,7 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
 
 int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchronizationPoint *request,
                                    struct _trt__SetSynchronizationPointResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   // The simulated encoders have no stream to place a key frame in.
   int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [](MediaState &, const auto &) { return 0; });
   if (rc) return rc;
@@ -404,7 +406,7 @@ int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchroniz
 
 int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *request,
                           struct _trt__GetSnapshotUriResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const std::string base = vesk_camera::base_url(soap);
   int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [&](MediaState &s, const auto &p) {
     if (!p.video_encoder || !s.video_encoder(p.video_encoder))
@@ -418,7 +420,7 @@ int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *reques
 }
 
 int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt__GetOSDsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const char *vsc = request ? request->ConfigurationToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (vsc && !s.video_source_config(vsc)) return no_config(soap);
@@ -434,7 +436,7 @@ int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt
 }
 
 int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__GetOSDResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const char *token = request ? request->OSDToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     const vesk_camera::Osd *o = token ? s.osd(token) : nullptr;
@@ -450,7 +452,7 @@ int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__
 
 int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
                          struct _trt__GetOSDOptionsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const char *vsc = request ? request->ConfigurationToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (!vsc || !s.video_source_config(vsc)) return no_config(soap);
@@ -462,7 +464,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
 }
 
 int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct _trt__CreateOSDResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (static_cast<int>(s.osds.size()) >= s.osd_options.max_total)
       return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxOSDs", "No more OSDs can be created");
@@ -479,7 +481,7 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct 
 }
 
 int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__SetOSDResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const struct tt__OSDConfiguration *in = request ? request->OSD : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     vesk_camera::Osd *current = in && in->token ? s.osd(in->token) : nullptr;
@@ -495,7 +497,7 @@ int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__
 }
 
 int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct _trt__DeleteOSDResponse *) {
-  if (int e = admit(soap, Access::User)) return e;
+  if (int e = admit(soap, __func__)) return e;
   const char *token = request ? request->OSDToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto it = std::find_if(s.osds.begin(), s.osds.end(), [&](const auto &o) { return token && o.token == token; });

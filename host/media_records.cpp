@@ -89,7 +89,6 @@ struct tt__ImagingSettings *imaging_v1(struct soap *soap, const Imaging &i) {
 }  // namespace
 
 int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto *v = fresh<struct tt__VideoSource>(soap);
     auto *ext = fresh<struct tt__VideoSourceExtension>(soap);
@@ -109,7 +108,6 @@ int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *respo
 }
 
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto *a = fresh<struct tt__AudioSource>(soap);
     if (!a) return soap->error = SOAP_EOM;

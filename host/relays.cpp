@@ -87,7 +87,6 @@ int no_relay(struct soap *soap) {
 }
 
 int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response) {
-  if (int e = admit(soap, Access::User)) return e;
   int rc = Relays::instance().visit([&](const auto &relays) {
     auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
     if (!out) return soap->error = SOAP_EOM;
@@ -109,7 +108,6 @@ int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *respo
 }
 
 int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *p) {
-  if (int e = admit(soap, Access::User)) return e;
   if (!token || !Relays::instance().exists(token)) return no_relay(soap);
   if (!p) return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Properties are missing");
   auto mode = code(p->Mode), idle = code(p->IdleState);
@@ -124,7 +122,6 @@ int set_relay_settings(struct soap *soap, const char *token, const struct tt__Re
 }
 
 int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request) {
-  if (int e = admit(soap, Access::User)) return e;
   if (!request || !request->RelayOutputToken || !Relays::instance().exists(request->RelayOutputToken))
     return no_relay(soap);
   auto state = code(request->LogicalState);
@@ -140,17 +137,20 @@ extern "C" {
 
 int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
                            struct _tds__GetRelayOutputsResponse *response) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::relay_outputs(soap, response);
 }
 
 int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
                                   struct _tds__SetRelayOutputSettingsResponse *) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_settings(soap, request ? request->RelayOutputToken : nullptr,
                                          request ? request->Properties : nullptr);
 }
 
 int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
                                struct _tds__SetRelayOutputStateResponse *) {
+  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_state(soap, request);
 }
 

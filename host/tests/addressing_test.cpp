@@ -319,7 +319,7 @@ TEST_F(Addressed, EveryHandlerRepliesWithItsResponseAction) {
        "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>"},
   };
   // With users: the token is checked and dropped, never echoed.
-  vesk_camera::add_user("admin", kPassword);
+  vesk_test::add_user("admin", kPassword);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.op);
     Addressing a;
@@ -358,7 +358,7 @@ TEST_F(Addressed, RequestWithoutAddressingGetsNoAddressingHeaders) {
 // A handler's fault to an addressed request stays on the client's
 // connection, with nothing of the request in it.
 TEST_F(Addressed, HandlerFaultToAnAddressedRequest) {
-  vesk_camera::add_user("admin", kPassword);
+  vesk_test::add_user("admin", kPassword);
   Addressing a;
   a.action = kDevice + "/SetScopes";
   Reply bad = exchange(request("<tds:SetScopes/>", text_token("admin", kPassword) + wsa_header(a)));
@@ -367,12 +367,12 @@ TEST_F(Addressed, HandlerFaultToAnAddressedRequest) {
   expect_no_echo(bad.body);
   Reply refused = exchange(request(kInfo, text_token("admin", "guess") + wsa_header(Addressing{})));
   EXPECT_EQ(refused.status, 400) << refused.raw;
-  EXPECT_TRUE(has(refused.body, "wsse:FailedCheck")) << refused.body;
+  EXPECT_TRUE(has(refused.body, "ter:NotAuthorized")) << refused.body;
   expect_no_echo(refused.body);
 }
 
 TEST_F(Addressed, UnknownActionGetsActionNotSupported) {
-  vesk_camera::add_user("admin", kPassword);
+  vesk_test::add_user("admin", kPassword);
   Addressing a;
   a.action = kDevice + "/NoSuchOperation";
   Reply r = exchange(request("<tds:NoSuchOperation/>", text_token("admin", kPassword) + wsa_header(a)));
@@ -412,9 +412,9 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
        Allow::nothing, false},
       {"FaultTo of an unknown action, allowed", false, "<tds:NoSuchOperation/>", kDevice + "/NoSuchOperation",
        "wsa5:ActionNotSupported", Allow::endpoint, false},
-      {"ReplyTo of an unauthenticated request, allowed", true, kInfo, kGetInfo, "wsse:FailedAuthentication",
+      {"ReplyTo of an unauthenticated request, allowed", true, kInfo, kGetInfo, "ter:NotAuthorized",
        Allow::endpoint, true},
-      {"FaultTo of an unauthenticated request, allowed", false, kInfo, kGetInfo, "wsse:FailedAuthentication",
+      {"FaultTo of an unauthenticated request, allowed", false, kInfo, kGetInfo, "ter:NotAuthorized",
        Allow::endpoint, true},
   };
   for (const Case &c : cases) {
@@ -424,7 +424,7 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
     Listener endpoint(300);
     if (c.allow == Allow::endpoint) vesk_camera::allow_reroute(endpoint.prefix());
     if (c.allow == Allow::other) vesk_camera::allow_reroute("http://127.0.0.1:1/");
-    if (c.users) vesk_camera::add_user("admin", kPassword);
+    if (c.users) vesk_test::add_user("admin", kPassword);
     Addressing a;
     a.action = c.action;
     (c.reply_to ? a.reply_to : a.fault_to) = endpoint.url();
@@ -439,7 +439,7 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
 
 TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
   Daemon daemon;
-  vesk_camera::add_user("admin", kPassword);
+  vesk_test::add_user("admin", kPassword);
   Listener endpoint(10000);
   vesk_camera::allow_reroute(endpoint.prefix());
   Addressing a;

@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <ctime>
 #include <string>
 
 #include "host/auth.h"
 #include "host/state.h"
 #include "host/tests/support.h"
+#include "core/dispatch_table.h"
 
 namespace {
 
 using vesk_test::Reply;
+using vesk_test::element;
+using vesk_test::has;
 using vesk_test::text_token;
 
 // SOAP 1.2 with the host's security plugin, as the daemon's workers serve.
@@ -67,13 +74,14 @@ std::string digest_token(const std::string &user, const std::string &password, i
 
 const char kInfo[] = "<GetDeviceInformation xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>";
 const char kTime[] = "<GetSystemDateAndTime xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>";
+const char kGetHostname[] = "<GetHostname xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>";
 
 class Auth : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::Camera::instance().factory_default(true);
     vesk_camera::clear_users();
-    vesk_camera::add_user("admin", "S3cret-pw");
+    vesk_test::add_user("admin", "S3cret-pw");
   }
   void TearDown() override { vesk_camera::clear_users(); }
 };
@@ -89,29 +97,205 @@ TEST_F(Auth, TokensAreCheckedAgainstTheUsers) {
   struct Case {
     const char *what;
     std::string header;
-    int status;
-    const char *subcode;
   } cases[] = {
-      {"digest", digest_token("admin", "S3cret-pw", 0, 1), 200, nullptr},
-      {"digest, clock 10 minutes ahead", digest_token("admin", "S3cret-pw", -600, 2), 200, nullptr},
-      {"plain text", text_token("admin", "S3cret-pw"), 200, nullptr},
-      {"no token", "", 400, "wsse:FailedAuthentication"},
-      {"wrong password", digest_token("admin", "guess", 0, 3), 400, "wsse:FailedCheck"},
-      {"wrong plain password", text_token("admin", "guess"), 400, "wsse:FailedCheck"},
-      {"unknown user", digest_token("mallory", "S3cret-pw", 0, 4), 400, "wsse:FailedCheck"},
-      {"created an hour ago", digest_token("admin", "S3cret-pw", 3600, 5), 400, "wsse:FailedCheck"},
+      {"digest", digest_token("admin", "S3cret-pw", 0, 1)},
+      {"digest, clock 10 minutes behind", digest_token("admin", "S3cret-pw", 60, 2)},
+      {"plain text", text_token("admin", "S3cret-pw")},
   };
   for (const Case &c : cases) {
     Reply r = exchange(kInfo, c.header);
-    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.body;
-    if (c.subcode) {
-      EXPECT_NE(r.body.find(std::string("<SOAP-ENV:Value>") + c.subcode + "</SOAP-ENV:Value>"), std::string::npos)
-          << c.what << "\n" << r.body;
-    } else {
-      EXPECT_NE(r.body.find("<tds:Manufacturer>"), std::string::npos) << c.what << "\n" << r.body;
-    }
+    EXPECT_EQ(r.status, 200) << c.what << "\n" << r.body;
+    EXPECT_NE(r.body.find("<tds:Manufacturer>"), std::string::npos) << c.what << "\n" << r.body;
     expect_no_echo(r);
   }
+}
+
+// A WS-Security header of the given token content.
+std::string security(const std::string &content) {
+  return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-wssecurity-secext-1.0.xsd\" xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-wssecurity-utility-1.0.xsd\">" +
+         content + "</wsse:Security>";
+}
+const std::string kDigestType =
+    " Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest\"";
+const std::string kTextType =
+    " Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText\"";
+
+std::string hostname_of_camera() {
+  Reply r = exchange(kGetHostname);
+  return vesk_test::element(r.body, "tt:Name");
+}
+
+// Every shape of a missing, partial or wrong token is refused for a
+// protected operation, over both SOAP versions, and changes nothing.
+TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
+  const std::string good = digest_token("admin", "S3cret-pw", 0, 21);
+  const std::string nonce = element(good, "Nonce"), created = element(good, "Created"),
+                    digest = element(good, "Password");
+  struct Case {
+    const char *what;
+    std::string header;
+  } cases[] = {
+      {"no security header", ""},
+      {"empty Security", security("")},
+      {"empty UsernameToken", security("<wsse:UsernameToken/>")},
+      {"token without Username",
+       security("<wsse:UsernameToken><wsse:Password>S3cret-pw</wsse:Password></wsse:UsernameToken>")},
+      {"empty Username", security("<wsse:UsernameToken><wsse:Username></wsse:Username><wsse:Password>S3cret-pw"
+                                  "</wsse:Password></wsse:UsernameToken>")},
+      {"Username without Password",
+       security("<wsse:UsernameToken><wsse:Username>admin</wsse:Username></wsse:UsernameToken>")},
+      {"plain Password without text", security("<wsse:UsernameToken><wsse:Username>admin</wsse:Username>"
+                                               "<wsse:Password" + kTextType + "/></wsse:UsernameToken>")},
+      {"digest Password without text", security("<wsse:UsernameToken><wsse:Username>admin</wsse:Username>"
+                                                "<wsse:Password" + kDigestType + "/><wsse:Nonce>" + nonce +
+                                                "</wsse:Nonce><wsu:Created>" + created +
+                                                "</wsu:Created></wsse:UsernameToken>")},
+      {"unknown user", digest_token("mallory", "S3cret-pw", 0, 22)},
+      {"unknown user, plain", text_token("mallory", "S3cret-pw")},
+      {"wrong password", digest_token("admin", "guess", 0, 23)},
+      {"wrong plain password", text_token("admin", "guess")},
+      {"digest without Nonce", security("<wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password" +
+                                        kDigestType + ">" + digest + "</wsse:Password><wsu:Created>" + created +
+                                        "</wsu:Created></wsse:UsernameToken>")},
+      {"digest without Created", security("<wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password" +
+                                          kDigestType + ">" + digest + "</wsse:Password><wsse:Nonce>" + nonce +
+                                          "</wsse:Nonce></wsse:UsernameToken>")},
+      {"digest as plain text", text_token("admin", digest)},
+      {"created an hour ago", digest_token("admin", "S3cret-pw", 3600, 24)},
+  };
+  const std::string before = hostname_of_camera();
+  ASSERT_FALSE(before.empty());
+  int n = 0;
+  for (const char *ns : {vesk_test::kSoap12, vesk_test::kSoap11}) {
+    for (const Case &c : cases) {
+      std::string name = "pwned" + std::to_string(++n);
+      vesk_test::Request request;
+      request.ns = ns;
+      request.header = c.header;
+      vesk_test::Context context;
+      context.security = true;
+      Reply r = vesk_test::exchange("<tds:SetHostname><tds:Name>" + name + "</tds:Name></tds:SetHostname>", request,
+                                    context);
+      EXPECT_NE(r.status, 200) << c.what << " (" << ns << ")\n" << r.raw;
+      EXPECT_TRUE(has(r.body, "ter:NotAuthorized")) << c.what << " (" << ns << ")\n" << r.body;
+      EXPECT_FALSE(has(r.body, "wsse:")) << c.what << ": the refusal names no detail of the check\n" << r.body;
+      expect_no_echo(r);
+      EXPECT_EQ(hostname_of_camera(), before) << c.what << " (" << ns << ")";
+    }
+  }
+}
+
+// Each user level reaches the access classes of the default policy, and
+// no further.
+TEST_F(Auth, UserLevelsFollowTheAccessPolicy) {
+  vesk_test::add_user("operator", "op-pw", "Operator");
+  vesk_test::add_user("viewer", "view-pw", "User");
+  const std::string read_system = kInfo;
+  const std::string read_media = "<GetProfiles xmlns=\"http://www.onvif.org/ver10/media/wsdl\"/>";
+  const std::string actuate = "<SetRelayOutputState xmlns=\"http://www.onvif.org/ver10/device/wsdl\"><RelayOutputToken>"
+                              "relay0</RelayOutputToken><LogicalState>inactive</LogicalState>"
+                              "</SetRelayOutputState>";
+  const std::string write_system = "<SetHostname xmlns=\"http://www.onvif.org/ver10/device/wsdl\"><Name>levels"
+                                   "</Name></SetHostname>";
+  const std::string unrecoverable = "<SystemReboot xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>";
+  struct Case {
+    const char *user, *password;
+    bool read_system, read_media, actuate, write_system, unrecoverable;
+  } cases[] = {
+      {"admin", "S3cret-pw", true, true, true, true, true},
+      {"operator", "op-pw", true, true, true, false, false},
+      {"viewer", "view-pw", true, true, false, false, false},
+      {nullptr, nullptr, false, false, false, false, false},
+  };
+  for (const Case &c : cases) {
+    auto token = [&](unsigned seed) { return c.user ? digest_token(c.user, c.password, 0, seed) : std::string(); };
+    const std::pair<const std::string *, bool> ops[] = {{&read_system, c.read_system},
+                                                        {&read_media, c.read_media},
+                                                        {&actuate, c.actuate},
+                                                        {&write_system, c.write_system},
+                                                        {&unrecoverable, c.unrecoverable}};
+    unsigned seed = 100;
+    for (const auto &[body, allowed] : ops) {
+      const std::string header = token(++seed);  // an lvalue: std::exchange stays out of the overload set
+      Reply r = exchange(*body, header);
+      std::string who = c.user ? c.user : "anonymous";
+      if (allowed) {
+        EXPECT_EQ(r.status, 200) << who << "\n" << *body << "\n" << r.body;
+      } else {
+        EXPECT_NE(r.status, 200) << who << "\n" << *body << "\n" << r.body;
+        EXPECT_TRUE(has(r.body, "ter:NotAuthorized")) << who << "\n" << *body << "\n" << r.body;
+      }
+      // Pre-authentication operations stay open to everybody.
+      const std::string again = token(++seed);
+      EXPECT_EQ(exchange(kTime, again).status, 200) << who;
+    }
+  }
+}
+
+// Every operation the library binds has an access class in the camera's
+// table (an operation without one is refused to everybody), and the table
+// names only bound operations.
+TEST(AccessTable, CoversExactlyTheBoundOperations) {
+  std::set<std::string> bound;
+#define VESK_ABSENT_OP(...)
+#define VESK_ABSENT_EV(...)
+#define ROW_OP(row, infix, op, ...) bound.insert("__" #infix "__" #op);
+#define ROW_EV(row, infix, op, ...) bound.insert("__" #infix "__" #op);
+  VESK_DISPATCH_TABLE(ROW_OP, ROW_EV)
+#undef ROW_OP
+#undef ROW_EV
+#undef VESK_ABSENT_OP
+#undef VESK_ABSENT_EV
+  std::set<std::string> table;
+  for (size_t i = 0; i < vesk_camera::access_rows(); ++i) table.insert(vesk_camera::access_row(i));
+  EXPECT_EQ(table, bound);
+  EXPECT_FALSE(vesk_camera::access_of("__tds__NoSuchOperation"));
+  EXPECT_FALSE(vesk_camera::access_of(nullptr));
+}
+
+TEST(Users, LinesAndLevelsAreChecked) {
+  vesk_camera::clear_users();
+  std::string path = ::testing::TempDir() + "vesk-users-" + std::to_string(getpid());
+  struct Case {
+    const char *file;
+    bool ok;
+    const char *user, *password, *level;
+  } cases[] = {
+      {"admin:pw\n", true, "admin", "pw", "Administrator"},
+      {"viewer:pw:User\n", true, "viewer", "pw", "User"},
+      {"op:p:w:operator\n", true, "op", "p:w", "Operator"},
+      {"# comment\n\nviewer:pw:User\r\n", true, "viewer", "pw", "User"},
+      {"viewer:pw:Guest\n", false, nullptr, nullptr, nullptr},
+      {"nopw:\n", false, nullptr, nullptr, nullptr},
+      {"nopw::User\n", false, nullptr, nullptr, nullptr},
+      {":pw\n", false, nullptr, nullptr, nullptr},
+      {"justaname\n", false, nullptr, nullptr, nullptr},
+  };
+  for (const Case &c : cases) {
+    vesk_camera::clear_users();
+    {
+      std::ofstream out(path);
+      out << c.file;
+    }
+    std::string why;
+    EXPECT_EQ(vesk_camera::load_users(path, &why), c.ok) << c.file << why;
+    if (!c.ok) {
+      EXPECT_FALSE(why.empty()) << c.file;
+      continue;
+    }
+    std::string password;
+    vesk_camera::Level level;
+    ASSERT_TRUE(vesk_camera::find_user(c.user, &password, &level)) << c.file;
+    EXPECT_EQ(password, c.password) << c.file;
+    EXPECT_STREQ(vesk_camera::level_name(level), c.level) << c.file;
+  }
+  std::remove(path.c_str());
+  std::string why;
+  EXPECT_FALSE(vesk_camera::add_user("empty", "", "User", &why));
+  EXPECT_NE(why.find("empty password"), std::string::npos) << why;
+  vesk_camera::clear_users();
 }
 
 TEST_F(Auth, ReplayedDigestIsRefusedOnTheFourthPresentation) {
@@ -119,7 +303,7 @@ TEST_F(Auth, ReplayedDigestIsRefusedOnTheFourthPresentation) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(exchange(kInfo, token).status, 200) << i;
   Reply fourth = exchange(kInfo, token);
   EXPECT_EQ(fourth.status, 400);
-  EXPECT_NE(fourth.body.find("wsse:FailedAuthentication"), std::string::npos) << fourth.body;
+  EXPECT_NE(fourth.body.find("ter:NotAuthorized"), std::string::npos) << fourth.body;
   expect_no_echo(fourth);
 }
 

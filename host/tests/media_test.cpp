@@ -642,13 +642,13 @@ TEST_F(Media, TheServerServesKeepAliveRequestsAndSnapshots) {
 }
 
 TEST_F(Media, ProtectedOperationsNeedAUser) {
-  vesk_camera::add_user("admin", "secret");
+  vesk_test::add_user("admin", "secret");
   for (const char *body : {"<trt:GetProfiles/>", "<trt:GetSnapshotUri><trt:ProfileToken>Profile_1</trt:ProfileToken>"
                            "</trt:GetSnapshotUri>", "<timg:GetOptions><timg:VideoSourceToken>VideoSource_1"
                            "</timg:VideoSourceToken></timg:GetOptions>", "<tmd:GetDigitalInputs/>"}) {
     Reply r = exchange(body);
     EXPECT_EQ(r.status, 400) << body << "\n" << r.body;
-    EXPECT_NE(r.body.find("wsse:FailedAuthentication"), std::string::npos) << body << "\n" << r.body;
+    EXPECT_NE(r.body.find("ter:NotAuthorized"), std::string::npos) << body << "\n" << r.body;
   }
   for (const char *body : {"<trt:GetServiceCapabilities/>", "<timg:GetServiceCapabilities/>",
                            "<tmd:GetServiceCapabilities/>"})

@@ -114,6 +114,11 @@ std::string attribute(const std::string &xml, const std::string &element_name, c
   return xml.substr(a, xml.find('"', a) - a);
 }
 
+void add_user(const std::string &name, const std::string &password, const std::string &level) {
+  std::string why;
+  EXPECT_TRUE(vesk_camera::add_user(name, password, level, &why)) << why;
+}
+
 std::string text_token(const std::string &user, const std::string &password) {
   return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
          "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +

@@ -66,6 +66,10 @@ std::vector<std::string> elements(const std::string &xml, const std::string &nam
 // Attribute `attr` of the first element `element_name` that has attributes.
 std::string attribute(const std::string &xml, const std::string &element_name, const std::string &attr);
 
+// Adds a camera user (an Administrator unless `level` says otherwise); the
+// test fails when the camera refuses it.
+void add_user(const std::string &name, const std::string &password, const std::string &level = "Administrator");
+
 // A WS-Security header with a plain-text username token.
 std::string text_token(const std::string &user, const std::string &password);
 

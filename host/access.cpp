@@ -1,0 +1,141 @@
+// The camera's access policy: the ONVIF access class of every operation it
+// serves and which user level may use each class.
+#include "host/access.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace vesk_camera {
+
+namespace {
+
+// One row per handler, by the handler's own name.  A service that lands adds
+// its rows here; an operation without a row is refused to everybody.
+constexpr struct {
+  const char *handler;
+  Access access;
+} kAccess[] = {
+    // Device service.
+    {"__tds__GetServices", Access::PreAuth},
+    {"__tds__GetServiceCapabilities", Access::PreAuth},
+    {"__tds__GetCapabilities", Access::PreAuth},
+    {"__tds__GetSystemDateAndTime", Access::PreAuth},
+    {"__tds__GetHostname", Access::PreAuth},
+    {"__tds__GetDeviceInformation", Access::ReadSystem},
+    {"__tds__GetScopes", Access::ReadSystem},
+    {"__tds__GetDNS", Access::ReadSystem},
+    {"__tds__GetNTP", Access::ReadSystem},
+    {"__tds__GetNetworkInterfaces", Access::ReadSystem},
+    {"__tds__GetNetworkProtocols", Access::ReadSystem},
+    {"__tds__GetNetworkDefaultGateway", Access::ReadSystem},
+    {"__tds__GetRelayOutputs", Access::ReadSystem},
+    {"__tds__SetSystemDateAndTime", Access::WriteSystem},
+    {"__tds__SetScopes", Access::WriteSystem},
+    {"__tds__SetHostname", Access::WriteSystem},
+    {"__tds__SetDNS", Access::WriteSystem},
+    {"__tds__SetNTP", Access::WriteSystem},
+    {"__tds__SetNetworkInterfaces", Access::WriteSystem},
+    {"__tds__SetNetworkDefaultGateway", Access::WriteSystem},
+    {"__tds__SetRelayOutputSettings", Access::WriteSystem},
+    {"__tds__SetRelayOutputState", Access::Actuate},
+    {"__tds__SystemReboot", Access::Unrecoverable},
+    {"__tds__SetSystemFactoryDefault", Access::Unrecoverable},
+    {"__tds__StartFirmwareUpgrade", Access::Unrecoverable},
+    // Media service.
+    {"__trt__GetServiceCapabilities", Access::PreAuth},
+    {"__trt__GetVideoSources", Access::ReadMedia},
+    {"__trt__GetAudioSources", Access::ReadMedia},
+    {"__trt__GetProfile", Access::ReadMedia},
+    {"__trt__GetProfiles", Access::ReadMedia},
+    {"__trt__GetVideoSourceConfigurations", Access::ReadMedia},
+    {"__trt__GetVideoEncoderConfigurations", Access::ReadMedia},
+    {"__trt__GetAudioSourceConfigurations", Access::ReadMedia},
+    {"__trt__GetAudioEncoderConfigurations", Access::ReadMedia},
+    {"__trt__GetVideoSourceConfiguration", Access::ReadMedia},
+    {"__trt__GetVideoEncoderConfiguration", Access::ReadMedia},
+    {"__trt__GetAudioSourceConfiguration", Access::ReadMedia},
+    {"__trt__GetAudioEncoderConfiguration", Access::ReadMedia},
+    {"__trt__GetVideoEncoderConfigurationOptions", Access::ReadMedia},
+    {"__trt__GetStreamUri", Access::ReadMedia},
+    {"__trt__GetSnapshotUri", Access::ReadMedia},
+    {"__trt__GetOSDs", Access::ReadMedia},
+    {"__trt__GetOSD", Access::ReadMedia},
+    {"__trt__GetOSDOptions", Access::ReadMedia},
+    {"__trt__SetVideoEncoderConfiguration", Access::Actuate},
+    {"__trt__SetSynchronizationPoint", Access::Actuate},
+    {"__trt__SetOSD", Access::Actuate},
+    {"__trt__CreateOSD", Access::Actuate},
+    {"__trt__DeleteOSD", Access::Actuate},
+    // Imaging service.
+    {"__timg__GetServiceCapabilities", Access::PreAuth},
+    {"__timg__GetImagingSettings", Access::ReadMedia},
+    {"__timg__GetOptions", Access::ReadMedia},
+    {"__timg__GetMoveOptions", Access::ReadMedia},
+    {"__timg__SetImagingSettings", Access::Actuate},
+    {"__timg__Move", Access::Actuate},
+    {"__timg__Stop", Access::Actuate},
+    // Device-IO service.
+    {"__tmd__GetServiceCapabilities", Access::PreAuth},
+    {"__tmd__GetRelayOutputOptions", Access::ReadMedia},
+    {"__tmd__GetAudioSources", Access::ReadMedia},
+    {"__tmd__GetVideoSources", Access::ReadMedia},
+    {"__tmd__GetRelayOutputs", Access::ReadMedia},
+    {"__tmd__GetDigitalInputs", Access::ReadMedia},
+    {"__tmd__SetRelayOutputSettings", Access::WriteSystem},
+    {"__tmd__SetRelayOutputState", Access::Actuate},
+};
+
+constexpr struct {
+  const char *name;
+  Level level;
+} kLevels[] = {
+    {"Administrator", Level::Administrator},
+    {"Operator", Level::Operator},
+    {"User", Level::User},
+};
+
+}  // namespace
+
+std::optional<Access> access_of(const char *handler) {
+  if (!handler) return std::nullopt;
+  for (const auto &row : kAccess)
+    if (!std::strcmp(row.handler, handler)) return row.access;
+  return std::nullopt;
+}
+
+size_t access_rows() { return std::size(kAccess); }
+const char *access_row(size_t i) { return i < std::size(kAccess) ? kAccess[i].handler : nullptr; }
+
+bool permits(std::optional<Level> level, Access access) {
+  if (access == Access::PreAuth) return true;
+  if (!level) return false;  // anonymous
+  switch (access) {
+    case Access::ReadSystem:
+    case Access::ReadMedia:
+      return true;
+    case Access::ReadSystemSensitive:
+    case Access::Actuate:
+      return *level == Level::Administrator || *level == Level::Operator;
+    case Access::ReadSystemSecret:
+    case Access::WriteSystem:
+    case Access::Unrecoverable:
+      return *level == Level::Administrator;
+    case Access::PreAuth:
+      break;
+  }
+  return false;
+}
+
+std::optional<Level> parse_level(const std::string &text) {
+  for (const auto &l : kLevels)
+    if (text == l.name) return l.level;
+  return std::nullopt;
+}
+
+const char *level_name(Level level) {
+  for (const auto &l : kLevels)
+    if (l.level == level) return l.name;
+  return "?";
+}
+
+}  // namespace vesk_camera
