@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "host/banner.h"
+#include "host/endpoint.h"
 #include "host/http_auth.h"
 #include "host/reply.h"
 #include "vesk/soap_env.h"
@@ -216,21 +218,18 @@ int authorize(struct soap *soap, std::optional<Access> access) {
 }
 
 std::mutex reroute_mutex;
-std::vector<std::string> &reroutes() {
-  static std::vector<std::string> r;
+std::vector<Endpoint> &reroutes() {
+  static std::vector<Endpoint> r;
   return r;
 }
 
 int route_check(struct soap *, const char *endpoint) {
   if (!endpoint) return 1;
+  std::optional<Endpoint> parsed = parse_endpoint(endpoint);
+  if (!parsed) return 1;
   std::lock_guard<std::mutex> lock(reroute_mutex);
-  for (const std::string &prefix : reroutes()) {
-    if (prefix.empty() || std::strncmp(endpoint, prefix.c_str(), prefix.size()) != 0) continue;
-    // The prefix ends at a boundary: "http://cam" allows "http://cam/x",
-    // not "http://cam.example/" or "http://cam:8080/".
-    char next = endpoint[prefix.size()];
-    if (prefix.back() == '/' || next == '\0' || next == '/' || next == '?' || next == '#') return 0;
-  }
+  for (const Endpoint &allowed : reroutes())
+    if (endpoint_within(allowed, *parsed)) return 0;
   return 1;
 }
 
@@ -251,9 +250,12 @@ constexpr struct {
 
 }  // namespace
 
-void allow_reroute(const std::string &prefix) {
+bool allow_reroute(const std::string &prefix) {
+  std::optional<Endpoint> parsed = parse_endpoint(prefix);
+  if (!parsed) return false;
   std::lock_guard<std::mutex> lock(reroute_mutex);
-  reroutes().push_back(prefix);
+  reroutes().push_back(std::move(*parsed));
+  return true;
 }
 
 void clear_reroutes() {
@@ -274,6 +276,7 @@ int register_security(struct soap *soap) {
   if (int e = soap_register_plugin_arg(soap, soap_wsse, nullptr)) return e;
   if (int e = soap_register_plugin_arg(soap, soap_wsa, nullptr)) return e;
   if (int e = register_http_auth(soap)) return e;
+  if (int e = register_banner(soap)) return e;
   if (int e = soap_wsa_set_route_check(soap, route_check)) return e;
   return soap_register_plugin_arg(soap, stash_plugin, nullptr);
 }

@@ -53,9 +53,11 @@ int register_security(struct soap *soap);
 // namespace/PortType/OperationResponse.
 std::string response_action(const std::string &action);
 
-// Endpoints replies and faults may be rerouted to: addresses starting with
-// one of these prefixes.  None by default: nothing is rerouted.
-void allow_reroute(const std::string &prefix);
+// Endpoints replies and faults may be rerouted to: those on the host and
+// port of an allowed entry whose path continues the entry's path at a '/'
+// (see host/endpoint.h).  None by default: nothing is rerouted.  False,
+// and nothing allowed, when `prefix` is not an endpoint the camera accepts.
+[[nodiscard]] bool allow_reroute(const std::string &prefix);
 void clear_reroutes();
 
 }  // namespace vesk_camera

@@ -28,9 +28,9 @@ const char kUsage[] =
     "  --users FILE         users from a file of name:password[:level] lines\n"
     "                       (without users every request is served anonymously)\n"
     "  --allow-reroute URL-PREFIX\n"
-    "                       WS-Addressing replies may be sent to ReplyTo endpoints starting with\n"
-    "                       this prefix, e.g. http://192.0.2.5:8080/ (repeatable; without it\n"
-    "                       nothing is rerouted)\n"
+    "                       WS-Addressing replies and faults may be sent to ReplyTo and FaultTo\n"
+    "                       endpoints on this prefix's host and port, under its path, e.g.\n"
+    "                       http://192.0.2.5:8080/ (repeatable; without it nothing is rerouted)\n"
     "  --no-element-retry   refuse a request whose SOAP action names no operation\n"
     "                       instead of dispatching it again by its body element\n"
     "  --help               show this help\n";
@@ -118,7 +118,8 @@ int main(int argc, char **argv) {
       if (!value || !vesk_camera::load_users(value, &why)) return usage_error("bad --users", value ? why.c_str() : nullptr);
     } else if (arg == "--allow-reroute") {
       if (!value || !*value) return usage_error("--allow-reroute needs a URL prefix", nullptr);
-      vesk_camera::allow_reroute(value);
+      if (!vesk_camera::allow_reroute(value))
+        return usage_error("--allow-reroute needs http://HOST[:PORT][/PATH] (no '@', '\\', '#' or white space)", value);
     } else if (arg == "--no-element-retry") {
       vesk_camera::set_element_retry(false);
       continue;  // takes no value

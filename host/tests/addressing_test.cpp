@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -120,15 +121,15 @@ bool wait_readable(int fd, int ms) {
 // answers 202.
 class Listener {
  public:
-  explicit Listener(int wait_ms) {
+  explicit Listener(int wait_ms, const char *address = "127.0.0.1") : address_(address) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, address, &addr.sin_addr);
     socklen_t len = sizeof addr;
     if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
         getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || listen(fd_, 4) != 0) {
-      ADD_FAILURE() << "cannot listen on 127.0.0.1";
+      ADD_FAILURE() << "cannot listen on " << address;
       return;
     }
     port_ = ntohs(addr.sin_port);
@@ -138,7 +139,8 @@ class Listener {
     finish();
     if (fd_ >= 0) close(fd_);
   }
-  std::string prefix() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string authority() const { return address_ + ":" + std::to_string(port_); }
+  std::string prefix() const { return "http://" + authority() + "/"; }
   std::string url() const { return prefix() + "reply"; }
   // Waits for the thread: whether a connection came (or is still waiting
   // to be accepted after the thread stopped looking), and what it sent.
@@ -177,6 +179,7 @@ class Listener {
     (void)send(c, kAccepted, sizeof kAccepted - 1, MSG_NOSIGNAL);
     close(c);
   }
+  std::string address_;
   int fd_ = -1;
   int port_ = 0;
   bool connected_ = false;
@@ -187,11 +190,11 @@ class Listener {
 // The daemon's server on a free loopback port.
 class Daemon {
  public:
-  Daemon() {
+  explicit Daemon(int timeout = 5) {
     vesk_camera::ServerOptions o;
     o.port = 0;
     o.workers = 2;
-    o.timeout = 5;
+    o.timeout = timeout;
     server_ = std::make_unique<vesk_camera::Server>(o);
     std::string error;
     started_ = server_->start(&error);
@@ -422,8 +425,11 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
     vesk_camera::clear_reroutes();
     vesk_camera::clear_users();
     Listener endpoint(300);
-    if (c.allow == Allow::endpoint) vesk_camera::allow_reroute(endpoint.prefix());
-    if (c.allow == Allow::other) vesk_camera::allow_reroute("http://127.0.0.1:1/");
+    if (c.allow == Allow::endpoint) {
+      ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
+    } else if (c.allow == Allow::other) {
+      ASSERT_TRUE(vesk_camera::allow_reroute("http://127.0.0.1:1/"));
+    }
     if (c.users) vesk_test::add_user("admin", kPassword);
     Addressing a;
     a.action = c.action;
@@ -437,11 +443,83 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
   }
 }
 
+// Endpoints that read as the allowed one to a text comparison but lead
+// elsewhere, or carry bytes into the outgoing request line: refused before
+// any connection, neither the allowed endpoint nor the other one contacted.
+TEST_F(Addressed, ReplyToThatOnlyLooksAllowedIsRefused) {
+  Daemon daemon;
+  Listener allowed(300), other(300, "127.0.0.2");
+  ASSERT_TRUE(vesk_camera::allow_reroute(allowed.prefix()));
+  const std::string base = allowed.prefix(), elsewhere = other.authority();
+  const std::string attacks[] = {
+      base + "@" + elsewhere + "/",       // userinfo as the runtime reads it
+      base + "#@" + elsewhere + "/",      // fragment, then userinfo
+      base + "\\@" + elsewhere + "/",    // backslash
+      base + "@[::1]:" + elsewhere.substr(elsewhere.rfind(':') + 1) + "/",
+      base + "a\rX-Injected:yes",        // CR into the request line
+      base + "a%0d%0aX-Injected:yes",     // the same, escaped
+      base + "a b",                       // white space
+      "http://" + elsewhere + "/",        // another host outright
+      "http://" + allowed.authority() + "0/",  // a longer port
+      "https://" + allowed.authority() + "/",  // another scheme
+      "http://" + allowed.authority() + ":80/",
+  };
+  for (const std::string &endpoint : attacks) {
+    SCOPED_TRACE(endpoint);
+    Addressing a;
+    a.reply_to = endpoint;
+    Reply r = daemon.send(request(kInfo, wsa_header(a), "", kSoap12, true));
+    EXPECT_EQ(r.status, 400) << r.raw;
+    EXPECT_TRUE(has(r.body, "wsa5:DestinationUnreachable")) << r.body;
+    EXPECT_FALSE(has(r.body, "GetDeviceInformationResponse")) << r.body;
+  }
+  EXPECT_FALSE(allowed.connected()) << allowed.received();
+  EXPECT_FALSE(other.connected()) << other.received();
+}
+
+// An endpoint that never completes the TCP handshake: a listener whose
+// accept queue is full drops further SYNs.  The reply's connect gives up
+// within the camera's timeout and the client hears that the destination
+// is unreachable, instead of the worker waiting out the kernel's retries.
+TEST_F(Addressed, ReplyToThatNeverAnswersTheHandshakeGivesUpInTime) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+  ASSERT_EQ(listen(fd, 0), 0);
+  std::vector<int> fillers;  // never accepted: they fill the queue
+  for (int i = 0; i < 4; ++i) {
+    int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    (void)connect(c, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    fillers.push_back(c);
+  }
+  const std::string prefix = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  ASSERT_TRUE(vesk_camera::allow_reroute(prefix));
+  const int timeout = 2;
+  Daemon daemon(timeout);
+  Addressing a;
+  a.reply_to = prefix + "reply";
+  auto start = std::chrono::steady_clock::now();
+  Reply r = daemon.send(request(kInfo, wsa_header(a), "", kSoap12, true));
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(has(r.body, "wsa5:DestinationUnreachable")) << r.raw;
+  // Well short of the minutes the kernel retries a connect for.
+  EXPECT_LE(seconds, 4 * timeout);
+  // The worker's own timeouts are intact: the next request is served.
+  Reply after = daemon.send(request(kInfo, "", "", kSoap12, true));
+  EXPECT_EQ(after.status, 200) << after.raw;
+  for (int c : fillers) close(c);
+  close(fd);
+}
+
 TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
   Daemon daemon;
   vesk_test::add_user("admin", kPassword);
   Listener endpoint(10000);
-  vesk_camera::allow_reroute(endpoint.prefix());
+  ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
   Addressing a;
   a.reply_to = endpoint.url();
   Reply r = daemon.send(request(kInfo, text_token("admin", kPassword) + wsa_header(a)));

@@ -28,7 +28,11 @@
  *   - The ActionNotSupported fault of a request that names no operation is
  *     never rerouted (no handler ran, so nobody authenticated the caller).
  * A rerouted message goes out as an HTTP POST on the new connection; the
- * client's connection gets an empty HTTP response and is closed.
+ * client's connection gets an empty HTTP response and is closed.  The
+ * connect and the whole rerouted message share one deadline: the context's
+ * connect_timeout, or its send_timeout when it has none (an endpoint that
+ * never completes the handshake counts as unreachable).  The context's own
+ * timeouts are put back when the rerouted connection closes.
  * A ReplyTo of soap_wsa_noneURI gets the empty response only: soap_wsa_reply
  * then returns the runtime's stop code, which the handler returns as is.
  */

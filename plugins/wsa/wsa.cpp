@@ -6,6 +6,9 @@
 #include <stdsoap2.h>
 
 #include <cstring>
+#include <ctime>
+
+#include <unistd.h>
 
 #include "vesk/soap_env.h"
 
@@ -35,6 +38,9 @@ struct PluginData {
   int (*fheader)(struct soap *);
   void (*fseterror)(struct soap *, const char **, const char **);
   int (*fresponse)(struct soap *, int, ULONG64);
+  int (*fclosesocket)(struct soap *, SOAP_SOCKET);  // saved while a rerouted connection is open
+  int connect_timeout, transfer_timeout;             // the context's own, put back when it closes
+  bool timeouts_saved;
   soap_wsa_route_check_fn route_check;
   bool unmatched;  // raising the fault of a request that named no operation
   bool discard;    // the rerouted fault has nowhere to go: send nothing
@@ -95,13 +101,64 @@ void divert_response(struct soap *soap, PluginData *data, bool discard) {
 
 int no_post(struct soap *, const char *, const char *, int, const char *, const char *, ULONG64) { return SOAP_OK; }
 
+// The rerouted connection closes: the context gets its own timeouts back.
+int close_callback(struct soap *soap, SOAP_SOCKET fd) {
+  PluginData *data = data_of(soap);
+  if (!data) return SOAP_PLUGIN_ERROR;
+  soap->fclosesocket = data->fclosesocket;
+  data->fclosesocket = nullptr;
+  soap->connect_timeout = data->connect_timeout;
+  soap->transfer_timeout = data->transfer_timeout;
+  data->timeouts_saved = false;
+  if (soap->fclosesocket) return soap->fclosesocket(soap, fd);
+  return close(fd) ? SOAP_EOF : SOAP_OK;
+}
+
+// A timeout in the runtime's notation (seconds when positive, microseconds
+// when negative) in microseconds, and back.
+long long timeout_us(int t) { return t > 0 ? t * 1000000LL : -static_cast<long long>(t); }
+int runtime_timeout(long long us) {
+  if (us < 1000) us = 1000;
+  if (us <= 2000000000LL) return -static_cast<int>(us);
+  return static_cast<int>((us + 999999) / 1000000);
+}
+
+long long now_us() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
+}
+
 // Opens the connection only: the HTTP POST head goes out with the message
-// itself (response_callback), when its length is known.
+// itself (response_callback), when its length is known.  The connect and
+// the message share the deadline of the context's connect timeout (its
+// send timeout when it has none); the context's own timeouts come back when
+// the connection closes (close_callback).
 int connect_to(struct soap *soap, const char *endpoint, const char *action) {
+  PluginData *data = data_of(soap);
+  if (!data) return SOAP_PLUGIN_ERROR;
+  const long long budget = timeout_us(soap->connect_timeout ? soap->connect_timeout : soap->send_timeout);
+  if (!data->timeouts_saved) {
+    data->connect_timeout = soap->connect_timeout;
+    data->transfer_timeout = soap->transfer_timeout;
+    data->timeouts_saved = true;
+  }
+  const long long start = now_us();
+  if (budget) soap->connect_timeout = runtime_timeout(budget);
   auto fpost = soap->fpost;
   soap->fpost = no_post;
   int rc = soap_connect(soap, endpoint, action);
   soap->fpost = fpost;
+  if (rc) {
+    soap->connect_timeout = data->connect_timeout;
+    if (soap->fclosesocket != close_callback) data->timeouts_saved = false;
+    return rc;
+  }
+  if (budget) soap->transfer_timeout = runtime_timeout(budget - (now_us() - start));
+  if (soap->fclosesocket != close_callback) {
+    data->fclosesocket = soap->fclosesocket;
+    soap->fclosesocket = close_callback;
+  }
   return rc;
 }
 
