@@ -1,111 +1,89 @@
 // Device service handlers: host name, DNS, NTP, network interfaces, protocols
 // and the default gateway.  The settings live in the simulated camera's memory
-// and are reported back after a change; the machine's own network is never
-// touched.
+// (host/state.h) and are reported back after a change; the machine's own
+// network is never touched.  The interface the camera is reached on reports
+// the address the camera serves the request on, the same address the service
+// addresses are built from; the simulated network's other hosts sit in the
+// documentation range.
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
 #include <cctype>
-#include <mutex>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/auth.h"
 #include "host/reply.h"
+#include "host/state.h"
 #include "vesk_server.h"
 
 using vesk_camera::Access;
 using vesk_camera::admit;
+using vesk_camera::Camera;
 using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::sender_fault;
 
+using Host = vesk_camera::NetworkHost;
+using Prefixed = vesk_camera::PrefixedAddress;
+using Interface = vesk_camera::NetworkInterface;
+using Network = vesk_camera::Network;
+
 namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
-struct Host {
-  int type;  // tt__NetworkHostType
+// The address this request reached the camera on: the local address of the
+// connection (the --listen address, or the one the client connected to when
+// the camera listens on every address), as base_url gives it.
+struct Served {
+  int family = AF_UNSPEC;  // AF_INET, AF_INET6, or AF_UNSPEC when not an address
   std::string address;
+  int prefix = 0;
+  int port = 80;
 };
 
-struct Prefixed {
-  std::string address;
-  int prefix;
-};
-
-struct Wireless {
-  std::string ssid;  // bytes
-  int mode = tt__Dot11StationMode__Infrastructure;
-  std::string alias = "wireless";
-  std::string priority = "1";
-  int security = tt__Dot11SecurityMode__PSK;
-  bool has_algorithm = true;
-  int algorithm = tt__Dot11Cipher__CCMP;
-};
-
-struct Interface {
-  const char *token = "";
-  const char *name = "";
-  const char *hw_address = "";
-  int if_type = 6;  // IANA ifType: 6 ethernet, 71 IEEE 802.11
-  bool enabled = true;
-  int mtu = 1500;
-  bool auto_negotiation = true;
-  int speed = 100;
-  int duplex = tt__Duplex__Full;
-  bool ipv4_enabled = true;
-  bool ipv4_dhcp = false;
-  std::vector<Prefixed> ipv4;
-  bool ipv6_enabled = false;
-  bool accept_ra = false;
-  int ipv6_dhcp = tt__IPv6DHCPConfiguration__Off;
-  std::vector<Prefixed> ipv6;
-  bool wireless = false;
-  Wireless dot11;
-};
-
-struct Network {
-  std::mutex mutex;
-  bool hostname_from_dhcp = false;
-  std::string hostname = "vesk-camera";
-  bool dns_from_dhcp = false;
-  std::vector<std::string> search_domains{"local"};
-  std::vector<Host> dns{{tt__NetworkHostType__IPv4, "192.168.1.1"}};
-  bool ntp_from_dhcp = false;
-  std::vector<Host> ntp{{tt__NetworkHostType__DNS, "pool.ntp.org"}};
-  std::vector<std::string> gateway4{"192.168.1.1"};
-  std::vector<std::string> gateway6;
-  std::vector<Interface> interfaces;
-
-  Network() {
-    Interface eth;
-    eth.token = eth.name = "eth0";
-    eth.hw_address = "02:00:5e:10:00:01";
-    eth.ipv4 = {{"192.168.1.64", 24}};
-    Interface wlan;
-    wlan.token = wlan.name = "wlan0";
-    wlan.hw_address = "02:00:5e:10:00:02";
-    wlan.if_type = 71;
-    wlan.enabled = false;
-    wlan.speed = 54;
-    wlan.ipv4_dhcp = true;
-    wlan.wireless = true;
-    wlan.dot11.ssid = "vesk";
-    interfaces = {eth, wlan};
+Served served(struct soap *soap) {
+  Served at;
+  const std::string base = vesk_camera::base_url(soap);  // "http://HOST[:PORT]"
+  std::string_view authority(base);
+  if (authority.substr(0, 7) != "http://") return at;
+  authority.remove_prefix(7);
+  authority = authority.substr(0, authority.find('/'));
+  std::string_view host = authority, port;
+  if (!host.empty() && host[0] == '[') {
+    size_t close = host.find(']');
+    if (close == std::string_view::npos) return at;
+    port = host.substr(close + 1);
+    host = host.substr(1, close - 1);
+  } else if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+    port = host.substr(colon);
+    host = host.substr(0, colon);
   }
-  Interface *find(std::string_view token) {
-    for (Interface &i : interfaces)
-      if (token == i.token) return &i;
-    return nullptr;
+  if (port.size() > 1 && port[0] == ':') {
+    int p = 0;
+    auto [end, ec] = std::from_chars(port.data() + 1, port.data() + port.size(), p);
+    if (ec == std::errc() && end == port.data() + port.size() && p > 0 && p <= 65535) at.port = p;
   }
-};
-
-Network &network() {
-  static Network n;
-  return n;
+  std::string text(host);
+  unsigned char buf[16];
+  if (inet_pton(AF_INET, text.c_str(), buf) == 1) {
+    at.family = AF_INET;
+    at.prefix = buf[0] == 127 ? 8 : 24;
+  } else if (inet_pton(AF_INET6, text.c_str(), buf) == 1) {
+    static const unsigned char kLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    at.family = AF_INET6;
+    at.prefix = std::memcmp(buf, kLoopback, sizeof buf) == 0 ? 128 : 64;
+  } else {
+    return at;  // a Host name without a socket (in-memory exchanges): no address to report
+  }
+  at.address = std::move(text);
+  return at;
 }
 
 char *dup(struct soap *soap, const std::string &s) { return vesk_camera::text(soap, s); }
@@ -117,6 +95,18 @@ bool ipv4(const char *s) {
 bool ipv6(const char *s) {
   unsigned char buf[16];
   return s && inet_pton(AF_INET6, s, buf) == 1;
+}
+
+// An address an interface can hold: not the unspecified address, not a
+// multicast, reserved or broadcast one.
+bool unicast(const char *s, bool v6) {
+  unsigned char buf[16] = {};
+  if (!s || inet_pton(v6 ? AF_INET6 : AF_INET, s, buf) != 1) return false;
+  if (v6) {
+    static const unsigned char kZero[16] = {};
+    return buf[0] != 0xff && std::memcmp(buf, kZero, sizeof buf) != 0;
+  }
+  return buf[0] != 0 && buf[0] < 224;
 }
 
 // A host name of labels of letters, digits and inner hyphens (RFC 1123).
@@ -201,7 +191,17 @@ struct tt__NetworkInterfaceConnectionSetting *link(struct soap *soap, const Inte
 
 xsd__boolean flag(bool b) { return b ? xsd__boolean__true_ : xsd__boolean__false_; }
 
-int write_interface(struct soap *soap, const Interface &i, struct tt__NetworkInterface *out) {
+// The addresses an interface reports in one family: those a client set
+// (they take effect after a reboot, as SetNetworkInterfaces said), else, on
+// the interface the camera is reached on, the address it serves on.
+const std::vector<Prefixed> &own(const Interface &i, const std::vector<Prefixed> &set, const Served &at, int family,
+                                 std::vector<Prefixed> *scratch) {
+  if (!set.empty() || !i.serving || at.family != family) return set;
+  scratch->assign(1, {at.address, at.prefix});
+  return *scratch;
+}
+
+int write_interface(struct soap *soap, const Interface &i, const Served &at, struct tt__NetworkInterface *out) {
   out->token = const_cast<char *>(i.token);
   out->Enabled = flag(i.enabled);
   auto *info = out->Info = fresh<struct tt__NetworkInterfaceInfo>(soap);
@@ -222,21 +222,28 @@ int write_interface(struct soap *soap, const Interface &i, struct tt__NetworkInt
   v4->Enabled = flag(i.ipv4_enabled);
   v4->Config = c4;
   c4->DHCP = flag(i.ipv4_dhcp);
+  std::vector<Prefixed> scratch;
   if (i.ipv4_dhcp) {
-    // The simulated DHCP server hands out one address per interface.
-    c4->FromDHCP = fresh<struct tt__PrefixedIPv4Address>(soap);
-    if (c4->FromDHCP) *c4->FromDHCP = {const_cast<char *>(i.wireless ? "192.168.2.64" : "192.168.1.65"), 24};
+    // The simulated DHCP server leases the interface the camera is reached
+    // on the address it serves on, and no other interface anything.
+    if (i.serving && at.family == AF_INET) {
+      c4->FromDHCP = fresh<struct tt__PrefixedIPv4Address>(soap);
+      if (!c4->FromDHCP || !(c4->FromDHCP->Address = dup(soap, at.address))) return soap->error = SOAP_EOM;
+      c4->FromDHCP->PrefixLength = at.prefix;
+    }
   } else {
-    c4->__sizeManual = static_cast<int>(i.ipv4.size());
-    c4->Manual = prefixed<struct tt__PrefixedIPv4Address>(soap, i.ipv4);
+    const std::vector<Prefixed> &list = own(i, i.ipv4, at, AF_INET, &scratch);
+    c4->__sizeManual = static_cast<int>(list.size());
+    c4->Manual = prefixed<struct tt__PrefixedIPv4Address>(soap, list);
   }
-  v6->Enabled = flag(i.ipv6_enabled);
+  v6->Enabled = flag(i.ipv6_enabled || (i.serving && at.family == AF_INET6));
   v6->Config = c6;
   if (i.accept_ra) c6->AcceptRouterAdvert = fresh<xsd__boolean>(soap);
   if (c6->AcceptRouterAdvert) *c6->AcceptRouterAdvert = xsd__boolean__true_;
   c6->DHCP = static_cast<enum tt__IPv6DHCPConfiguration>(i.ipv6_dhcp);
-  c6->__sizeManual = static_cast<int>(i.ipv6.size());
-  c6->Manual = prefixed<struct tt__PrefixedIPv6Address>(soap, i.ipv6);
+  const std::vector<Prefixed> &list6 = own(i, i.ipv6, at, AF_INET6, &scratch);
+  c6->__sizeManual = static_cast<int>(list6.size());
+  c6->Manual = prefixed<struct tt__PrefixedIPv6Address>(soap, list6);
   if (i.wireless) {
     auto *x = out->Extension = fresh<struct tt__NetworkInterfaceExtension>(soap);
     auto *w = fresh<struct tt__Dot11Configuration>(soap);
@@ -263,14 +270,22 @@ int write_interface(struct soap *soap, const Interface &i, struct tt__NetworkInt
 template <typename Addr>
 int read_prefixed(struct soap *soap, const Addr *in, int n, bool v6, std::vector<Prefixed> *out) {
   for (int k = 0; k < n; ++k) {
-    bool ok = v6 ? ipv6(in[k].Address) : ipv4(in[k].Address);
     int max = v6 ? 128 : 32;
-    if (!ok || in[k].PrefixLength < 1 || in[k].PrefixLength > max)
+    if (!unicast(in[k].Address, v6) || in[k].PrefixLength < 1 || in[k].PrefixLength > max)
       return sender_fault(soap, kInvalidArgVal, v6 ? "ter:InvalidIPv6Address" : "ter:InvalidIPv4Address",
-                          "Not an address with a valid prefix length");
+                          "Not a unicast address with a valid prefix length");
     out->push_back({in[k].Address, in[k].PrefixLength});
   }
   return SOAP_OK;
+}
+
+// Runs `visit(Network&)` on the camera's network settings under its lock;
+// the reply goes out after the lock is released, since it may open a
+// connection.
+template <typename Visit>
+int with_network(struct soap *soap, Visit &&visit) {
+  if (int rc = Camera::instance().visit_network(visit)) return rc;
+  return done(soap);
 }
 
 }  // namespace
@@ -279,54 +294,52 @@ extern "C" {
 
 int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _tds__GetHostnameResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
-  if (!h) return soap->error = SOAP_EOM;
-  h->FromDHCP = flag(n.hostname_from_dhcp);
-  h->Name = dup(soap, n.hostname);
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
+    if (!h) return soap->error = SOAP_EOM;
+    h->FromDHCP = flag(n.hostname_from_dhcp);
+    h->Name = dup(soap, n.hostname);
+    return SOAP_OK;
+  });
 }
 
 int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!request || !request->Name || !host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  n.hostname = request->Name;
-  n.hostname_from_dhcp = false;
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    n.hostname = request->Name;
+    n.hostname_from_dhcp = false;
+    return SOAP_OK;
+  });
 }
 
 int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
-  if (!d) return soap->error = SOAP_EOM;
-  d->FromDHCP = flag(n.dns_from_dhcp);
-  d->__sizeSearchDomain = static_cast<int>(n.search_domains.size());
-  d->SearchDomain = texts(soap, n.search_domains);
-  // From DHCP the simulated network hands out its gateway as the name server.
-  std::vector<Host> servers = n.dns_from_dhcp ? std::vector<Host>{{tt__NetworkHostType__IPv4, "192.168.1.1"}} : n.dns;
-  auto *list = fresh_array<struct tt__IPAddress>(soap, servers.size());
-  for (size_t i = 0; list && i < servers.size(); ++i) {
-    list[i].Type = servers[i].type == tt__NetworkHostType__IPv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
-    (servers[i].type == tt__NetworkHostType__IPv6 ? list[i].IPv6Address : list[i].IPv4Address) =
-        dup(soap, servers[i].address);
-  }
-  if (n.dns_from_dhcp) {
-    d->__sizeDNSFromDHCP = static_cast<int>(servers.size());
-    d->DNSFromDHCP = list;
-  } else {
-    d->__sizeDNSManual = static_cast<int>(servers.size());
-    d->DNSManual = list;
-  }
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
+    if (!d) return soap->error = SOAP_EOM;
+    d->FromDHCP = flag(n.dns_from_dhcp);
+    d->__sizeSearchDomain = static_cast<int>(n.search_domains.size());
+    d->SearchDomain = texts(soap, n.search_domains);
+    // From DHCP the simulated network hands out its gateway as the name server.
+    static const std::vector<Host> kFromDHCP{{tt__NetworkHostType__IPv4, vesk_camera::kSimulatedGateway}};
+    const std::vector<Host> &servers = n.dns_from_dhcp ? kFromDHCP : n.dns;
+    auto *list = fresh_array<struct tt__IPAddress>(soap, servers.size());
+    for (size_t i = 0; list && i < servers.size(); ++i) {
+      list[i].Type = servers[i].type == tt__NetworkHostType__IPv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
+      (servers[i].type == tt__NetworkHostType__IPv6 ? list[i].IPv6Address : list[i].IPv4Address) =
+          dup(soap, servers[i].address);
+    }
+    if (n.dns_from_dhcp) {
+      d->__sizeDNSFromDHCP = static_cast<int>(servers.size());
+      d->DNSFromDHCP = list;
+    } else {
+      d->__sizeDNSManual = static_cast<int>(servers.size());
+      d->DNSManual = list;
+    }
+    return SOAP_OK;
+  });
 }
 
 int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__SetDNSResponse *) {
@@ -349,32 +362,31 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
                           "Not a name server address");
     servers.push_back({v6 ? tt__NetworkHostType__IPv6 : tt__NetworkHostType__IPv4, v6 ? a.IPv6Address : a.IPv4Address});
   }
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  n.dns_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
-  n.search_domains = std::move(domains);
-  if (!n.dns_from_dhcp || !servers.empty()) n.dns = std::move(servers);
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    n.dns_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
+    n.search_domains = std::move(domains);
+    if (!n.dns_from_dhcp || !servers.empty()) n.dns = std::move(servers);
+    return SOAP_OK;
+  });
 }
 
 int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
-  if (!info) return soap->error = SOAP_EOM;
-  info->FromDHCP = flag(n.ntp_from_dhcp);
-  if (n.ntp_from_dhcp) {
-    static const std::vector<Host> kFromDHCP{{tt__NetworkHostType__IPv4, "192.168.1.1"}};
-    info->__sizeNTPFromDHCP = 1;
-    info->NTPFromDHCP = write_hosts(soap, kFromDHCP);
-  } else {
-    info->__sizeNTPManual = static_cast<int>(n.ntp.size());
-    info->NTPManual = write_hosts(soap, n.ntp);
-  }
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
+    if (!info) return soap->error = SOAP_EOM;
+    info->FromDHCP = flag(n.ntp_from_dhcp);
+    if (n.ntp_from_dhcp) {
+      // The simulated DHCP server names the gateway as the time server.
+      static const std::vector<Host> kFromDHCP{{tt__NetworkHostType__IPv4, vesk_camera::kSimulatedGateway}};
+      info->__sizeNTPFromDHCP = 1;
+      info->NTPFromDHCP = write_hosts(soap, kFromDHCP);
+    } else {
+      info->__sizeNTPManual = static_cast<int>(n.ntp.size());
+      info->NTPManual = write_hosts(soap, n.ntp);
+    }
+    return SOAP_OK;
+  });
 }
 
 int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__SetNTPResponse *) {
@@ -382,109 +394,108 @@ int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNTP request is missing");
   std::vector<Host> hosts;
   if (int rc = read_hosts(soap, request->NTPManual, request->__sizeNTPManual, &hosts)) return rc;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  n.ntp_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
-  if (!n.ntp_from_dhcp || !hosts.empty()) n.ntp = std::move(hosts);
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    n.ntp_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
+    if (!n.ntp_from_dhcp || !hosts.empty()) n.ntp = std::move(hosts);
+    return SOAP_OK;
+  });
 }
 
 int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterfaces *,
                                 struct _tds__GetNetworkInterfacesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
-  if (!out) return soap->error = SOAP_EOM;
-  for (size_t i = 0; i < n.interfaces.size(); ++i)
-    if (write_interface(soap, n.interfaces[i], &out[i])) return soap->error;
-  response->__sizeNetworkInterfaces = static_cast<int>(n.interfaces.size());
-  response->NetworkInterfaces = out;
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  const Served at = served(soap);
+  return with_network(soap, [&](Network &n) {
+    auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
+    if (!out) return soap->error = SOAP_EOM;
+    for (size_t i = 0; i < n.interfaces.size(); ++i)
+      if (write_interface(soap, n.interfaces[i], at, &out[i])) return soap->error;
+    response->__sizeNetworkInterfaces = static_cast<int>(n.interfaces.size());
+    response->NetworkInterfaces = out;
+    return SOAP_OK;
+  });
 }
 
 int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterfaces *request,
                                 struct _tds__SetNetworkInterfacesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  Interface *found = request && request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
-  if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
-  const struct tt__NetworkInterfaceSetConfiguration *c = request->NetworkInterface;
-  if (!c) return sender_fault(soap, kInvalidArgVal, nullptr, "NetworkInterface is missing");
-  // Check everything on a copy; apply only when all of it holds.
-  Interface next = *found;
-  std::vector<std::string> gateway = n.gateway4;
-  if (c->Enabled) next.enabled = code(*c->Enabled) != xsd__boolean__false_;
-  if (c->MTU) {
-    if (*c->MTU < 68 || *c->MTU > 9000) return sender_fault(soap, kInvalidArgVal, "ter:InvalidMtuValue", "MTU out of range");
-    next.mtu = *c->MTU;
-  }
-  if (c->Link) {
-    auto duplex = code(c->Link->Duplex);
-    if (c->Link->Speed <= 0 || (duplex != tt__Duplex__Full && duplex != tt__Duplex__Half))
-      return sender_fault(soap, kInvalidArgVal, nullptr, "Link settings out of range");
-    next.auto_negotiation = code(c->Link->AutoNegotiation) != xsd__boolean__false_;
-    next.speed = c->Link->Speed;
-    next.duplex = duplex;
-  }
-  if (const auto *v4 = c->IPv4) {
-    if (v4->Enabled) next.ipv4_enabled = code(*v4->Enabled) != xsd__boolean__false_;
-    if (v4->DHCP) next.ipv4_dhcp = code(*v4->DHCP) != xsd__boolean__false_;
-    if (v4->__sizeManual) {
-      next.ipv4.clear();
-      if (int rc = read_prefixed(soap, v4->Manual, v4->__sizeManual, false, &next.ipv4)) return rc;
+  return with_network(soap, [&](Network &n) {
+    Interface *found = request && request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
+    if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
+    const struct tt__NetworkInterfaceSetConfiguration *c = request->NetworkInterface;
+    if (!c) return sender_fault(soap, kInvalidArgVal, nullptr, "NetworkInterface is missing");
+    // Check everything on a copy; apply only when all of it holds.
+    Interface next = *found;
+    std::vector<std::string> gateway = n.gateway4;
+    if (c->Enabled) next.enabled = code(*c->Enabled) != xsd__boolean__false_;
+    if (c->MTU) {
+      if (*c->MTU < 68 || *c->MTU > 9000)
+        return sender_fault(soap, kInvalidArgVal, "ter:InvalidMtuValue", "MTU out of range");
+      next.mtu = *c->MTU;
     }
-  }
-  if (const auto *v6 = c->IPv6) {
-    if (v6->Enabled) next.ipv6_enabled = code(*v6->Enabled) != xsd__boolean__false_;
-    if (v6->AcceptRouterAdvert) next.accept_ra = code(*v6->AcceptRouterAdvert) != xsd__boolean__false_;
-    if (v6->DHCP) {
-      auto mode = code(*v6->DHCP);
-      if (mode < tt__IPv6DHCPConfiguration__Auto || mode > tt__IPv6DHCPConfiguration__Off)
-        return sender_fault(soap, kInvalidArgVal, nullptr, "Unknown IPv6 DHCP mode");
-      next.ipv6_dhcp = mode;
+    if (c->Link) {
+      auto duplex = code(c->Link->Duplex);
+      if (c->Link->Speed <= 0 || (duplex != tt__Duplex__Full && duplex != tt__Duplex__Half))
+        return sender_fault(soap, kInvalidArgVal, nullptr, "Link settings out of range");
+      next.auto_negotiation = code(c->Link->AutoNegotiation) != xsd__boolean__false_;
+      next.speed = c->Link->Speed;
+      next.duplex = duplex;
     }
-    if (v6->__sizeManual) {
-      next.ipv6.clear();
-      if (int rc = read_prefixed(soap, v6->Manual, v6->__sizeManual, true, &next.ipv6)) return rc;
+    if (const auto *v4 = c->IPv4) {
+      if (v4->Enabled) next.ipv4_enabled = code(*v4->Enabled) != xsd__boolean__false_;
+      if (v4->DHCP) next.ipv4_dhcp = code(*v4->DHCP) != xsd__boolean__false_;
+      if (v4->__sizeManual) {
+        next.ipv4.clear();
+        if (int rc = read_prefixed(soap, v4->Manual, v4->__sizeManual, false, &next.ipv4)) return rc;
+      }
     }
-  }
-  if (const auto *x = c->Extension) {
-    if (x->__sizeDot11) {
-      if (!next.wireless)
-        return sender_fault(soap, kInvalidArgVal, "ter:InvalidDot11", "Not a wireless interface");
-      const struct tt__Dot11Configuration &w = x->Dot11[0];
-      auto mode = code(w.Mode);
-      auto sec = w.Security ? code(w.Security->Mode) : -1;
-      if (w.SSID.__size < 1 || w.SSID.__size > 32 || !w.SSID.__ptr)
-        return sender_fault(soap, kInvalidArgVal, "ter:InvalidDot11", "SSID must be 1 to 32 bytes");
-      if (mode < tt__Dot11StationMode__Ad_hoc || mode > tt__Dot11StationMode__Infrastructure)
-        return sender_fault(soap, kInvalidArgVal, "ter:NotSupportedDot11", "Unsupported station mode");
-      if (sec < tt__Dot11SecurityMode__None || sec > tt__Dot11SecurityMode__PSK)
-        return sender_fault(soap, kInvalidArgVal, "ter:NotSupportedDot11", "Unsupported security mode");
-      next.dot11.ssid.assign(reinterpret_cast<const char *>(w.SSID.__ptr), static_cast<size_t>(w.SSID.__size));
-      next.dot11.mode = mode;
-      if (w.Alias) next.dot11.alias = w.Alias;
-      if (w.Priority) next.dot11.priority = w.Priority;
-      next.dot11.security = sec;
-      next.dot11.has_algorithm = w.Security->Algorithm != nullptr;
-      if (w.Security->Algorithm) next.dot11.algorithm = code(*w.Security->Algorithm);
+    if (const auto *v6 = c->IPv6) {
+      if (v6->Enabled) next.ipv6_enabled = code(*v6->Enabled) != xsd__boolean__false_;
+      if (v6->AcceptRouterAdvert) next.accept_ra = code(*v6->AcceptRouterAdvert) != xsd__boolean__false_;
+      if (v6->DHCP) {
+        auto mode = code(*v6->DHCP);
+        if (mode < tt__IPv6DHCPConfiguration__Auto || mode > tt__IPv6DHCPConfiguration__Off)
+          return sender_fault(soap, kInvalidArgVal, nullptr, "Unknown IPv6 DHCP mode");
+        next.ipv6_dhcp = mode;
+      }
+      if (v6->__sizeManual) {
+        next.ipv6.clear();
+        if (int rc = read_prefixed(soap, v6->Manual, v6->__sizeManual, true, &next.ipv6)) return rc;
+      }
     }
-    if (x->Extension && x->Extension->IPv4NetworkGateway) {
-      if (!ipv4(x->Extension->IPv4NetworkGateway))
-        return sender_fault(soap, kInvalidArgVal, "ter:InvalidGatewayAddress", "Not an IPv4 gateway");
-      gateway = {x->Extension->IPv4NetworkGateway};
+    if (const auto *x = c->Extension) {
+      if (x->__sizeDot11) {
+        if (!next.wireless) return sender_fault(soap, kInvalidArgVal, "ter:InvalidDot11", "Not a wireless interface");
+        const struct tt__Dot11Configuration &w = x->Dot11[0];
+        auto mode = code(w.Mode);
+        auto sec = w.Security ? code(w.Security->Mode) : -1;
+        if (w.SSID.__size < 1 || w.SSID.__size > 32 || !w.SSID.__ptr)
+          return sender_fault(soap, kInvalidArgVal, "ter:InvalidDot11", "SSID must be 1 to 32 bytes");
+        if (mode < tt__Dot11StationMode__Ad_hoc || mode > tt__Dot11StationMode__Infrastructure)
+          return sender_fault(soap, kInvalidArgVal, "ter:NotSupportedDot11", "Unsupported station mode");
+        if (sec < tt__Dot11SecurityMode__None || sec > tt__Dot11SecurityMode__PSK)
+          return sender_fault(soap, kInvalidArgVal, "ter:NotSupportedDot11", "Unsupported security mode");
+        next.dot11.ssid.assign(reinterpret_cast<const char *>(w.SSID.__ptr), static_cast<size_t>(w.SSID.__size));
+        next.dot11.mode = mode;
+        if (w.Alias) next.dot11.alias = w.Alias;
+        if (w.Priority) next.dot11.priority = w.Priority;
+        next.dot11.security = sec;
+        next.dot11.has_algorithm = w.Security->Algorithm != nullptr;
+        if (w.Security->Algorithm) next.dot11.algorithm = code(*w.Security->Algorithm);
+      }
+      if (x->Extension && x->Extension->IPv4NetworkGateway) {
+        if (!ipv4(x->Extension->IPv4NetworkGateway))
+          return sender_fault(soap, kInvalidArgVal, "ter:InvalidGatewayAddress", "Not an IPv4 gateway");
+        gateway = {x->Extension->IPv4NetworkGateway};
+      }
     }
-  }
-  *found = std::move(next);
-  n.gateway4 = std::move(gateway);
-  // A camera applies interface settings on its next start.
-  response->RebootNeeded = xsd__boolean__true_;
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+    *found = std::move(next);
+    n.gateway4 = std::move(gateway);
+    // A camera applies interface settings on its next start; until then it
+    // stays on the address it serves on.
+    response->RebootNeeded = xsd__boolean__true_;
+    return SOAP_OK;
+  });
 }
 
 int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtocols *,
@@ -493,14 +504,15 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
   struct Protocol {
     enum tt__NetworkProtocolType name;
     bool enabled;
-    int port;
+    int port;  // 0: the port this request reached
   };
   static constexpr Protocol kProtocols[] = {
-      {tt__NetworkProtocolType__HTTP, true, 80},
+      {tt__NetworkProtocolType__HTTP, true, 0},
       {tt__NetworkProtocolType__HTTPS, false, 443},
       {tt__NetworkProtocolType__RTSP, true, 554},
   };
   constexpr size_t kCount = sizeof kProtocols / sizeof kProtocols[0];
+  const int http_port = served(soap).port;
   auto *out = fresh_array<struct tt__NetworkProtocol>(soap, kCount);
   if (!out) return soap->error = SOAP_EOM;
   for (size_t i = 0; i < kCount; ++i) {
@@ -509,7 +521,7 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
     out[i].__sizePort = 1;
     out[i].Port = fresh<int>(soap);
     if (!out[i].Port) return soap->error = SOAP_EOM;
-    *out[i].Port = kProtocols[i].port;
+    *out[i].Port = kProtocols[i].port ? kProtocols[i].port : http_port;
   }
   response->__sizeNetworkProtocols = static_cast<int>(kCount);
   response->NetworkProtocols = out;
@@ -519,16 +531,15 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
 int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDefaultGateway *,
                                     struct _tds__GetNetworkDefaultGatewayResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
-  if (!g) return soap->error = SOAP_EOM;
-  g->__sizeIPv4Address = static_cast<int>(n.gateway4.size());
-  g->IPv4Address = texts(soap, n.gateway4);
-  g->__sizeIPv6Address = static_cast<int>(n.gateway6.size());
-  g->IPv6Address = texts(soap, n.gateway6);
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
+    if (!g) return soap->error = SOAP_EOM;
+    g->__sizeIPv4Address = static_cast<int>(n.gateway4.size());
+    g->IPv4Address = texts(soap, n.gateway4);
+    g->__sizeIPv6Address = static_cast<int>(n.gateway6.size());
+    g->IPv6Address = texts(soap, n.gateway6);
+    return SOAP_OK;
+  });
 }
 
 int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDefaultGateway *request,
@@ -546,12 +557,11 @@ int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDe
       return sender_fault(soap, kInvalidArgVal, "ter:InvalidGatewayAddress", "Not an IPv6 gateway");
     v6.push_back(request->IPv6Address[i]);
   }
-  Network &n = network();
-  std::unique_lock<std::mutex> lock(n.mutex);
-  n.gateway4 = std::move(v4);
-  n.gateway6 = std::move(v6);
-  lock.unlock();  // the reply may open a connection
-  return done(soap);
+  return with_network(soap, [&](Network &n) {
+    n.gateway4 = std::move(v4);
+    n.gateway6 = std::move(v6);
+    return SOAP_OK;
+  });
 }
 
 }  // extern "C"

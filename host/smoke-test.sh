@@ -3,16 +3,17 @@
 #   smoke-test.sh [PATH-TO-vesk-camera]   (default: build/native/host/vesk-camera)
 # Starts the daemon on a free port, sends device service requests with curl
 # (SOAP 1.2 with and without an action, SOAP 1.1), checks the HTTP status and
-# the schema validity of the responses, that a body naming no operation gets
-# a SOAP fault and the daemon keeps serving after it, that WS-Addressing
-# requests are answered with addressing headers (an unknown wsa5:Action with
-# the addressing fault), and that SIGTERM ends it with status 0.  Exits
-# nonzero when any check fails.
+# the schema validity of the responses, that the network interface reports
+# the address served on, that a body naming no operation gets a SOAP fault
+# and the daemon keeps serving after it, that WS-Addressing requests are
+# answered with addressing headers (an unknown wsa5:Action with the
+# addressing fault), and that SIGTERM ends it with status 0.  Exits nonzero
+# when any check fails.
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 BIN=${1:-$HERE/../build/native/host/vesk-camera}
-VALIDATE=${ONVIF_VALIDATE:-$HERE/../../shared/onvif-schema/onvif-validate}
+VALIDATE=${ONVIF_VALIDATE:-$HERE/../tests/schema/validate.sh}
 [ -x "$BIN" ] || { echo "smoke-test: no daemon at $BIN" >&2; exit 2; }
 command -v curl >/dev/null || { echo "smoke-test: curl is needed" >&2; exit 2; }
 [ -x "$VALIDATE" ] || { echo "smoke-test: no validator at $VALIDATE" >&2; exit 2; }
@@ -98,6 +99,15 @@ expect_ok gsdt tds:GetSystemDateAndTimeResponse
 envelope $SOAP12 '<tds:GetScopes/>' >"$WORK/scopes.xml"
 post scopes "$CT12" "$WORK/scopes.xml"
 expect_ok scopes tds:GetScopesResponse
+
+# The camera reports the address it serves on, not one of a private network
+# a client would then connect to.
+envelope $SOAP12 '<tds:GetNetworkInterfaces/>' >"$WORK/interfaces.xml"
+post interfaces "$CT12" "$WORK/interfaces.xml"
+expect_ok interfaces tds:GetNetworkInterfacesResponse
+grep -q '<tt:Address>127\.0\.0\.1</tt:Address>' "$WORK/interfaces.body" ||
+  fail "interfaces: the address served on (127.0.0.1) is not reported"
+! grep -q '192\.168\.' "$WORK/interfaces.body" || fail "interfaces: a 192.168 address is reported"
 
 # A body naming no operation: a fault, and the daemon serves on.
 envelope $SOAP12 '<tds:NoSuchOperation/>' >"$WORK/none.xml"

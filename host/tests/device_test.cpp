@@ -85,7 +85,7 @@ TEST_F(Device, InvalidRequestsGetOnvifFaults) {
        "ter:InvalidArgVal", nullptr},
       {"fixed scope", set_scopes({"onvif://www.onvif.org/type/video_encoder"}), "SOAP-ENV:Sender",
        "ter:OperationProhibited", "ter:ScopeOverwrite"},
-      {"second name", set_scopes({"onvif://www.onvif.org/location/x", "onvif://www.onvif.org/name/other"}),
+      {"second hardware", set_scopes({"onvif://www.onvif.org/location/x", "onvif://www.onvif.org/hardware/other"}),
        "SOAP-ENV:Sender", "ter:OperationProhibited", "ter:ScopeOverwrite"},
       {"factory default 5", "<tds:SetSystemFactoryDefault><tds:FactoryDefault>5</tds:FactoryDefault></tds:SetSystemFactoryDefault>",
        "SOAP-ENV:Sender", "ter:InvalidArgVal", nullptr},
@@ -144,14 +144,15 @@ TEST_F(Device, ManualTimeIsKeptAndShownInTheZone) {
 
 TEST_F(Device, ScopesReplaceTheConfigurableOnesAndResetGoesBack) {
   ASSERT_EQ(exchange(set_scopes({"onvif://www.onvif.org/location/city/paris", "onvif://www.onvif.org/location/city/paris",
-                                 "onvif://www.onvif.org/Profile/Streaming"}))
+                                 "onvif://www.onvif.org/name/lobby"}))
                 .status,
             200);
   Reply r = exchange("<tds:GetScopes/>");
-  EXPECT_EQ(count(r.body, "<tt:ScopeDef>Fixed</tt:ScopeDef>"), 4) << r.body;
+  EXPECT_EQ(count(r.body, "<tt:ScopeDef>Fixed</tt:ScopeDef>"), 3) << r.body;
   EXPECT_EQ(count(r.body, "<tt:ScopeDef>Configurable</tt:ScopeDef>"), 2) << r.body;  // the duplicate is dropped
   EXPECT_EQ(count(r.body, "location/city/paris"), 1);
   EXPECT_EQ(count(r.body, "location/country/unknown"), 0);
+  EXPECT_EQ(count(r.body, "name/Vesk_VC-100"), 0);
 
   for (const char *reset : {"<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault></tds:SetSystemFactoryDefault>",
                             "<tds:SystemReboot/>"}) {
@@ -162,9 +163,76 @@ TEST_F(Device, ScopesReplaceTheConfigurableOnesAndResetGoesBack) {
     r = exchange("<tds:GetScopes/>");
     EXPECT_EQ(count(r.body, "location/x"), 0) << reset;
     EXPECT_EQ(count(r.body, "location/country/unknown"), 1) << reset;
+    EXPECT_EQ(count(r.body, "name/Vesk_VC-100"), 1) << reset;
     r = exchange("<tds:GetSystemDateAndTime/>");
     EXPECT_EQ(element(r.body, "tt:TZ"), "UTC0") << reset;
     EXPECT_NE(element(r.body, "tt:Year"), "2001") << reset;
+  }
+}
+
+// The scope list as GetScopes reports it: each entry's definition and item.
+std::vector<std::pair<std::string, std::string>> scope_list() {
+  Reply r = exchange("<tds:GetScopes/>");
+  EXPECT_EQ(r.status, 200) << r.body;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string &entry : vesk_test::elements(r.body, "tds:Scopes"))
+    out.emplace_back(element(entry, "tt:ScopeDef"), element(entry, "tt:ScopeItem"));
+  return out;
+}
+
+// Users rename and place the camera through SetScopes: name and location
+// scopes are configurable and replace the configurable set; what the camera
+// is (type, hardware, profile) stays fixed, and a list without a name keeps
+// the default one.
+TEST_F(Device, SetScopesRenamesAndPlacesTheCameraButKeepsWhatItIs) {
+  const std::string root = "onvif://www.onvif.org/";
+  const std::string default_name = root + "name/Vesk_VC-100";
+  const std::vector<std::string> start = {default_name, root + "location/country/unknown"};
+  struct Case {
+    const char *what;
+    std::vector<std::string> scopes;
+    const char *fault;                      // a subcode of the refusal; nullptr: accepted
+    std::vector<std::string> configurable;  // the configurable scopes afterwards, in order
+  } cases[] = {
+      {"rename", {root + "name/lobby"}, nullptr, {root + "name/lobby"}},
+      {"rename and place", {root + "location/city/Berlin", root + "name/lobby"}, nullptr,
+       {root + "location/city/Berlin", root + "name/lobby"}},
+      {"two names", {root + "name/lobby", root + "name/door%20cam"}, nullptr, {root + "name/lobby", root + "name/door%20cam"}},
+      {"name in capitals", {root + "Name/Lobby"}, nullptr, {root + "Name/Lobby"}},
+      {"location only keeps the default name", {root + "location/city/Berlin"}, nullptr,
+       {default_name, root + "location/city/Berlin"}},
+      {"other scope only keeps the default name", {root + "Vesk/zone/3"}, nullptr, {default_name, root + "Vesk/zone/3"}},
+      {"hardware", {root + "name/lobby", root + "hardware/VC-200"}, "ter:ScopeOverwrite", start},
+      {"the fixed hardware scope", {root + "hardware/VC-100"}, "ter:ScopeOverwrite", start},
+      {"type", {root + "type/ptz"}, "ter:ScopeOverwrite", start},
+      {"type in capitals", {root + "Type/ptz"}, "ter:ScopeOverwrite", start},
+      {"profile", {root + "Profile/Streaming"}, "ter:ScopeOverwrite", start},
+      {"empty name", {root + "name/"}, "ter:InvalidArgVal", start},
+      {"empty location", {root + "name/lobby", root + "location/"}, "ter:InvalidArgVal", start},
+      {"cut escape", {root + "name/lobby%2"}, "ter:InvalidArgVal", start},
+      {"escape of no hex", {root + "name/lobby%zz"}, "ter:InvalidArgVal", start},
+  };
+  const std::vector<std::pair<std::string, std::string>> fixed = {
+      {"Fixed", root + "type/video_encoder"},
+      {"Fixed", root + "type/Network_Video_Transmitter"},
+      {"Fixed", root + "hardware/VC-100"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vesk_camera::Camera::instance().factory_default(true);
+    std::string body = "<tds:SetScopes>";
+    for (const std::string &s : c.scopes) body += "<tds:Scopes>" + s + "</tds:Scopes>";
+    Reply r = exchange(body + "</tds:SetScopes>");
+    if (c.fault) {
+      EXPECT_EQ(r.status, 400) << r.body;
+      EXPECT_NE(r.body.find(std::string("<SOAP-ENV:Value>") + c.fault + "</SOAP-ENV:Value>"), std::string::npos)
+          << r.body;
+    } else {
+      EXPECT_EQ(r.status, 200) << r.body;
+    }
+    std::vector<std::pair<std::string, std::string>> expected = fixed;
+    for (const std::string &s : c.configurable) expected.emplace_back("Configurable", s);
+    EXPECT_EQ(scope_list(), expected);
   }
 }
 
@@ -204,7 +272,7 @@ TEST_F(Device, FirmwareUploadGoesToTheAddressTheClientUsed) {
 // Every answer of the eight operations passes the ONVIF schema, under both
 // SOAP versions.
 TEST_F(Device, ResponsesAreSchemaValid) {
-  if (!vesk_test::have_validator()) GTEST_SKIP() << "no validator at " << vesk_test::validator();
+  ASSERT_TRUE(vesk_test::have_validator()) << "no validator at " << vesk_test::validator();
   const std::string bodies[] = {
       "<tds:GetDeviceInformation/>",
       set_time("Manual", "true", "EST5EDT", date_time(2024, 12, 31, 23, 59, 59)),
