@@ -39,7 +39,7 @@ const char kDeviceCapabilities[] =
     "<tds:Security TLS1.0=\"false\" TLS1.1=\"false\" TLS1.2=\"false\" OnboardKeyGeneration=\"false\""
     " AccessPolicyConfig=\"false\" DefaultAccessPolicy=\"false\" Dot1X=\"false\" RemoteUserHandling=\"false\""
     " X.509Token=\"false\" SAMLToken=\"false\" KerberosToken=\"false\" UsernameToken=\"true\""
-    " HttpDigest=\"false\" RELToken=\"false\" MaxUsers=\"1\"/>"
+    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"1\"/>"
     "<tds:System DiscoveryResolve=\"false\" DiscoveryBye=\"false\" RemoteDiscovery=\"false\""
     " SystemBackup=\"false\" SystemLogging=\"false\" FirmwareUpgrade=\"true\" HttpFirmwareUpgrade=\"true\""
     " HttpSystemBackup=\"false\" HttpSystemLogging=\"false\" HttpSupportInformation=\"false\"/>"
@@ -102,9 +102,10 @@ struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *
   n->NTP = number(soap, 1), n->DHCPv6 = flag(soap, false);
   for (xsd__boolean **b : {&s->TLS1_x002e0, &s->TLS1_x002e1, &s->TLS1_x002e2, &s->OnboardKeyGeneration,
                            &s->AccessPolicyConfig, &s->DefaultAccessPolicy, &s->Dot1X, &s->RemoteUserHandling,
-                           &s->X_x002e509Token, &s->SAMLToken, &s->KerberosToken, &s->HttpDigest, &s->RELToken})
+                           &s->X_x002e509Token, &s->SAMLToken, &s->KerberosToken, &s->RELToken})
     *b = flag(soap, false);
-  s->UsernameToken = flag(soap, true);
+  s->UsernameToken = flag(soap, true), s->HttpDigest = flag(soap, true);
+
   s->MaxUsers = number(soap, 1);
   for (xsd__boolean **b : {&y->DiscoveryResolve, &y->DiscoveryBye, &y->RemoteDiscovery, &y->SystemBackup,
                            &y->SystemLogging, &y->HttpSystemBackup, &y->HttpSystemLogging, &y->HttpSupportInformation})

@@ -8,6 +8,8 @@
 
 #include <jpeglib.h>
 
+#include "host/access.h"
+#include "host/http_auth.h"
 #include "host/media_state.h"
 
 namespace vesk_camera {
@@ -92,6 +94,9 @@ bool snapshot_path(const char *path) {
 
 int serve_get(struct soap *soap) {
   soap->keep_alive = 0;
+  // With users configured a snapshot is as protected as the URI that names
+  // it, and the caller is checked before any picture is made.
+  if (int rc = http_admit_get(soap, access_of("__trt__GetSnapshotUri"))) return rc;
   std::string_view path(soap->path);
   std::string_view prefix(kSnapshotPath);
   std::vector<unsigned char> jpeg;

@@ -23,8 +23,11 @@ bool snapshot_path(const char *path);
 
 // Answers an HTTP GET of a snapshot path (from the runtime's soap->fget
 // callback): the snapshot of the profile the path names as image/jpeg, 404
-// for an unknown profile.  The connection closes after the answer; the
-// result is the runtime's stop code.
+// for an unknown profile.  When users are configured the caller must
+// authenticate over HTTP (Digest or Basic) as a user who may call
+// GetSnapshotUri: 401 with the challenges otherwise, 403 for a user whose
+// level is too low.  The connection closes after the answer; the result is
+// the runtime's stop code.
 int serve_get(struct soap *soap);
 
 }  // namespace vesk_camera

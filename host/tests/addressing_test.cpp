@@ -100,10 +100,9 @@ void expect_no_echo(const std::string &message) {
   EXPECT_FALSE(has(message, "wsa5:MessageID")) << message;
 }
 
-// Whether the ONVIF schema accepts `message` (true when no validator is
-// installed).
+// Whether the ONVIF schema accepts `message`.
 void expect_schema_valid(const std::string &name, const std::string &message) {
-  if (!vesk_test::have_validator()) return;
+  ASSERT_TRUE(vesk_test::have_validator()) << "no validator at " << vesk_test::validator();
   vesk_test::Validation v = vesk_test::validate("vesk-wsa", {message});
   EXPECT_EQ(v.rc, 0) << name << ": " << v.report;
   EXPECT_EQ(v.report.compare(0, 3, "ok "), 0) << name << ": " << v.report;
@@ -435,7 +434,7 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
     a.action = c.action;
     (c.reply_to ? a.reply_to : a.fault_to) = endpoint.url();
     Reply r = daemon.send(request(c.body, wsa_header(a), "", kSoap12, true));
-    EXPECT_EQ(r.status, 400) << r.raw;
+    EXPECT_EQ(r.status, c.users ? 401 : 400) << r.raw;  // no credentials at all: the HTTP challenge
     EXPECT_TRUE(has(r.body, c.expected)) << r.body;
     EXPECT_FALSE(has(r.body, "GetDeviceInformationResponse")) << r.body;
     expect_no_echo(r.body);

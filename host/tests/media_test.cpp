@@ -647,7 +647,8 @@ TEST_F(Media, ProtectedOperationsNeedAUser) {
                            "</trt:GetSnapshotUri>", "<timg:GetOptions><timg:VideoSourceToken>VideoSource_1"
                            "</timg:VideoSourceToken></timg:GetOptions>", "<tmd:GetDigitalInputs/>"}) {
     Reply r = exchange(body);
-    EXPECT_EQ(r.status, 400) << body << "\n" << r.body;
+    EXPECT_EQ(r.status, 401) << body << "\n" << r.body;
+    EXPECT_NE(r.head.find("WWW-Authenticate: Digest"), std::string::npos) << body << "\n" << r.head;
     EXPECT_NE(r.body.find("ter:NotAuthorized"), std::string::npos) << body << "\n" << r.body;
   }
   for (const char *body : {"<trt:GetServiceCapabilities/>", "<timg:GetServiceCapabilities/>",
@@ -657,7 +658,7 @@ TEST_F(Media, ProtectedOperationsNeedAUser) {
 
 // Every answer above passes the ONVIF schema.
 TEST_F(Media, ResponsesAreSchemaValid) {
-  if (!vesk_test::have_validator()) GTEST_SKIP() << "no validator at " << vesk_test::validator();
+  ASSERT_TRUE(vesk_test::have_validator()) << "no validator at " << vesk_test::validator();
   const std::string src = "<timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken>";
   const std::pair<std::string, std::string> requests[] = {
       {"<trt:GetServiceCapabilities/>", ""},

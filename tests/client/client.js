@@ -4,6 +4,7 @@
 //   node client.js HOST PORT USER PASSWORD
 'use strict';
 
+const crypto = require('crypto');
 const http = require('http');
 const { Cam } = require('onvif');
 
@@ -34,13 +35,52 @@ function call(cam, name, ...args) {
   });
 }
 
-function get(url) {
+function get(url, headers = {}) {
   return new Promise((resolve, reject) => {
     http
-      .get(url, (res) => {
+      .get(url, { headers }, (res) => {
         const chunks = [];
         res.on('data', (c) => chunks.push(c));
         res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body: Buffer.concat(chunks) }));
+      })
+      .on('error', reject);
+  });
+}
+
+// The Digest challenges of a 401, in the order sent: [{algorithm, realm, nonce, qop}].
+function challenges(res) {
+  const out = [];
+  for (let i = 0; i + 1 < res.rawHeaders.length; i += 2) {
+    if (res.rawHeaders[i].toLowerCase() !== 'www-authenticate') continue;
+    const value = res.rawHeaders[i + 1];
+    if (!value.startsWith('Digest ')) continue;
+    const c = {};
+    for (const m of value.slice(7).matchAll(/([a-zA-Z]+)=(?:"([^"]*)"|([^,\s]*))/g)) c[m[1]] = m[2] !== undefined ? m[2] : m[3];
+    out.push(c);
+  }
+  return out;
+}
+
+// A GET as an ONVIF client fetches a snapshot URI: without credentials
+// first, then with HTTP Digest on the challenge of `algorithm`.
+function getWithDigest(url, algorithm, username, password) {
+  return new Promise((resolve, reject) => {
+    http
+      .get(url, (res) => {
+        res.resume();
+        if (res.statusCode !== 401) return reject(new Error(`GET ${url} without credentials: HTTP ${res.statusCode}`));
+        const c = challenges(res).find((x) => x.algorithm === algorithm);
+        if (!c) return reject(new Error(`no ${algorithm} challenge: ${JSON.stringify(res.rawHeaders)}`));
+        const hash = (text) => crypto.createHash(algorithm === 'MD5' ? 'md5' : 'sha256').update(text).digest('hex');
+        const path = new URL(url).pathname;
+        const cnonce = crypto.randomBytes(8).toString('hex');
+        const nc = '00000001';
+        const ha1 = hash(`${username}:${c.realm}:${password}`);
+        const ha2 = hash(`GET:${path}`);
+        const response = hash(`${ha1}:${c.nonce}:${nc}:${cnonce}:auth:${ha2}`);
+        const authorization = `Digest username="${username}", realm="${c.realm}", nonce="${c.nonce}", uri="${path}", ` +
+          `algorithm=${algorithm}, qop=auth, nc=${nc}, cnonce="${cnonce}", response="${response}"`;
+        get(url, { Authorization: authorization }).then(resolve, reject);
       })
       .on('error', reject);
   });
@@ -86,9 +126,27 @@ async function main() {
 
   const snapshot = await call(cam, 'getSnapshotUri', { profileToken: token });
   check(snapshot.uri.startsWith(`http://${host}:${port}/`), 'getSnapshotUri: ' + JSON.stringify(snapshot));
-  const picture = await get(snapshot.uri);
-  check(picture.status === 200 && picture.type === 'image/jpeg', `snapshot: HTTP ${picture.status} ${picture.type}`);
-  check(picture.body.length > 1000 && picture.body[0] === 0xff && picture.body[1] === 0xd8, 'snapshot is not a JPEG');
+  for (const algorithm of ['SHA-256', 'MD5']) {
+    const picture = await getWithDigest(snapshot.uri, algorithm, username, password);
+    check(picture.status === 200 && picture.type === 'image/jpeg', `snapshot (${algorithm}): HTTP ${picture.status} ${picture.type}`);
+    check(picture.body.length > 1000 && picture.body[0] === 0xff && picture.body[1] === 0xd8, 'snapshot is not a JPEG');
+  }
+  const intruder = await getWithDigest(snapshot.uri, 'SHA-256', username, password + 'x');
+  check(intruder.status === 401, `snapshot with a wrong password: HTTP ${intruder.status}`);
+
+  // Video management systems that authenticate SOAP with HTTP Digest
+  // instead of a username token.
+  const digestCam = await connect({ ...options, useWSSecurity: false });
+  const digestProfiles = await call(digestCam, 'getProfiles');
+  check(Array.isArray(digestProfiles) && digestProfiles.length === profiles.length, 'getProfiles over HTTP Digest: ' + JSON.stringify(digestProfiles));
+  let digestRefused = false;
+  try {
+    const wrong = await connect({ ...options, password: password + 'x', useWSSecurity: false });
+    await call(wrong, 'getProfiles');
+  } catch (err) {
+    digestRefused = true;
+  }
+  check(digestRefused, 'getProfiles over HTTP Digest with a wrong password succeeded');
 
   const encoders = await call(cam, 'getVideoEncoderConfigurations');
   check(Array.isArray(encoders) && encoders.length >= 2, 'getVideoEncoderConfigurations: ' + JSON.stringify(encoders));
