@@ -1,6 +1,8 @@
 // vesk-camera: the reference camera daemon, a simulated camera served over
 // ONVIF by libvesk_server.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -148,11 +150,18 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "vesk-camera: no users configured: serving every request anonymously\n");
   std::printf("listening on %s\n", server.url().c_str());
   std::fflush(stdout);
+  // From here no worker ever waits for standard output: a reader that
+  // stops draining it costs lines, not requests.  The flag is shared with
+  // whoever else holds the output (a terminal, the parent's pipe): put
+  // back at exit.
+  const int stdout_flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (stdout_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, stdout_flags | O_NONBLOCK);
 
   int sig = 0;
   while (sigwait(&stop_signals, &sig) != 0) {
   }
   server.stop();
   server.join();
+  if (stdout_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, stdout_flags);
   return 0;
 }

@@ -164,6 +164,7 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
                                           "</wsse:Nonce></wsse:UsernameToken>")},
       {"digest as plain text", text_token("admin", digest)},
       {"created an hour ago", digest_token("admin", "S3cret-pw", 3600, 24)},
+      {"created an hour ahead", digest_token("admin", "S3cret-pw", -3600, 25)},
   };
   const std::string before = hostname_of_camera();
   ASSERT_FALSE(before.empty());

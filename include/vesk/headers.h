@@ -82,80 +82,83 @@ typedef char *wsa5__RelationshipTypeOpenEnum;
   F(ATTR_STR, SequenceId, "SequenceId", 0, 0)                                     \
   F(ATTR_UINT, MessageNumber, "MessageNumber", 1, 0)
 
-/* WS-Security */
+/* WS-Security.  The WS-Security and XML-Signature records hold their fields
+ * in wire order: the attributes first (after __item where the element has
+ * text content), then the child elements in writer order. */
 #define VESK_FIELDS__wsse__Security(F)                                            \
+  F(ATTR_STR, actor, "SOAP-ENV:actor", 0, 0)                                      \
+  F(ATTR_STR, role, "SOAP-ENV:role", 0, 0)                                        \
   F(REC, Timestamp, "wsu:Timestamp", 0, _wsu__Timestamp)                          \
   F(REC, UsernameToken, "wsse:UsernameToken", 0, _wsse__UsernameToken)            \
   F(REC, BinarySecurityToken, "wsse:BinarySecurityToken", 0, _wsse__BinarySecurityToken) \
-  F(REC, Signature, "ds:Signature", 0, ds__SignatureType)                         \
-  F(ATTR_STR, SOAP_ENV__actor, "SOAP-ENV:actor", 0, 0)                            \
-  F(ATTR_STR, SOAP_ENV__role, "SOAP-ENV:role", 0, 0)
+  F(REC, Signature, "ds:Signature", 0, ds__SignatureType)
 #define VESK_FIELDS__wsse__UsernameToken(F)                                       \
+  F(ATTR_STR, Id, "wsu:Id", 0, 0)                                                 \
   F(STR, Username, "wsse:Username", 0, 0)                                         \
   F(REC, Password, "wsse:Password", 0, _wsse__Password)                           \
   F(STR, Nonce, "wsse:Nonce", 0, 0)                                               \
-  F(STR, wsu__Created, "wsu:Created", 0, 0)                                       \
-  F(ATTR_STR, wsu__Id, "wsu:Id", 0, 0)
+  F(STR, Created, "wsu:Created", 0, 0)
 #define VESK_FIELDS__wsse__Password(F) \
   F(ITEM, __item, "", 0, 0) F(ATTR_STR, Type, "Type", 0, 0)
 #define VESK_FIELDS__wsu__Timestamp(F)                                            \
+  F(ATTR_STR, Id, "wsu:Id", 0, 0)                                                 \
   F(STR, Created, "wsu:Created", 0, 0)                                            \
-  F(STR, Expires, "wsu:Expires", 0, 0)                                            \
-  F(ATTR_STR, wsu__Id, "wsu:Id", 0, 0)
+  F(STR, Expires, "wsu:Expires", 0, 0)
 #define VESK_FIELDS__wsse__BinarySecurityToken(F)                                 \
-  F(ITEM, __item, "", 0, 0) F(ATTR_STR, wsu__Id, "wsu:Id", 0, 0)                  \
+  F(ITEM, __item, "", 0, 0) F(ATTR_STR, Id, "wsu:Id", 0, 0)                       \
   F(ATTR_STR, ValueType, "ValueType", 0, 0) F(ATTR_STR, EncodingType, "EncodingType", 0, 0)
 #define VESK_FIELDS__wsse__KeyIdentifier(F) VESK_FIELDS__wsse__BinarySecurityToken(F)
 #define VESK_FIELDS__wsse__SecurityTokenReference(F)                              \
+  F(ATTR_STR, Id, "wsu:Id", 0, 0) F(ATTR_STR, Usage, "Usage", 0, 0)               \
   F(REC, Reference, "wsse:Reference", 0, _wsse__Reference)                        \
   F(REC, KeyIdentifier, "wsse:KeyIdentifier", 0, _wsse__KeyIdentifier)            \
-  F(REC, Embedded, "wsse:Embedded", 0, _wsse__Embedded)                           \
-  F(ATTR_STR, wsu__Id, "wsu:Id", 0, 0) F(ATTR_STR, Usage, "Usage", 0, 0)
+  F(REC, Embedded, "wsse:Embedded", 0, _wsse__Embedded)
 #define VESK_FIELDS__wsse__Reference(F) \
   F(ATTR_STR, URI, "URI", 0, 0) F(ATTR_STR, ValueType, "ValueType", 0, 0)
 #define VESK_FIELDS__wsse__Embedded(F) \
-  F(ATTR_STR, wsu__Id, "wsu:Id", 0, 0) F(ATTR_STR, ValueType, "ValueType", 0, 0)
+  F(ATTR_STR, Id, "wsu:Id", 0, 0) F(ATTR_STR, ValueType, "ValueType", 0, 0)
 
 /* XML-Signature (held and passed on, never computed here) */
 #define VESK_FIELDS_ds__SignatureType(F)                                          \
+  F(ATTR_STR, Id, "Id", 0, 0)                                                     \
   F(REC, SignedInfo, "ds:SignedInfo", 0, ds__SignedInfoType)                      \
   F(STR, SignatureValue, "ds:SignatureValue", 0, 0)                               \
-  F(REC, KeyInfo, "ds:KeyInfo", 0, ds__KeyInfoType)                               \
-  F(ATTR_STR, Id, "Id", 0, 0)
+  F(REC, KeyInfo, "ds:KeyInfo", 0, ds__KeyInfoType)
 #define VESK_FIELDS_ds__SignedInfoType(F)                                         \
+  F(ATTR_STR, Id, "Id", 0, 0)                                                     \
   F(REC, CanonicalizationMethod, "ds:CanonicalizationMethod", 0, ds__CanonicalizationMethodType) \
   F(REC, SignatureMethod, "ds:SignatureMethod", 0, ds__SignatureMethodType)       \
-  F(RECPA, Reference, "ds:Reference", 0, ds__ReferenceType)                       \
-  F(ATTR_STR, Id, "Id", 0, 0)
+  F(RECPA, Reference, "ds:Reference", 0, ds__ReferenceType)
 #define VESK_FIELDS_ds__CanonicalizationMethodType(F)                             \
-  F(REC, c14n__InclusiveNamespaces, "c14n:InclusiveNamespaces", 0, _c14n__InclusiveNamespaces) \
-  F(ATTR_STR, Algorithm, "Algorithm", 0, 0)
+  F(ATTR_STR, Algorithm, "Algorithm", 0, 0)                                       \
+  F(REC, InclusiveNamespaces, "c14n:InclusiveNamespaces", 0, _c14n__InclusiveNamespaces)
 #define VESK_FIELDS_ds__SignatureMethodType(F)                                    \
-  F(PINT, HMACOutputLength, "ds:HMACOutputLength", 0, 0)                          \
-  F(ATTR_STR, Algorithm, "Algorithm", 0, 0)
+  F(ATTR_STR, Algorithm, "Algorithm", 0, 0)                                       \
+  F(PINT, HMACOutputLength, "ds:HMACOutputLength", 0, 0)
 #define VESK_FIELDS_ds__ReferenceType(F)                                          \
+  F(ATTR_STR, Id, "Id", 0, 0) F(ATTR_STR, URI, "URI", 0, 0) F(ATTR_STR, Type, "Type", 0, 0) \
   F(REC, Transforms, "ds:Transforms", 0, ds__TransformsType)                      \
   F(REC, DigestMethod, "ds:DigestMethod", 0, ds__DigestMethodType)                \
-  F(STR, DigestValue, "ds:DigestValue", 0, 0)                                     \
-  F(ATTR_STR, Id, "Id", 0, 0) F(ATTR_STR, URI, "URI", 0, 0) F(ATTR_STR, Type, "Type", 0, 0)
+  F(STR, DigestValue, "ds:DigestValue", 0, 0)
 #define VESK_FIELDS_ds__TransformsType(F) F(RECA, Transform, "ds:Transform", 0, ds__TransformType)
 #define VESK_FIELDS_ds__TransformType(F)                                          \
-  F(REC, c14n__InclusiveNamespaces, "c14n:InclusiveNamespaces", 0, _c14n__InclusiveNamespaces) \
-  F(ANY, __any, "", 0, 0) F(ATTR_STR, Algorithm, "Algorithm", 0, 0)
+  F(ATTR_STR, Algorithm, "Algorithm", 0, 0)                                       \
+  F(REC, InclusiveNamespaces, "c14n:InclusiveNamespaces", 0, _c14n__InclusiveNamespaces) \
+  F(ANY, __any, "", 0, 0)
 #define VESK_FIELDS_ds__DigestMethodType(F) F(ATTR_STR, Algorithm, "Algorithm", 0, 0)
 #define VESK_FIELDS_ds__KeyInfoType(F)                                            \
+  F(ATTR_STR, Id, "Id", 0, 0)                                                     \
   F(STR, KeyName, "ds:KeyName", 0, 0)                                             \
   F(REC, KeyValue, "ds:KeyValue", 0, ds__KeyValueType)                            \
   F(REC, RetrievalMethod, "ds:RetrievalMethod", 0, ds__RetrievalMethodType)       \
   F(REC, X509Data, "ds:X509Data", 0, ds__X509DataType)                            \
-  F(REC, wsse__SecurityTokenReference, "wsse:SecurityTokenReference", 0, _wsse__SecurityTokenReference) \
-  F(ATTR_STR, Id, "Id", 0, 0)
+  F(REC, SecurityTokenReference, "wsse:SecurityTokenReference", 0, _wsse__SecurityTokenReference)
 #define VESK_FIELDS_ds__KeyValueType(F)                                           \
   F(REC, DSAKeyValue, "ds:DSAKeyValue", 0, ds__DSAKeyValueType)                   \
   F(REC, RSAKeyValue, "ds:RSAKeyValue", 0, ds__RSAKeyValueType)
 #define VESK_FIELDS_ds__RetrievalMethodType(F)                                    \
-  F(REC, Transforms, "ds:Transforms", 0, ds__TransformsType)                      \
-  F(ATTR_STR, URI, "URI", 0, 0) F(ATTR_STR, Type, "Type", 0, 0)
+  F(ATTR_STR, URI, "URI", 0, 0) F(ATTR_STR, Type, "Type", 0, 0)                   \
+  F(REC, Transforms, "ds:Transforms", 0, ds__TransformsType)
 #define VESK_FIELDS_ds__X509DataType(F)                                           \
   F(REC, X509IssuerSerial, "ds:X509IssuerSerial", 0, ds__X509IssuerSerialType)    \
   F(STR, X509SKI, "ds:X509SKI", 0, 0)                                             \
@@ -175,42 +178,44 @@ typedef char *wsa5__RelationshipTypeOpenEnum;
 
 /* WS-Addressing 2004/08 */
 #define VESK_FIELDS_wsa__EndpointReferenceType(F)                                 \
+  F(ANYATTR, __anyAttribute, "", 0, 0)                                            \
   F(STR, Address, "wsa:Address", 1, 0)                                            \
   F(REC, ReferenceProperties, "wsa:ReferenceProperties", 0, wsa__ReferencePropertiesType) \
   F(REC, ReferenceParameters, "wsa:ReferenceParameters", 0, wsa__ReferenceParametersType) \
   F(PQNAME, PortType, "wsa:PortType", 0, 0)                                       \
   F(REC, ServiceName, "wsa:ServiceName", 0, wsa__ServiceNameType)                 \
-  F(ANYA, __any, "", 0, 0)                                                        \
-  F(ANYATTR, __anyAttribute, "", 0, 0)
+  F(ANYA, __any, "", 0, 0)
 #define VESK_FIELDS_wsa__ReferencePropertiesType(F) F(ANYA, __any, "", 0, 0)
 #define VESK_FIELDS_wsa__ReferenceParametersType(F) F(ANYA, __any, "", 0, 0)
 /* __item is a QName; its prefix is converted on output. */
 #define VESK_FIELDS_wsa__ServiceNameType(F)                                       \
-  F(ATTR_STR, PortName, "PortName", 0, 0) F(ANYATTR, __anyAttribute, "", 0, 0)    \
-  F(ITEM, __item, "", 0, 0)
+  F(ITEM, __item, "", 0, 0)                                                       \
+  F(ATTR_STR, PortName, "PortName", 0, 0) F(ANYATTR, __anyAttribute, "", 0, 0)
 /* "wsa:RelatesTo": the related message id; RelationshipType is a QName. */
 #define VESK_FIELDS_wsa__Relationship(F)                                          \
+  F(ITEM, __item, "", 0, 0)                                                       \
   F(ATTR_QNAME, RelationshipType, "RelationshipType", 0, 0)                       \
-  F(ANYATTR, __anyAttribute, "", 0, 0) F(ITEM, __item, "", 0, 0)
+  F(ANYATTR, __anyAttribute, "", 0, 0)
 
 /* WS-Addressing 2005/08 */
 #define VESK_FIELDS_wsa5__EndpointReferenceType(F)                                \
+  F(ANYATTR, __anyAttribute, "", 0, 0)                                            \
   F(STR, Address, "wsa5:Address", 1, 0)                                           \
   F(REC, ReferenceParameters, "wsa5:ReferenceParameters", 0, wsa5__ReferenceParametersType) \
   F(REC, Metadata, "wsa5:Metadata", 0, wsa5__MetadataType)                        \
-  F(ANYA, __any, "", 0, 0)                                                        \
-  F(ANYATTR, __anyAttribute, "", 0, 0)
+  F(ANYA, __any, "", 0, 0)
 #define VESK_FIELDS_wsa5__ReferenceParametersType(F) \
   F(ANYA, __any, "", 0, 0) F(ANYATTR, __anyAttribute, "", 0, 0)
 #define VESK_FIELDS_wsa5__MetadataType(F) \
   F(ANYA, __any, "", 0, 0) F(ANYATTR, __anyAttribute, "", 0, 0)
 /* "wsa5:RelatesTo": RelationshipType is written as held. */
 #define VESK_FIELDS_wsa5__RelatesToType(F)                                        \
+  F(ITEM, __item, "", 0, 0)                                                       \
   F(ATTR_STR, RelationshipType, "RelationshipType", 0, 0)                         \
-  F(ANYATTR, __anyAttribute, "", 0, 0) F(ITEM, __item, "", 0, 0)
-#define VESK_FIELDS_wsa5__ProblemActionType(F)                                    \
-  F(STR, Action, "wsa5:Action", 0, 0) F(STR, SoapAction, "wsa5:SoapAction", 0, 0) \
   F(ANYATTR, __anyAttribute, "", 0, 0)
+#define VESK_FIELDS_wsa5__ProblemActionType(F)                                    \
+  F(ANYATTR, __anyAttribute, "", 0, 0)                                            \
+  F(STR, Action, "wsa5:Action", 0, 0) F(STR, SoapAction, "wsa5:SoapAction", 0, 0)
 
 /*
  * X(name, schema type, default element tag).  Listed so that every record

@@ -13,23 +13,39 @@
  * Password checks.  A password whose Type is the PasswordDigest URI must be
  * the Base64 SHA-1 of nonce bytes + wsu:Created text + password.  The token
  * is refused (wsse:FailedCheck) when its wsu:Created does not convert as an
- * xsd:dateTime or lies more than WSSE_REPLAY_WINDOW seconds in the past (a
- * Created in the future is accepted), or when its nonce is not valid Base64.
- * Every other Type, or none, is compared as plain text.  Both comparisons
- * take the same time whatever the position of the first difference.
+ * xsd:dateTime, lies more than WSSE_REPLAY_WINDOW seconds in the past or
+ * more than WSSE_CREATED_AHEAD seconds in the future, or when its nonce is
+ * not canonical Base64 of 1 to WSSE_NONCE_MAX bytes.  Every other Type, or
+ * none, is compared as plain text.  Both comparisons take the same time
+ * whatever the position of the first difference.
  *
- * Replay cache.  A verified digest and its nonce are remembered
- * process-wide (one mutex) for WSSE_REPLAY_WINDOW seconds after the token's
- * wsu:Created; the same pair is accepted three times and refused from the
- * fourth presentation on (wsse:FailedAuthentication).  The cache holds at
- * most soap_wsse_replay_cache_limit() entries (default
- * WSSE_REPLAY_CACHE_DEFAULT_LIMIT).  When a new pair arrives at the limit,
- * expired entries are dropped first; if the cache is still full the oldest
- * entry (the first recorded) is dropped to make room.  A fresh token is
- * therefore never refused because the cache is full; the price is that a
- * pair pushed out this way before its window ends could be presented again
- * as new.  Size the limit above the number of digest logins expected within
- * the window.
+ * A digest token without nonce or wsu:Created, or whose password text is
+ * not 28 characters long, also writes the line "\r\nno none\r\n" to
+ * standard output: at most once a second, with a single write that is
+ * skipped when standard output cannot take it at once, so that it never
+ * holds up a request.  A host that writes to standard output itself should
+ * make it non-blocking.
+ *
+ * Replay cache.  A verified digest is remembered process-wide (one mutex)
+ * with its decoded nonce bytes until WSSE_REPLAY_WINDOW seconds after the
+ * token's wsu:Created, the moment from which the token is refused anyway;
+ * the same digest and nonce (in whatever Base64 spelling) are accepted three
+ * times and refused from the fourth presentation on
+ * (wsse:FailedAuthentication).  An entry is never dropped before that
+ * moment: when the cache holds soap_wsse_replay_cache_limit() entries
+ * (default WSSE_REPLAY_CACHE_DEFAULT_LIMIT) that are all still live, or an
+ * entry cannot be allocated, a new token is refused with
+ * wsse:FailedAuthentication rather than accepted unrecorded.  An entry lives
+ * up to WSSE_REPLAY_WINDOW + WSSE_CREATED_AHEAD seconds (a token dated
+ * ahead), usually WSSE_REPLAY_WINDOW: size the limit above the digest logins
+ * expected in that time.  An entry takes 70 to 130 bytes on 32-bit ARM,
+ * after the nonce's size.
+ *
+ * Allocation failures.  The add functions return SOAP_EOM when context
+ * memory runs out (soap_wsse_add_Security and soap_wsse_add_Security_actor
+ * return null and leave SOAP_EOM in the context's error); soap_wsse, and so
+ * the plugin's registration and the copy of a context, fail with SOAP_EOM
+ * when the plugin's data block cannot be allocated.
  *
  * SHA-1 comes from the host process, which defines SHA1Reset, SHA1Input and
  * SHA1ResultOut below.  Without them digest tokens are refused (and none
@@ -44,9 +60,13 @@
 struct soap;
 struct soap_plugin;
 
-/* Seconds a digest token stays valid after its wsu:Created. */
+/* Seconds a digest token stays valid after its wsu:Created, and how far
+ * ahead of the camera's clock its wsu:Created may lie. */
 #define WSSE_REPLAY_WINDOW 540
-#define WSSE_REPLAY_CACHE_DEFAULT_LIMIT 4096
+#define WSSE_CREATED_AHEAD 540
+/* Largest nonce of a digest token, in bytes (decoded). */
+#define WSSE_NONCE_MAX 64
+#define WSSE_REPLAY_CACHE_DEFAULT_LIMIT 16384
 
 /* The SHA-1 context the library hands to the host's functions: 104 bytes,
  * 8-byte aligned, on the caller's stack. */
@@ -97,7 +117,8 @@ VESK_API int soap_wsse_verify_Password(struct soap *soap, const char *password);
 
 VESK_API int soap_wsse_fault(struct soap *soap, enum wsse__FaultcodeEnum fault, const char *detail);
 
-/* The replay cache's entry limit (process-wide; at least 1). */
+/* The replay cache's entry limit (process-wide; at least 1).  Lowering it
+ * drops no entry: new tokens are refused until enough have expired. */
 VESK_API void soap_wsse_set_replay_cache_limit(size_t limit);
 VESK_API size_t soap_wsse_replay_cache_limit(void);
 /* Entries currently held. */

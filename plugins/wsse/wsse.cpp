@@ -2,12 +2,16 @@
 // cache, timestamps and the WS-Security faults.
 #include "vesk/wsse.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <stdsoap2.h>
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,8 +56,19 @@ namespace {
 constexpr size_t kDigestSize = VESK_SHA1_DIGEST_SIZE;
 constexpr size_t kDigestTextLen = 28;  // Base64 of 20 bytes
 constexpr size_t kMadeNonceSize = 20;
+constexpr size_t kNonceTextMax = 4 * ((WSSE_NONCE_MAX + 2) / 3);  // Base64 of the largest nonce
 constexpr int kAcceptedReplays = 2;    // counts 0, 1 and 2 are accepted
 constexpr long kExpiryAllowance = 299; // a timestamp expires 300 s after wsu:Expires
+
+static_assert(WSSE_NONCE_MAX < 256, "a replay entry holds the nonce length in one byte");
+
+int out_of_memory(struct soap *soap) { return soap->error = SOAP_EOM; }
+
+// Copies `text` into context memory; false when a text was given and the copy failed.
+bool copy_text(struct soap *soap, const char *text, char **out) {
+  *out = soap_strdup(soap, text);
+  return !text || *out;
+}
 
 // ---- plugin data -----------------------------------------------------------
 
@@ -70,11 +85,11 @@ PluginData *new_data(void *arg) {
   return d;
 }
 
-int plugin_copy(struct soap *, struct soap_plugin *dst, struct soap_plugin *src) {
+int plugin_copy(struct soap *soap, struct soap_plugin *dst, struct soap_plugin *src) {
   *dst = *src;
   const auto *from = static_cast<const PluginData *>(src->data);
   dst->data = new_data(from ? from->arg : nullptr);
-  return SOAP_OK;
+  return dst->data ? SOAP_OK : out_of_memory(soap);
 }
 
 void plugin_delete(struct soap *, struct soap_plugin *p) {
@@ -101,6 +116,23 @@ constexpr const char *kFaultReason[] = {
 
 int failed_check(struct soap *soap) { return soap_wsse_fault(soap, wsse__FailedCheck, nullptr); }
 
+// ---- the diagnostic line ---------------------------------------------------
+
+// Writes "\r\nno none\r\n" to standard output, at most once a second and
+// only when the output takes it at once: a reader that stopped draining
+// the output, or a closed one, costs the line, never a worker.
+void diagnostic_line() {
+  static std::atomic<uint32_t> last_second{0};
+  const auto now = static_cast<uint32_t>(time(nullptr));
+  uint32_t last = last_second.load(std::memory_order_relaxed);
+  if (last == now || !last_second.compare_exchange_strong(last, now, std::memory_order_relaxed)) return;
+  struct pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+  // Any other event (a closed reader, a closed descriptor) drops the line.
+  if (poll(&out, 1, 0) != 1 || out.revents != POLLOUT) return;
+  static const char kLine[] = "\r\nno none\r\n";
+  if (write(STDOUT_FILENO, kLine, sizeof kLine - 1) < 0) return;  // EAGAIN on a full non-blocking output
+}
+
 // ---- comparisons and encodings ---------------------------------------------
 
 // Equal texts; the time taken depends on the received length only.
@@ -120,17 +152,24 @@ bool same_digest(const unsigned char *a, const unsigned char *b) {
   return diff == 0;
 }
 
-// Canonical Base64: groups of four, '=' padding at the end only.
-bool valid_base64(const char *s) {
-  size_t n = std::strlen(s);
-  if (n == 0 || n % 4) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = s[i];
-    bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (alnum || c == '+' || c == '/') continue;
-    if (c == '=' && (i == n - 1 || (i == n - 2 && s[n - 1] == '='))) continue;
+// Decodes `text`, canonical Base64 of 1 to `max` (at most WSSE_NONCE_MAX)
+// bytes, into out.  The length is bounded before anything is decoded, and
+// the bytes must encode back to exactly the text: no other spelling of the
+// same bytes (unused low bits set, white space, missing padding) passes.
+bool decode_base64(struct soap *soap, const char *text, size_t max, unsigned char *out, size_t *len) {
+  size_t n = strnlen(text, kNonceTextMax + 1);
+  if (n == 0 || n > 4 * ((max + 2) / 3)) return false;
+  unsigned char bytes[kNonceTextMax / 4 * 3];
+  int got = 0;
+  if (!soap_base642s(soap, text, reinterpret_cast<char *>(bytes), sizeof bytes, &got)) {
+    soap->error = SOAP_OK;
     return false;
   }
+  if (got <= 0 || static_cast<size_t>(got) > max) return false;
+  char again[kNonceTextMax + 1];
+  if (!soap_s2base64(soap, bytes, again, got) || std::strcmp(again, text) != 0) return false;
+  std::memcpy(out, bytes, static_cast<size_t>(got));
+  *len = static_cast<size_t>(got);
   return true;
 }
 
@@ -148,74 +187,140 @@ void password_digest(const unsigned char *nonce, size_t nonce_len, const char *c
 }
 
 // ---- replay cache ------------------------------------------------------------
+//
+// A hash set of entries keyed on digest and nonce bytes (chained through
+// `chain`), and a binary min-heap of the same entries ordered by expiry
+// time.  Each check first drops the entries that expired, from the top of
+// the heap, so that the set only holds tokens that could still be accepted.
 
 struct ReplayEntry {
-  ReplayEntry *next;
-  int64_t expires;  // wsu:Created + the replay window
-  int32_t count;    // presentations after the first
+  int64_t expires;      // wsu:Created + the replay window
+  ReplayEntry *chain;   // next entry of the same bucket
+  int32_t count;        // presentations after the first
   unsigned char digest[kDigestSize];
-  char nonce[1];    // NUL-terminated, allocated to length
+  uint8_t nonce_len;
+  unsigned char nonce[1];  // nonce_len bytes, allocated to length
 };
 
+struct ReplayCache {
+  ReplayEntry **buckets = nullptr;
+  unsigned bucket_bits = 0;  // 1 << bucket_bits buckets once allocated
+  ReplayEntry **heap = nullptr;
+  size_t heap_capacity = 0;
+  size_t size = 0;
+  size_t limit = WSSE_REPLAY_CACHE_DEFAULT_LIMIT;
+  uint64_t multiplier = 0;  // odd, random: the bucket of a digest is unknown to the sender
+};
+
+constexpr unsigned kFirstBucketBits = 6;
+
 pthread_mutex_t g_replay_lock = PTHREAD_MUTEX_INITIALIZER;
-ReplayEntry *g_replay_head = nullptr;  // newest first
-size_t g_replay_size = 0;
-size_t g_replay_limit = WSSE_REPLAY_CACHE_DEFAULT_LIMIT;
+ReplayCache g_replay;
 
-// Drops entries that expired before `now`.  Lock held.
+bool earlier_expiry_last(const ReplayEntry *a, const ReplayEntry *b) { return a->expires > b->expires; }
+
+size_t bucket_of(const unsigned char digest[kDigestSize], unsigned bits) {
+  uint64_t x;
+  std::memcpy(&x, digest, sizeof x);
+  return static_cast<size_t>((x * g_replay.multiplier) >> (64 - bits));
+}
+
+ReplayEntry **chain_of(const ReplayEntry *e) {
+  return &g_replay.buckets[bucket_of(e->digest, g_replay.bucket_bits)];
+}
+
+ReplayEntry *find_locked(const unsigned char digest[kDigestSize], const unsigned char *nonce, size_t nonce_len) {
+  if (!g_replay.buckets) return nullptr;
+  for (ReplayEntry *e = g_replay.buckets[bucket_of(digest, g_replay.bucket_bits)]; e; e = e->chain)
+    if (e->nonce_len == nonce_len && !std::memcmp(e->digest, digest, kDigestSize) &&
+        !std::memcmp(e->nonce, nonce, nonce_len))
+      return e;
+  return nullptr;
+}
+
+// Drops the entries that expired before `now`.
 void purge_locked(int64_t now) {
-  for (ReplayEntry **pp = &g_replay_head; *pp;) {
-    ReplayEntry *e = *pp;
-    if (e->expires < now) {
-      *pp = e->next;
-      __wrap_free(e);
-      --g_replay_size;
-    } else {
-      pp = &e->next;
-    }
+  ReplayCache &c = g_replay;
+  while (c.size && c.heap[0]->expires < now) {
+    std::pop_heap(c.heap, c.heap + c.size, earlier_expiry_last);
+    ReplayEntry *e = c.heap[--c.size];
+    ReplayEntry **pp = chain_of(e);
+    while (*pp != e) pp = &(*pp)->chain;
+    *pp = e->chain;
+    __wrap_free(e);
   }
 }
 
-// Drops the oldest entry (the tail).  Lock held.
-void evict_oldest_locked() {
-  if (!g_replay_head) return;
-  ReplayEntry **pp = &g_replay_head;
-  while ((*pp)->next) pp = &(*pp)->next;
-  __wrap_free(*pp);
-  *pp = nullptr;
-  --g_replay_size;
+// Room for one more entry in the heap and a bucket array loaded at most
+// one entry per bucket (more when a larger one cannot be had).
+bool make_room_locked() {
+  ReplayCache &c = g_replay;
+  if (c.size == c.heap_capacity) {
+    size_t capacity = c.heap_capacity ? 2 * c.heap_capacity : size_t{1} << kFirstBucketBits;
+    auto **heap = static_cast<ReplayEntry **>(__wrap_malloc(capacity * sizeof(ReplayEntry *)));
+    if (!heap) return false;
+    if (c.size) std::memcpy(heap, c.heap, c.size * sizeof *heap);
+    __wrap_free(c.heap);
+    c.heap = heap;
+    c.heap_capacity = capacity;
+  }
+  if (!c.multiplier) {
+    if (getrandom(&c.multiplier, sizeof c.multiplier, 0) != static_cast<ssize_t>(sizeof c.multiplier))
+      c.multiplier = static_cast<uint64_t>(time(nullptr)) * 0x9e3779b97f4a7c15u ^ reinterpret_cast<uintptr_t>(&c);
+    c.multiplier |= 1;
+  }
+  if (c.buckets && c.size < (size_t{1} << c.bucket_bits)) return true;
+  unsigned bits = c.buckets ? c.bucket_bits + 1 : kFirstBucketBits;
+  auto **buckets = static_cast<ReplayEntry **>(__wrap_malloc((size_t{1} << bits) * sizeof(ReplayEntry *)));
+  if (!buckets) return c.buckets != nullptr;
+  std::memset(buckets, 0, (size_t{1} << bits) * sizeof *buckets);
+  for (size_t i = 0; i < c.size; ++i) {
+    ReplayEntry *e = c.heap[i];
+    ReplayEntry **head = &buckets[bucket_of(e->digest, bits)];
+    e->chain = *head;
+    *head = e;
+  }
+  __wrap_free(c.buckets);
+  c.buckets = buckets;
+  c.bucket_bits = bits;
+  return true;
 }
 
-// Records the verified digest and nonce; fails on the fourth presentation.
-int replay_check(struct soap *soap, const unsigned char digest[kDigestSize], const char *nonce, int64_t created) {
-  int64_t now = static_cast<int64_t>(time(nullptr));
-  int64_t expires = created + WSSE_REPLAY_WINDOW;
-  int32_t count = -1;
+enum class Replay { kFirst, kAgain, kRefused };
+
+Replay record_locked(const unsigned char digest[kDigestSize], const unsigned char *nonce, size_t nonce_len,
+                     int64_t expires, int64_t now) {
+  purge_locked(now);
+  if (ReplayEntry *e = find_locked(digest, nonce, nonce_len)) {
+    if (e->count < INT32_MAX) ++e->count;
+    return e->count > kAcceptedReplays ? Replay::kRefused : Replay::kAgain;
+  }
+  // A full cache keeps every entry it holds: they are all still live.
+  if (g_replay.size >= g_replay.limit || !make_room_locked()) return Replay::kRefused;
+  size_t bytes = std::max(sizeof(ReplayEntry), offsetof(ReplayEntry, nonce) + nonce_len);
+  auto *e = static_cast<ReplayEntry *>(__wrap_malloc(bytes));
+  if (!e) return Replay::kRefused;
+  e->expires = expires;
+  e->count = 0;
+  std::memcpy(e->digest, digest, kDigestSize);
+  e->nonce_len = static_cast<uint8_t>(nonce_len);
+  std::memcpy(e->nonce, nonce, nonce_len);
+  ReplayEntry **head = chain_of(e);
+  e->chain = *head;
+  *head = e;
+  g_replay.heap[g_replay.size++] = e;
+  std::push_heap(g_replay.heap, g_replay.heap + g_replay.size, earlier_expiry_last);
+  return Replay::kFirst;
+}
+
+// Records the verified digest and nonce; refuses the fourth presentation,
+// and a token the cache has no room for.
+int replay_check(struct soap *soap, const unsigned char digest[kDigestSize], const unsigned char *nonce,
+                 size_t nonce_len, int64_t created, int64_t now) {
   pthread_mutex_lock(&g_replay_lock);
-  if (now % 10 == 0) purge_locked(now);
-  for (ReplayEntry *e = g_replay_head; e; e = e->next) {
-    if (std::memcmp(e->digest, digest, kDigestSize) == 0 && std::strcmp(e->nonce, nonce) == 0) {
-      count = ++e->count;
-      break;
-    }
-  }
-  if (count < 0) {
-    if (g_replay_size >= g_replay_limit) purge_locked(now);
-    while (g_replay_size >= g_replay_limit) evict_oldest_locked();
-    size_t len = std::strlen(nonce);
-    auto *e = static_cast<ReplayEntry *>(__wrap_malloc(sizeof(ReplayEntry) + len));
-    if (e) {  // without memory the token is accepted unrecorded
-      e->next = g_replay_head;
-      e->expires = expires;
-      e->count = 0;
-      std::memcpy(e->digest, digest, kDigestSize);
-      std::memcpy(e->nonce, nonce, len + 1);
-      g_replay_head = e;
-      ++g_replay_size;
-    }
-  }
+  Replay r = record_locked(digest, nonce, nonce_len, created + WSSE_REPLAY_WINDOW, now);
   pthread_mutex_unlock(&g_replay_lock);
-  if (count > kAcceptedReplays) return soap_wsse_fault(soap, wsse__FailedAuthentication, nullptr);
+  if (r == Replay::kRefused) return soap_wsse_fault(soap, wsse__FailedAuthentication, nullptr);
   return SOAP_OK;
 }
 
@@ -237,20 +342,26 @@ void put32(unsigned char *p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 extern "C" {
 
-VESK_API int soap_wsse(struct soap *, struct soap_plugin *plugin, void *arg) {
+VESK_API int soap_wsse(struct soap *soap, struct soap_plugin *plugin, void *arg) {
   plugin->id = soap_wsse_id;
   plugin->data = new_data(arg);
   plugin->fcopy = plugin_copy;
   plugin->fdelete = plugin_delete;
-  return SOAP_OK;
+  return plugin->data ? SOAP_OK : out_of_memory(soap);
 }
 
 VESK_API struct _wsse__Security *soap_wsse_add_Security(struct soap *soap) {
   soap_header(soap);
-  if (!soap->header) return nullptr;
+  if (!soap->header) {
+    out_of_memory(soap);
+    return nullptr;
+  }
   if (!soap->header->wsse__Security) {
     auto *s = static_cast<struct _wsse__Security *>(soap_malloc(soap, sizeof(struct _wsse__Security)));
-    if (!s) return nullptr;
+    if (!s) {
+      out_of_memory(soap);
+      return nullptr;
+    }
     soap_default__wsse__Security(soap, s);
     soap->header->wsse__Security = s;
   }
@@ -262,7 +373,10 @@ VESK_API struct _wsse__Security *soap_wsse_add_Security_actor(struct soap *soap,
   if (!s) return nullptr;
   const bool soap11 = soap->namespaces && soap->namespaces[0].ns &&
                       !std::strcmp(soap->namespaces[0].ns, "http://schemas.xmlsoap.org/soap/envelope/");
-  (soap11 ? s->SOAP_ENV__actor : s->SOAP_ENV__role) = soap_strdup(soap, actor);
+  if (!copy_text(soap, actor, soap11 ? &s->actor : &s->role)) {
+    out_of_memory(soap);
+    return nullptr;
+  }
   return s;
 }
 
@@ -276,15 +390,17 @@ VESK_API struct _wsse__Security *soap_wsse_Security(struct soap *soap) {
 
 VESK_API int soap_wsse_add_Timestamp(struct soap *soap, const char *id, time_t lifetime) {
   struct _wsse__Security *s = soap_wsse_add_Security(soap);
-  if (!s) return SOAP_OK;
+  if (!s) return soap->error;
   time_t now = time(nullptr);
-  char *created = soap_strdup(soap, soap_dateTime2s(soap, now));
-  char *expires = lifetime ? soap_strdup(soap, soap_dateTime2s(soap, now + lifetime)) : nullptr;
+  char *created = nullptr, *expires = nullptr;
+  if (!copy_text(soap, soap_dateTime2s(soap, now), &created) ||
+      (lifetime && !copy_text(soap, soap_dateTime2s(soap, now + lifetime), &expires)))
+    return out_of_memory(soap);
   if (!s->Timestamp &&
       !(s->Timestamp = static_cast<struct _wsu__Timestamp *>(soap_malloc(soap, sizeof(struct _wsu__Timestamp)))))
-    return SOAP_OK;
+    return out_of_memory(soap);
   soap_default__wsu__Timestamp(soap, s->Timestamp);
-  s->Timestamp->wsu__Id = soap_strdup(soap, id);
+  if (!copy_text(soap, id, &s->Timestamp->Id)) return out_of_memory(soap);
   s->Timestamp->Created = created;
   s->Timestamp->Expires = expires;
   return SOAP_OK;
@@ -308,20 +424,19 @@ VESK_API int soap_wsse_verify_Timestamp(struct soap *soap) {
 VESK_API int soap_wsse_add_UsernameTokenText(struct soap *soap, const char *id, const char *username,
                                              const char *password) {
   struct _wsse__Security *s = soap_wsse_add_Security(soap);
-  if (!s) return SOAP_OK;
+  if (!s) return soap->error;
   if (!s->UsernameToken && !(s->UsernameToken = static_cast<struct _wsse__UsernameToken *>(
                                  soap_malloc(soap, sizeof(struct _wsse__UsernameToken)))))
-    return SOAP_OK;
+    return out_of_memory(soap);
   struct _wsse__UsernameToken *t = s->UsernameToken;
   soap_default__wsse__UsernameToken(soap, t);
-  t->wsu__Id = soap_strdup(soap, id);
-  t->Username = soap_strdup(soap, username);
+  if (!copy_text(soap, id, &t->Id) || !copy_text(soap, username, &t->Username)) return out_of_memory(soap);
   if (password) {
     auto *p = static_cast<struct _wsse__Password *>(soap_malloc(soap, sizeof(struct _wsse__Password)));
-    if (!p) return SOAP_OK;
+    if (!p) return out_of_memory(soap);
     soap_default__wsse__Password(soap, p);
     p->Type = const_cast<char *>(wsse_PasswordTextURI);
-    p->__item = soap_strdup(soap, password);
+    if (!copy_text(soap, password, &p->__item)) return out_of_memory(soap);
     t->Password = p;
   }
   return SOAP_OK;
@@ -330,25 +445,25 @@ VESK_API int soap_wsse_add_UsernameTokenText(struct soap *soap, const char *id, 
 VESK_API int soap_wsse_add_UsernameTokenDigest(struct soap *soap, const char *id, const char *username,
                                                const char *password) {
   if (!have_sha1()) return soap_wsse_fault(soap, wsse__UnsupportedAlgorithm, nullptr);
-  if (!soap_wsse_add_Security(soap)) return SOAP_OK;
+  if (!soap_wsse_add_Security(soap)) return soap->error;
   time_t now = time(nullptr);
-  char *created = soap_strdup(soap, soap_dateTime2s(soap, now));
-  if (!created) return SOAP_OK;
+  char *created = nullptr;
+  if (!copy_text(soap, soap_dateTime2s(soap, now), &created)) return out_of_memory(soap);
   unsigned char nonce[kMadeNonceSize];
   put32(nonce, static_cast<uint32_t>(now));
   if (getrandom(nonce + 4, sizeof nonce - 4, 0) != static_cast<ssize_t>(sizeof nonce - 4))
     for (size_t i = 4; i < sizeof nonce; i += 4) put32(nonce + i, static_cast<uint32_t>(rand()));
   char *nonce_text = soap_s2base64(soap, nonce, nullptr, static_cast<int>(sizeof nonce));
+  if (!nonce_text) return out_of_memory(soap);
   unsigned char digest[kDigestSize];
   password_digest(nonce, sizeof nonce, created, password ? password : "", digest);
   char digest_text[kDigestTextLen + 1];
   soap_s2base64(soap, digest, digest_text, static_cast<int>(kDigestSize));
-  soap_wsse_add_UsernameTokenText(soap, id, username, digest_text);
+  if (int rc = soap_wsse_add_UsernameTokenText(soap, id, username, digest_text)) return rc;
   struct _wsse__UsernameToken *t = soap_wsse_UsernameToken(soap, nullptr);
-  if (!t || !t->Password) return SOAP_OK;
   t->Password->Type = const_cast<char *>(wsse_PasswordDigestURI);
   t->Nonce = nonce_text;
-  t->wsu__Created = created;
+  t->Created = created;
   return SOAP_OK;
 }
 
@@ -356,7 +471,7 @@ VESK_API struct _wsse__UsernameToken *soap_wsse_UsernameToken(struct soap *soap,
   struct _wsse__Security *s = soap_wsse_Security(soap);
   if (!s || !s->UsernameToken) return nullptr;
   if (!id) return s->UsernameToken;
-  const char *tid = s->UsernameToken->wsu__Id;
+  const char *tid = s->UsernameToken->Id;
   return tid && !std::strcmp(tid, id) ? s->UsernameToken : nullptr;
 }
 
@@ -376,31 +491,29 @@ VESK_API int soap_wsse_verify_Password(struct soap *soap, const char *password) 
   if (!type || std::strcmp(type, wsse_PasswordDigestURI) != 0)
     return given && same_text(given, password) ? SOAP_OK : failed_check(soap);
 
-  if (!t->Nonce || !t->wsu__Created || !given || std::strlen(given) != kDigestTextLen) {
-    std::fputs("\r\nno none\r\n", stdout);
-    std::fflush(stdout);
+  if (!t->Nonce || !t->Created || !given || strnlen(given, kDigestTextLen + 1) != kDigestTextLen) {
+    diagnostic_line();
     return failed_check(soap);
   }
-  // Tokens whose Created is unreadable or older than the replay window
-  // could not be held in the cache for their lifetime: refuse them.
+  if (!have_sha1()) return failed_check(soap);
+  // Only a token the replay cache can hold until it goes stale is taken:
+  // Created within the window around the camera's clock.
+  const int64_t now = static_cast<int64_t>(time(nullptr));
   int64_t created = 0;
-  if (!to_time(soap, t->wsu__Created, &created) ||
-      created + WSSE_REPLAY_WINDOW < static_cast<int64_t>(time(nullptr)))
+  if (!to_time(soap, t->Created, &created) || created < now - WSSE_REPLAY_WINDOW ||
+      created > now + WSSE_CREATED_AHEAD)
     return failed_check(soap);
-  if (!valid_base64(t->Nonce) || !valid_base64(given) || !have_sha1()) return failed_check(soap);
-  int nonce_len = 0;
-  const char *nonce = soap_base642s(soap, t->Nonce, nullptr, 0, &nonce_len);
-  if (!nonce) return failed_check(soap);
-  unsigned char decoded[kDigestTextLen];
-  int decoded_len = 0;
-  if (!soap_base642s(soap, given, reinterpret_cast<char *>(decoded), sizeof decoded, &decoded_len) ||
-      decoded_len != static_cast<int>(kDigestSize))
+  unsigned char nonce[WSSE_NONCE_MAX];
+  size_t nonce_len = 0;
+  unsigned char decoded[kDigestSize];
+  size_t decoded_len = 0;
+  if (!decode_base64(soap, t->Nonce, WSSE_NONCE_MAX, nonce, &nonce_len) ||
+      !decode_base64(soap, given, kDigestSize, decoded, &decoded_len) || decoded_len != kDigestSize)
     return failed_check(soap);
   unsigned char expected[kDigestSize];
-  password_digest(reinterpret_cast<const unsigned char *>(nonce), static_cast<size_t>(nonce_len), t->wsu__Created,
-                  password, expected);
+  password_digest(nonce, nonce_len, t->Created, password, expected);
   if (!same_digest(expected, decoded)) return failed_check(soap);
-  return replay_check(soap, expected, t->Nonce, created);
+  return replay_check(soap, expected, nonce, nonce_len, created, now);
 }
 
 VESK_API int soap_wsse_fault(struct soap *soap, enum wsse__FaultcodeEnum fault, const char *) {
@@ -411,21 +524,20 @@ VESK_API int soap_wsse_fault(struct soap *soap, enum wsse__FaultcodeEnum fault, 
 
 VESK_API void soap_wsse_set_replay_cache_limit(size_t limit) {
   pthread_mutex_lock(&g_replay_lock);
-  g_replay_limit = limit ? limit : 1;
-  while (g_replay_size > g_replay_limit) evict_oldest_locked();
+  g_replay.limit = limit ? limit : 1;
   pthread_mutex_unlock(&g_replay_lock);
 }
 
 VESK_API size_t soap_wsse_replay_cache_limit(void) {
   pthread_mutex_lock(&g_replay_lock);
-  size_t n = g_replay_limit;
+  size_t n = g_replay.limit;
   pthread_mutex_unlock(&g_replay_lock);
   return n;
 }
 
 VESK_API size_t soap_wsse_replay_cache_size(void) {
   pthread_mutex_lock(&g_replay_lock);
-  size_t n = g_replay_size;
+  size_t n = g_replay.size;
   pthread_mutex_unlock(&g_replay_lock);
   return n;
 }

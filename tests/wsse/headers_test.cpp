@@ -132,7 +132,7 @@ TEST_F(WsseHeaders, SecurityTokensAndSignature) {
     ASSERT_NE(s->UsernameToken->Password, nullptr);
     EXPECT_EQ(s->UsernameToken->Password->Type, nullptr);
     EXPECT_STREQ(s->UsernameToken->Password->__item, "plain");
-    EXPECT_STREQ(s->UsernameToken->wsu__Id, "U1");
+    EXPECT_STREQ(s->UsernameToken->Id, "U1");
     ASSERT_NE(s->Signature, nullptr);
     ASSERT_NE(s->Signature->SignedInfo, nullptr);
     ASSERT_EQ(s->Signature->SignedInfo->__sizeReference, 2);

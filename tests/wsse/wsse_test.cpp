@@ -2,9 +2,16 @@
 // timestamps, faults, and the security and addressing header records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,16 +85,25 @@ struct Token {
   std::string password;            // the text of wsse:Password
   std::string nonce64;             // empty: no wsse:Nonce
   std::string created;             // empty: no wsu:Created
+  bool empty_nonce = false;        // an empty wsse:Nonce element instead of none
 };
+
+std::string base64(const std::string &bytes) {
+  return base64(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+}
+
+// A digest token over the given nonce bytes and Created text.
+Token digest_over(const std::string &nonce, const std::string &created, const std::string &password = kPassword) {
+  Token t;
+  t.created = created;
+  t.nonce64 = base64(nonce);
+  t.password = digest_of(nonce, t.created, password);
+  return t;
+}
 
 // A digest token over fresh nonce bytes.
 Token digest_token(const std::string &password = kPassword, time_t created = time(nullptr), size_t nonce_size = 16) {
-  Token t;
-  std::string nonce = fresh_nonce(nonce_size);
-  t.created = xsd_time(created);
-  t.nonce64 = base64(reinterpret_cast<const unsigned char *>(nonce.data()), nonce.size());
-  t.password = digest_of(nonce, t.created, password);
-  return t;
+  return digest_over(fresh_nonce(nonce_size), xsd_time(created), password);
 }
 
 std::string security_header(const Token &t) {
@@ -95,9 +111,58 @@ std::string security_header(const Token &t) {
                   "\"><wsse:UsernameToken><wsse:Username>" + t.user + "</wsse:Username><wsse:Password";
   if (!t.type.empty()) x += " Type=\"" + t.type + "\"";
   x += ">" + t.password + "</wsse:Password>";
-  if (!t.nonce64.empty()) x += "<wsse:Nonce>" + t.nonce64 + "</wsse:Nonce>";
+  if (!t.nonce64.empty() || t.empty_nonce) x += "<wsse:Nonce>" + t.nonce64 + "</wsse:Nonce>";
   if (!t.created.empty()) x += "<wsu:Created>" + t.created + "</wsu:Created>";
   return x + "</wsse:UsernameToken></wsse:Security>";
+}
+
+// Reads a security header from wire bytes into a fresh context.
+struct HeaderContext {
+  explicit HeaderContext(const std::string &security)
+      : ctx("<SOAP-ENV:Header xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">" + security +
+            "</SOAP-ENV:Header>") {
+    EXPECT_EQ(ctx.begin(), 0);
+    ctx.soap->header = soap_get_SOAP_ENV__Header(ctx.soap, nullptr, "SOAP-ENV:Header", nullptr);
+    EXPECT_NE(ctx.soap->header, nullptr);
+  }
+  Context ctx;
+};
+
+// What soap_wsse_verify_Password makes of a token: "" when it accepts it,
+// else the subcode of the fault it raised.
+std::string verdict(const Token &t, const char *password = kPassword) {
+  HeaderContext h(security_header(t));
+  if (soap_wsse_verify_Password(h.ctx.soap, password) == SOAP_OK) return "";
+  const char *subcode = soap_fault_subcode(h.ctx.soap);
+  return subcode ? subcode : "(no subcode)";
+}
+const std::string kAccepted = "", kCheck = "wsse:FailedCheck", kAuth = "wsse:FailedAuthentication";
+
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The Base64 character of b64[pos] with the low bits of its value set to
+// `low`: the same bytes when those bits are unused, another spelling.
+void set_low_bits(std::string &b64, size_t pos, unsigned low, unsigned bits) {
+  size_t value = std::strchr(kBase64Alphabet, b64[pos]) - kBase64Alphabet;
+  b64[pos] = kBase64Alphabet[(value & ~size_t{(1u << bits) - 1}) | low];
+}
+
+// Runs f(now) again until the clock did not tick while it ran, so that a
+// time given relative to `now` is exact.
+template <typename F>
+auto within_one_second(F f) {
+  for (;;) {
+    time_t now = time(nullptr);
+    auto r = f(now);
+    if (time(nullptr) == now) return r;
+  }
+}
+
+// Returns at the start of the next second: the diagnostic line may be
+// written again.
+void next_second() {
+  time_t now = time(nullptr);
+  while (time(nullptr) == now) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 class Wsse : public ::testing::Test {
@@ -150,7 +215,7 @@ TEST_F(Wsse, DigestAcceptedThreeTimesThenRefused) {
 
 TEST_F(Wsse, DigestVariantsAccepted) {
   time_t now = time(nullptr);
-  Token future = digest_token(kPassword, now + 3600);
+  Token future = digest_token(kPassword, now + 60);  // a client clock a minute ahead
   Token nonce20 = digest_token(kPassword, now, 20);
   Token recent = digest_token(kPassword, now - 500);
   // Created with milliseconds, as most clients send it.
@@ -207,6 +272,7 @@ TEST_F(Wsse, DigestMalformedWritesDiagnostic) {
   no_nonce.nonce64.clear();
   no_created.created.clear();
   for (const Token *t : {&t27, &t29, &no_nonce, &no_created}) {
+    next_second();  // the line goes out at most once a second
     ::testing::internal::CaptureStdout();
     Result r = call(security_header(*t));
     std::string out = ::testing::internal::GetCapturedStdout();
@@ -214,6 +280,7 @@ TEST_F(Wsse, DigestMalformedWritesDiagnostic) {
     expect_fault(r, "wsse:FailedCheck", kFailedCheck);
   }
   // A well-formed but wrong digest writes nothing.
+  next_second();
   ::testing::internal::CaptureStdout();
   Result r = call(security_header(digest_token("wrong")));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -247,6 +314,7 @@ TEST_F(Wsse, NoTokenOrNoPassword) {
   // An empty Password element with a digest Type: wrong length.
   Token empty;
   empty.password = "";
+  next_second();
   ::testing::internal::CaptureStdout();
   expect_fault(call(security_header(empty)), "wsse:FailedCheck", kFailedCheck);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\r\nno none\r\n");
@@ -312,7 +380,7 @@ TEST_F(Wsse, AddedDigestTokenVerifies) {
     EXPECT_EQ(std::strlen(u->Nonce), 28u);  // 20 bytes
     t.password = u->Password->__item;
     t.nonce64 = u->Nonce;
-    t.created = u->wsu__Created;
+    t.created = u->Created;
   }
   std::string header = security_header(t);
   expect_fault(call(header, "not it"), "wsse:FailedCheck", kFailedCheck);
@@ -394,18 +462,6 @@ TEST_F(Wsse, PluginCopyAndDelete) {
 
 // ---- replay cache under threads ------------------------------------------------------
 
-// Reads a security header from wire bytes into a fresh context.
-struct HeaderContext {
-  explicit HeaderContext(const std::string &security)
-      : ctx("<SOAP-ENV:Header xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">" + security +
-            "</SOAP-ENV:Header>") {
-    EXPECT_EQ(ctx.begin(), 0);
-    ctx.soap->header = soap_get_SOAP_ENV__Header(ctx.soap, nullptr, "SOAP-ENV:Header", nullptr);
-    EXPECT_NE(ctx.soap->header, nullptr);
-  }
-  Context ctx;
-};
-
 TEST_F(Wsse, ReplayCacheUnderConcurrentVerification) {
   constexpr int kThreads = 8, kPerThread = 40;
   std::string shared = security_header(digest_token());
@@ -434,33 +490,234 @@ TEST_F(Wsse, ReplayCacheUnderConcurrentVerification) {
   EXPECT_EQ(shared_refused.load(), kThreads * kPerThread / 10 - 3);
 }
 
-TEST_F(Wsse, ReplayCacheLimitNeverRefusesFreshTokens) {
-  size_t saved = soap_wsse_replay_cache_limit();
-  soap_wsse_set_replay_cache_limit(4);
-  EXPECT_LE(soap_wsse_replay_cache_size(), 4u);
-  std::string replayed = security_header(digest_token());
-  {
-    HeaderContext h(replayed);
-    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
+// ---- replay attacks ------------------------------------------------------------
+
+// Created and nonce shapes: only a token the replay cache can hold for its
+// whole life is taken, and only a nonce of plausible size.
+TEST_F(Wsse, CreatedAndNonceBounds) {
+  struct Case {
+    const char *what;
+    std::function<Token(time_t now)> make;
+    std::string want;
+  };
+  auto created_at = [](const std::string &text) {
+    return [text](time_t) { return digest_over(fresh_nonce(), text); };
+  };
+  auto nonce_of = [](size_t size) {
+    return [size](time_t now) { return digest_over(fresh_nonce(size), xsd_time(now)); };
+  };
+  auto respelled = [](std::function<void(Token &)> change) {
+    return [change](time_t now) {
+      Token t = digest_token(kPassword, now);
+      change(t);
+      return t;
+    };
+  };
+  const Case cases[] = {
+      {"Created at the ahead limit", [](time_t now) { return digest_token(kPassword, now + WSSE_CREATED_AHEAD); },
+       kAccepted},
+      {"Created a second past the ahead limit",
+       [](time_t now) { return digest_token(kPassword, now + WSSE_CREATED_AHEAD + 1); }, kCheck},
+      {"Created an hour ahead", [](time_t now) { return digest_token(kPassword, now + 3600); }, kCheck},
+      {"Created in the year 2999", created_at("2999-01-01T00:00:00Z"), kCheck},
+      {"Created in the year 99999", created_at("99999-01-01T00:00:00Z"), kCheck},
+      {"Created at the past limit", [](time_t now) { return digest_token(kPassword, now - WSSE_REPLAY_WINDOW); },
+       kAccepted},
+      {"Created a second past the past limit",
+       [](time_t now) { return digest_token(kPassword, now - WSSE_REPLAY_WINDOW - 1); }, kCheck},
+      {"1-byte nonce", nonce_of(1), kAccepted},
+      {"64-byte nonce", nonce_of(WSSE_NONCE_MAX), kAccepted},
+      {"65-byte nonce", nonce_of(WSSE_NONCE_MAX + 1), kCheck},
+      {"933 KB nonce", nonce_of(700000), kCheck},
+      {"empty nonce", respelled([](Token &t) {
+         t.nonce64.clear();
+         t.empty_nonce = true;
+       }),
+       kCheck},
+      // 16 bytes end in "==" after a character with four unused bits.
+      {"nonce with unused bits set", respelled([](Token &t) { set_low_bits(t.nonce64, 21, 1, 4); }), kCheck},
+      {"nonce without its padding", respelled([](Token &t) { t.nonce64.resize(22); }), kCheck},
+      {"nonce with a line break", respelled([](Token &t) { t.nonce64.insert(12, "\n"); }), kCheck},
+      // 20 bytes end in "=" after a character with two unused bits.
+      {"digest with unused bits set", respelled([](Token &t) { set_low_bits(t.password, 26, 1, 2); }), kCheck},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(within_one_second([&](time_t now) { return verdict(c.make(now)); }), c.want);
   }
-  for (int i = 0; i < 3; ++i) {
-    HeaderContext h(security_header(digest_token()));
-    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
+}
+
+// The 16 spellings of one 16-byte nonce (the last character's four unused
+// bits) are one nonce: only the canonical one is taken, three times.
+TEST_F(Wsse, OneNonceInEverySpellingIsOneNonce) {
+  Token canonical = digest_token();
+  ASSERT_EQ(canonical.nonce64.substr(22), "==");
+  int accepted = 0;
+  for (unsigned low = 0; low < 16; ++low) {
+    Token t = canonical;
+    set_low_bits(t.nonce64, 21, low, 4);
+    std::string v = verdict(t);
+    accepted += v.empty();
+    if (low) {
+      EXPECT_EQ(v, kCheck) << t.nonce64;
+    }
   }
-  for (int i = 0; i < 2; ++i) {  // still held: counts 1 and 2
-    HeaderContext h(replayed);
-    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
-  }
-  {
-    HeaderContext h(replayed);
-    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), SOAP_FAULT);
-  }
-  for (int i = 0; i < 20; ++i) {
-    HeaderContext h(security_header(digest_token()));
-    EXPECT_EQ(soap_wsse_verify_Password(h.ctx.soap, kPassword), 0);
-    EXPECT_LE(soap_wsse_replay_cache_size(), 4u);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(verdict(canonical), kAccepted);
+  EXPECT_EQ(verdict(canonical), kAccepted);
+  EXPECT_EQ(verdict(canonical), kAuth);
+}
+
+// A token used up three times stays refused however many newer tokens
+// arrive within its life.
+TEST_F(Wsse, ReplayEntryOutlivesAFloodOfNewerTokens) {
+  Token used = digest_token();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(verdict(used), kAccepted);
+  for (int i = 0; i < 4100; ++i) ASSERT_EQ(verdict(digest_token()), kAccepted) << i;
+  EXPECT_EQ(verdict(used), kAuth);
+  EXPECT_EQ(verdict(used), kAuth);
+}
+
+// With room for no more live entries the cache refuses a new token rather
+// than forget one it holds; the held token keeps its count.
+TEST_F(Wsse, FullReplayCacheRefusesRatherThanForgets) {
+  const size_t saved = soap_wsse_replay_cache_limit();
+  Token held = digest_token();
+  ASSERT_EQ(verdict(held), kAccepted);
+  soap_wsse_set_replay_cache_limit(soap_wsse_replay_cache_size() + 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(verdict(digest_token()), kAccepted);
+  const size_t full = soap_wsse_replay_cache_size();
+  Token late = digest_token();
+  EXPECT_EQ(verdict(late), kAuth);
+  EXPECT_EQ(verdict(digest_token()), kAuth);
+  EXPECT_EQ(soap_wsse_replay_cache_size(), full);
+  EXPECT_EQ(verdict(held), kAccepted);  // counts 1 and 2
+  EXPECT_EQ(verdict(held), kAccepted);
+  EXPECT_EQ(verdict(held), kAuth);
+  // Lowering the limit drops nothing either.
+  soap_wsse_set_replay_cache_limit(1);
+  EXPECT_EQ(soap_wsse_replay_cache_size(), full);
+  EXPECT_EQ(verdict(held), kAuth);
+  soap_wsse_set_replay_cache_limit(saved);
+  EXPECT_EQ(verdict(late), kAccepted);  // refused tokens were not recorded
+}
+
+// An entry goes once its token is stale, and only then: its room is free
+// for a new token the second after.
+TEST_F(Wsse, StaleEntriesMakeRoom) {
+  const size_t saved = soap_wsse_replay_cache_limit();
+  // Tokens at the past limit go stale at the end of this second; the
+  // fresh ones stay.
+  struct Pair {
+    Token stale, fresh;
+  };
+  struct Filled {
+    std::vector<Pair> pairs;
+    std::vector<std::string> verdicts;
+    std::string when_full;
+  };
+  const Filled filled = within_one_second([saved](time_t now) {
+    soap_wsse_set_replay_cache_limit(saved);
+    Filled f;
+    f.pairs.resize(5);
+    for (Pair &x : f.pairs) {
+      x.stale = digest_token(kPassword, now - WSSE_REPLAY_WINDOW);
+      x.fresh = digest_token(kPassword, now);
+      f.verdicts.push_back(verdict(x.stale));
+      f.verdicts.push_back(verdict(x.fresh));
+    }
+    soap_wsse_set_replay_cache_limit(soap_wsse_replay_cache_size());
+    f.when_full = verdict(digest_token(kPassword, now));
+    return f;
+  });
+  for (const std::string &v : filled.verdicts) EXPECT_EQ(v, kAccepted);
+  EXPECT_EQ(filled.when_full, kAuth);
+  next_second();
+  Token late = digest_token();
+  EXPECT_EQ(verdict(late), kAccepted);  // a stale entry made room
+  for (const Pair &x : filled.pairs) {
+    EXPECT_EQ(verdict(x.stale), kCheck);  // refused for its age, not as a replay
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(verdict(x.fresh), kAccepted);
+    EXPECT_EQ(verdict(x.fresh), kAuth);
   }
   soap_wsse_set_replay_cache_limit(saved);
+}
+
+// ---- the diagnostic line ------------------------------------------------------------
+
+Token without_nonce() {
+  Token t = digest_token();
+  t.nonce64.clear();
+  return t;
+}
+
+TEST_F(Wsse, DiagnosticLineAtMostOnceASecond) {
+  next_second();
+  time_t first = time(nullptr);
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(verdict(without_nonce()), kCheck);
+  time_t last = time(nullptr);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  int lines = count(out, "\r\nno none\r\n");
+  EXPECT_EQ(out.size(), lines * std::strlen("\r\nno none\r\n"));
+  EXPECT_GE(lines, 1);
+  EXPECT_LE(lines, last - first + 1);
+}
+
+// Standard output on a pipe nobody drains: with the descriptor
+// non-blocking (as the camera sets it) or not, every request is answered
+// and the line is dropped.
+TEST_F(Wsse, DiagnosticLineNeverBlocksOnAFullPipe) {
+  for (bool nonblocking : {true, false}) {
+    SCOPED_TRACE(nonblocking ? "non-blocking pipe" : "blocking pipe");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+    std::string chunk(4096, 'x');
+    while (write(fds[1], chunk.data(), chunk.size()) > 0) {
+    }
+    while (write(fds[1], "x", 1) > 0) {
+    }
+    if (!nonblocking) {
+      ASSERT_EQ(fcntl(fds[1], F_SETFL, 0), 0);
+    }
+    std::fflush(stdout);
+    const int saved_stdout = dup(STDOUT_FILENO);
+    ASSERT_GE(saved_stdout, 0);
+    next_second();
+    ASSERT_EQ(dup2(fds[1], STDOUT_FILENO), STDOUT_FILENO);
+    // Nothing but the plugin writes to standard output until it is back.
+    std::atomic<int> answered{0}, accepted{0};
+    std::thread worker([&] {
+      for (int i = 0; i < 50; ++i, ++answered) {
+        HeaderContext h(security_header(without_nonce()));
+        accepted += soap_wsse_verify_Password(h.ctx.soap, kPassword) == SOAP_OK;
+      }
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answered < 50 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int answered_in_time = answered;
+    // Drain whatever was written, which also frees a worker stuck on it.
+    ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    std::string drained;
+    char buf[4096];
+    while (answered < 50 || drained.empty()) {
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n > 0) drained.append(buf, static_cast<size_t>(n));
+      else if (answered < 50) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      else break;
+    }
+    worker.join();
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) drained.append(buf, static_cast<size_t>(n));
+    ASSERT_EQ(dup2(saved_stdout, STDOUT_FILENO), STDOUT_FILENO);
+    close(saved_stdout);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(answered_in_time, 50) << "a worker blocked on standard output";
+    EXPECT_EQ(accepted.load(), 0);
+    EXPECT_EQ(drained.find("no none"), std::string::npos);
+  }
 }
 
 }  // namespace
