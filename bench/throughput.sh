@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Throughput against the limit: the reference camera daemon with one worker
-# pinned to one core, against nginx (one worker process, same core) sending
-# the very same response bytes, both driven by wrk over keep-alive
-# connections on 127.0.0.1 with the same load.  Prints per row:
+# Throughput of the reference camera daemon against nginx, and the daemon's
+# footprint with many idle connections, in one run.
 #
-#   GetDeviceInformation: vesk 41000 req/s, nginx-static 52000 req/s, ratio 0.79
+# The daemon (one I/O thread and WORKERS workers) and nginx (one worker
+# process) are pinned to the same core; nginx sends the very bytes the
+# daemon answers, with the same Content-Type.  wrk drives both from other
+# cores over keep-alive connections on 127.0.0.1, in interleaved rounds
+# (daemon and nginx alternate within each round, in alternating order).
+# Each row gives the medians over the rounds: requests per second, the ratio
+# of the two (the median of the per-round ratios), CPU microseconds per
+# request of each server, and the daemon's 99th percentile latency.
+#
+# Rows: GetDeviceInformation without and with a WS-Security username token
+# (a fresh password digest on every request: never a replay), with 16 and
+# with 512 connections, each also with SLOW slow clients trickling request
+# heads at the server meanwhile.  Then the daemon's resident memory and
+# threads with IDLE idle keep-alive connections.
 #
 #   bench/throughput.sh
-#   DURATION=5s CONNECTIONS=1 SERVER_CPU=2 CLIENT_CPU=4   (defaults)
-#   BUILD_DIR=...                                         (default build-bench)
-#
-# One daemon worker serves one connection at a time, so the default load is
-# one connection (requests strictly one after another); nginx gets the same.
+#   DURATION=3s ROUNDS=3 WORKERS=1 SERVER_CPU=2 CLIENT_CPUS=4,5 SLOW=64 IDLE=10000
+#   BUILD_DIR=...   (default build-bench: a Release build of the daemon)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
-duration=${DURATION:-5s}
-connections=${CONNECTIONS:-1}
+duration=${DURATION:-3s}
+rounds=${ROUNDS:-3}
+workers=${WORKERS:-1}
 server_cpu=${SERVER_CPU:-2}
-client_cpu=${CLIENT_CPU:-4}
+client_cpus=${CLIENT_CPUS:-4,5}
+slow=${SLOW:-64}
+idle=${IDLE:-10000}
+client_threads=$(echo "$client_cpus" | tr ',' '\n' | wc -l)
 
-for tool in wrk nginx curl taskset; do
+for tool in wrk nginx curl taskset python3; do
   command -v "$tool" >/dev/null || { echo "throughput.sh: $tool is not installed" >&2; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF >/dev/null
@@ -29,116 +41,207 @@ cmake --build "$build" -j"$(nproc)" --target vesk-camera >/dev/null
 
 tmp=$(mktemp -d)
 chmod 755 "$tmp"  # the nginx worker runs as an unprivileged user
-daemon_pid=
-nginx_pid=
+pids=()
+slow_pid=
 cleanup() {
-  [ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null && wait "$daemon_pid" 2>/dev/null
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
+  [ -n "$slow_pid" ] && kill "$slow_pid" 2>/dev/null
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
   if [ -n "${KEEP_TMP:-}" ]; then echo "kept $tmp" >&2; else rm -rf "$tmp"; fi
 }
 trap cleanup EXIT
 
-# The daemon, on a free port it picks itself.
-taskset -c "$server_cpu" "$build/host/vesk-camera" --listen 127.0.0.1:0 --workers 1 --max-requests 0 \
-  >"$tmp/daemon.out" 2>"$tmp/daemon.err" &
-daemon_pid=$!
-for _ in $(seq 100); do
-  grep -q '^listening on ' "$tmp/daemon.out" 2>/dev/null && break
-  sleep 0.05
-done
-vesk_url=$(sed -n 's/^listening on //p' "$tmp/daemon.out")
-[ -n "$vesk_url" ] || { echo "throughput.sh: the daemon did not start:" >&2; cat "$tmp/daemon.err" >&2; exit 1; }
-vesk_port=$(echo "$vesk_url" | sed 's|http://127.0.0.1:\([0-9]*\)/.*|\1|')
-nginx_port=$((vesk_port + 1))
-while (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null; do nginx_port=$((nginx_port + 1)); done
+# A daemon on a free port: NAME [options...]; sets ${NAME}_url, ${NAME}_port, ${NAME}_pid.
+daemon() {
+  local name=$1
+  shift
+  taskset -c "$server_cpu" "$build/host/vesk-camera" --listen 127.0.0.1:0 --workers "$workers" --max-requests 0 \
+    --max-connections $((idle + 2048)) --max-per-peer $((idle + 2048)) "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+  local pid=$!
+  pids+=("$pid")
+  for _ in $(seq 100); do
+    grep -q '^listening on ' "$tmp/$name.out" 2>/dev/null && break
+    sleep 0.05
+  done
+  local url
+  url=$(sed -n 's/^listening on //p' "$tmp/$name.out")
+  [ -n "$url" ] || { echo "throughput.sh: the daemon did not start:" >&2; cat "$tmp/$name.err" >&2; exit 1; }
+  printf -v "${name}_url" '%s' "$url"
+  printf -v "${name}_port" '%s' "$(echo "$url" | sed 's|http://127.0.0.1:\([0-9]*\)/.*|\1|')"
+  printf -v "${name}_pid" '%s' "$pid"
+}
+# Anonymous requests, and requests of a configured user.
+daemon open
+daemon secure --user bench --password bench-pw
 
 ns=http://www.onvif.org/ver10/device/wsdl
-envelope() {
-  printf '<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" xmlns:tds="%s" xmlns:tt="http://www.onvif.org/ver10/schema"><s:Body>%s</s:Body></s:Envelope>' "$ns" "$1"
+content_type="application/soap+xml; charset=utf-8; action=\"$ns/GetDeviceInformation\""
+envelope() {  # HEADER BODY
+  printf '<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" xmlns:tds="%s">%s<s:Body>%s</s:Body></s:Envelope>' "$ns" "$1" "$2"
 }
-# 16 scopes of 200 bytes, the most the camera stores.
-scopes=
-for i in $(seq 0 15); do
-  s="onvif://www.onvif.org/location/site/building-$i/floor/$((i % 4))/room/"
-  while [ ${#s} -lt 200 ]; do s="${s}x"; done
-  scopes="$scopes<tds:Scopes>$s</tds:Scopes>"
-done
+envelope "" "<tds:GetDeviceInformation/>" >"$tmp/plain.req"
+envelope "@TOKEN@" "<tds:GetDeviceInformation/>" >"$tmp/digest.req"
+# One fresh token for the check with curl (the same form the wrk script sends).
+python3 - "$tmp/digest.req" >"$tmp/digest.once" <<'EOF'
+import base64, datetime, hashlib, os, sys
+nonce = os.urandom(16)
+created = datetime.datetime.utcnow().strftime("%Y-%m-%dT%H:%M:%SZ")
+digest = base64.b64encode(hashlib.sha1(nonce + created.encode() + b"bench-pw").digest()).decode()
+token = ('<s:Header><Security s:mustUnderstand="1" xmlns="http://docs.oasis-open.org/wss/2004/01/'
+         'oasis-200401-wss-wssecurity-secext-1.0.xsd"><UsernameToken><Username>bench</Username>'
+         '<Password Type="http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0'
+         '#PasswordDigest">' + digest + '</Password><Nonce>' + base64.b64encode(nonce).decode() +
+         '</Nonce><Created xmlns="http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd">'
+         + created + '</Created></UsernameToken></Security></s:Header>')
+sys.stdout.write(open(sys.argv[1]).read().replace("@TOKEN@", token))
+EOF
 
-# wrk against URL with the request of row NAME; prints "requests/s".
-drive() {
-  local name=$1 url=$2 out
-  out=$(BODY_FILE="$tmp/$name.req" CONTENT_TYPE="$(cat "$tmp/$name.type")" \
-    taskset -c "$client_cpu" wrk -t1 -c"$connections" -d"$duration" -s "$root/bench/wrk_post.lua" "$url")
-  read -r _ requests micros non2xx errors < <(echo "$out" | grep '^RESULT')
-  if [ "$non2xx" != 0 ] || [ "$errors" != 0 ]; then
-    echo "throughput.sh: $name against $url: $non2xx non-2xx responses, $errors socket errors" >&2
-    exit 1
-  fi
-  awk -v r="$requests" -v us="$micros" 'BEGIN {printf "%d", r / (us / 1e6)}'
+# The daemon's answer, taken once: KIND URL REQUEST_FILE
+answer() {
+  curl -sS -D "$tmp/$1.head" -o "$tmp/$1.resp" -H "Content-Type: $content_type" --data-binary "@$3" "$2"
+  grep -q '^HTTP/1.1 200' "$tmp/$1.head" || { echo "throughput.sh: $1: no 200 from the daemon" >&2; cat "$tmp/$1.resp" >&2; exit 1; }
+  grep -q "tds:GetDeviceInformationResponse" "$tmp/$1.resp" || { echo "throughput.sh: $1: unexpected answer" >&2; exit 1; }
+  tr -d '\r' <"$tmp/$1.head" | sed -n 's/^Content-Type: //Ip' >"$tmp/$1.resptype"
 }
+answer plain "$open_url" "$tmp/plain.req"
+answer digest "$secure_url" "$tmp/digest.once"
+# Anonymous requests must not pass where users are configured.
+anon=$(curl -sS -o /dev/null -w '%{http_code}' -H "Content-Type: $content_type" --data-binary "@$tmp/plain.req" "$secure_url")
+[ "$anon" != 200 ] || { echo "throughput.sh: the daemon with users answered an anonymous request" >&2; exit 1; }
 
-# Row: NAME OPERATION BODY.  The daemon's answer is taken once with curl; nginx
-# returns those body bytes with the same Content-Type.
-rows=()
-row() {
-  local name=$1 op=$2 body=$3
-  envelope "$body" >"$tmp/$name.req"
-  printf 'application/soap+xml; charset=utf-8; action="%s/%s"' "$ns" "$op" >"$tmp/$name.type"
-  curl -sS -D "$tmp/$name.head" -o "$tmp/$name.resp" -H "Content-Type: $(cat "$tmp/$name.type")" \
-    --data-binary "@$tmp/$name.req" "$vesk_url"
-  grep -q '^HTTP/1.1 200' "$tmp/$name.head" || { echo "throughput.sh: $name: no 200 from the daemon" >&2; exit 1; }
-  grep -q "tds:${op}Response" "$tmp/$name.resp" || { echo "throughput.sh: $name: unexpected answer" >&2; exit 1; }
-  tr -d '\r' <"$tmp/$name.head" | sed -n 's/^Content-Type: //Ip' >"$tmp/$name.resptype"
-  rows+=("$name")
-}
-
-row GetDeviceInformation GetDeviceInformation "<tds:GetDeviceInformation/>"
-# Large request first: it leaves the 16 long scopes for the large response.
-row "SetScopes(16 scopes)" SetScopes "<tds:SetScopes>$scopes</tds:SetScopes>"
-row "GetScopes(20 scopes)" GetScopes "<tds:GetScopes/>"
-
-# nginx: one worker process on the server core; each row is a location that
-# sends the daemon's response bytes from a file.  The static module answers
-# POST with 405, which error_page turns into an internal GET of the same file
-# with status 200 (return 200 cannot hold texts longer than 4 KiB).
+nginx_port=$((open_port + 1))
+while (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null; do nginx_port=$((nginx_port + 1)); done
+# The static module answers POST with 405, which error_page turns into an
+# internal GET of the same file with status 200.
 {
   echo "worker_processes 1; daemon off; pid $tmp/nginx.pid; error_log $tmp/nginx.err warn;"
-  echo "events { worker_connections 256; }"
+  echo "worker_rlimit_nofile 8192; events { worker_connections 4096; }"
   echo "http { access_log off; keepalive_requests 100000000; keepalive_timeout 60s; sendfile on;"
   echo "  open_file_cache max=16 inactive=60s; open_file_cache_valid 60s; etag off;"
   echo "  client_body_temp_path $tmp/body; proxy_temp_path $tmp/proxy; fastcgi_temp_path $tmp/fcgi;"
   echo "  uwsgi_temp_path $tmp/uwsgi; scgi_temp_path $tmp/scgi; client_max_body_size 1m;"
+  echo "  client_header_timeout 5s; client_body_timeout 10s;"
   echo "  server { listen 127.0.0.1:$nginx_port;"
-  i=0
-  for name in "${rows[@]}"; do
-    cp "$tmp/$name.resp" "$tmp/row$i" && chmod 644 "$tmp/row$i"
-    type=$(cat "$tmp/$name.resptype")
-    echo "    location = /row$i { default_type '$type'; alias $tmp/row$i; error_page 405 =200 /static/row$i; }"
-    echo "    location = /static/row$i { internal; default_type '$type'; alias $tmp/row$i; }"
-    i=$((i + 1))
+  for kind in plain digest; do
+    cp "$tmp/$kind.resp" "$tmp/$kind.static" && chmod 644 "$tmp/$kind.static"
+    type=$(cat "$tmp/$kind.resptype")
+    echo "    location = /$kind { default_type '$type'; alias $tmp/$kind.static; error_page 405 =200 /static/$kind; }"
+    echo "    location = /static/$kind { internal; default_type '$type'; alias $tmp/$kind.static; }"
   done
   echo "  }"
   echo "}"
 } >"$tmp/nginx.conf"
 taskset -c "$server_cpu" nginx -e "$tmp/nginx.err" -p "$tmp" -c "$tmp/nginx.conf" 2>"$tmp/nginx.start" &
 nginx_pid=$!
+pids+=("$nginx_pid")
 for _ in $(seq 100); do
   (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break
   sleep 0.05
 done
-i=0
-for name in "${rows[@]}"; do
-  curl -sS -o "$tmp/check" -H "Content-Type: $(cat "$tmp/$name.type")" --data-binary "@$tmp/$name.req" \
-    "http://127.0.0.1:$nginx_port/row$i"
-  cmp -s "$tmp/check" "$tmp/$name.resp" || { echo "throughput.sh: nginx does not send the same bytes for $name" >&2; exit 1; }
-  i=$((i + 1))
+for kind in plain digest; do
+  curl -sS -o "$tmp/check" -H "Content-Type: $content_type" --data-binary "@$tmp/plain.req" "http://127.0.0.1:$nginx_port/$kind"
+  cmp -s "$tmp/check" "$tmp/$kind.resp" || { echo "throughput.sh: nginx does not send the same bytes for $kind" >&2; exit 1; }
 done
 
-i=0
-for name in "${rows[@]}"; do
-  v=$(drive "$name" "$vesk_url")
-  n=$(drive "$name" "http://127.0.0.1:$nginx_port/row$i")
-  awk -v name="$name" -v v="$v" -v n="$n" -v q="$(wc -c <"$tmp/$name.req")" -v r="$(wc -c <"$tmp/$name.resp")" \
-    'BEGIN {printf "%s: vesk %d req/s, nginx-static %d req/s, ratio %.2f (request %d B, response %d B)\n", name, v, n, v / n, q, r}'
-  i=$((i + 1))
+# CPU time (user + system) of processes PIDS..., in microseconds.
+cpu_us() {
+  local total=0 p
+  for p in "$@"; do
+    # Fields after the command name: utime is the 12th, stime the 13th.
+    read -r ut st < <(sed 's/^.*) //' "/proc/$p/stat" | awk '{print $12, $13}')
+    total=$((total + ut + st))
+  done
+  echo $((total * 1000000 / $(getconf CLK_TCK)))
+}
+nginx_pids() { echo "$nginx_pid $(pgrep -P "$nginx_pid" | tr '\n' ' ')"; }
+
+# One measurement: SERVER(vesk|nginx) KIND(plain|digest) CONNECTIONS SLOW(0|1)
+# prints "req/s cpu_us_per_request p99_us".
+measure() {
+  local server=$1 kind=$2 conns=$3 with_slow=$4 url port procs env=()
+  if [ "$server" = vesk ]; then
+    if [ "$kind" = plain ]; then url=$open_url port=$open_port procs=$open_pid; else url=$secure_url port=$secure_port procs=$secure_pid; fi
+  else
+    url="http://127.0.0.1:$nginx_port/$kind" port=$nginx_port procs=$(nginx_pids)
+  fi
+  [ "$kind" = digest ] && env=(DIGEST_USER=bench DIGEST_PASSWORD=bench-pw)
+  if [ "$with_slow" = 1 ]; then
+    taskset -c "$client_cpus" python3 "$root/bench/slow_clients.py" 127.0.0.1 "$port" "$slow" 0.5 &
+    slow_pid=$!
+    sleep 1
+  fi
+  # shellcheck disable=SC2086
+  local before out after
+  before=$(cpu_us $procs)
+  out=$(env BODY_FILE="$tmp/$kind.req" CONTENT_TYPE="$content_type" "${env[@]}" \
+    taskset -c "$client_cpus" wrk -t"$client_threads" -c"$conns" -d"$duration" -s "$root/bench/wrk_soap.lua" "$url")
+  # shellcheck disable=SC2086
+  after=$(cpu_us $procs)
+  if [ -n "$slow_pid" ]; then kill "$slow_pid" 2>/dev/null; wait "$slow_pid" 2>/dev/null || true; slow_pid=; fi
+  read -r _ requests micros non2xx errors _ p99 < <(echo "$out" | grep '^RESULT')
+  if [ "$errors" != 0 ] || { [ "$non2xx" != 0 ] && [ "$kind" != digest ]; }; then
+    echo "throughput.sh: $server $kind c=$conns slow=$with_slow: $non2xx non-2xx responses, $errors socket errors" >&2
+    exit 1
+  fi
+  # Digest tokens the WS-Security replay cache has no room for are refused
+  # (NotAuthorized): only answers that passed count.
+  if [ "$non2xx" != 0 ]; then
+    echo "$server $kind c=$conns slow=$with_slow: $non2xx of $requests refused" >>"$tmp/refusals"
+  fi
+  awk -v r="$requests" -v bad="$non2xx" -v us="$micros" -v cpu=$((after - before)) -v p99="$p99" \
+    'BEGIN {printf "%d %.1f %d\n", (r - bad) / (us / 1e6), cpu / r, p99}'
+}
+
+median() { sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+scenarios=("plain 16 0" "plain 512 0" "digest 16 0" "digest 512 0" "plain 16 1" "plain 512 1" "digest 16 1" "digest 512 1")
+for ((round = 0; round < rounds; round++)); do
+  for s in "${scenarios[@]}"; do
+    read -r kind conns with_slow <<<"$s"
+    key="$kind-$conns-$with_slow"
+    if ((round % 2)); then order=(nginx vesk); else order=(vesk nginx); fi
+    for server in "${order[@]}"; do
+      measure "$server" "$kind" "$conns" "$with_slow" >"$tmp/$key.$server.$round"
+    done
+    read -r v _ <"$tmp/$key.vesk.$round"
+    read -r n _ <"$tmp/$key.nginx.$round"
+    awk -v v="$v" -v n="$n" 'BEGIN {printf "%.3f\n", v / n}' >>"$tmp/$key.ratio"
+  done
 done
+
+col() { cat "$tmp/$1".$2.* | awk -v c="$3" '{print $c}' | median; }
+printf '%-44s %10s %12s %6s %9s %10s %9s\n' "GetDeviceInformation" "vesk req/s" "nginx req/s" ratio "vesk us" "nginx us" "vesk p99"
+for s in "${scenarios[@]}"; do
+  read -r kind conns with_slow <<<"$s"
+  key="$kind-$conns-$with_slow"
+  if [ "$kind" = plain ]; then label="no token"; else label="digest token"; fi
+  label="$label, $conns connections"
+  if [ "$with_slow" = 1 ]; then label="$label, $slow slow clients"; fi
+  printf '%-44s %10.0f %12.0f %6.2f %9.1f %10.1f %7.1fms\n' "$label" "$(col "$key" vesk 1)" "$(col "$key" nginx 1)" \
+    "$(median <"$tmp/$key.ratio")" "$(col "$key" vesk 2)" "$(col "$key" nginx 2)" "$(awk -v u="$(col "$key" vesk 3)" 'BEGIN {print u / 1000}')"
+done
+if [ -s "$tmp/refusals" ]; then
+  echo "digest requests refused (NotAuthorized: the replay cache was full), not counted above:"
+  sed 's/^/  /' "$tmp/refusals"
+fi
+for conns in 16 512; do
+  awk -v p="$(col "plain-$conns-0" vesk 1)" -v d="$(col "digest-$conns-0" vesk 1)" -v c="$conns" \
+    'BEGIN {printf "digest token / no token, %d connections: %.2f\n", c, d / p}'
+  awk -v a="$(col "plain-$conns-0" vesk 1)" -v b="$(col "plain-$conns-1" vesk 1)" -v c="$conns" -v s="$slow" \
+    'BEGIN {printf "throughput change with %d slow clients, %d connections: %+.1f%%\n", s, c, (b - a) * 100 / a}'
+done
+
+# Footprint: resident memory and threads of the daemon before and with IDLE
+# idle keep-alive connections, each of which has been answered once.
+status() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
+rss0=$(status "$open_pid" VmRSS) threads0=$(status "$open_pid" Threads)
+post="POST /onvif/device_service HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: $content_type\r\nContent-Length: $(wc -c <"$tmp/plain.req")\r\n\r\n"
+{ printf "$post"; cat "$tmp/plain.req"; } >"$tmp/plain.http"
+coproc IDLE_CLIENTS { taskset -c "$client_cpus" python3 "$root/bench/idle_connections.py" 127.0.0.1 "$open_port" "$idle" "$tmp/plain.http"; }
+read -r ready count <&"${IDLE_CLIENTS[0]}"
+[ "$ready" = ready ] || { echo "throughput.sh: the idle connections did not open" >&2; exit 1; }
+sleep 1
+rss1=$(status "$open_pid" VmRSS) threads1=$(status "$open_pid" Threads)
+exec {IDLE_CLIENTS[1]}>&-
+wait "$IDLE_CLIENTS_PID" 2>/dev/null || true
+awk -v n="$count" -v a="$rss0" -v b="$rss1" -v t0="$threads0" -v t1="$threads1" \
+  'BEGIN {printf "%d idle keep-alive connections: resident %.1f MB -> %.1f MB (+%.1f MB, %.0f bytes each), threads %d -> %d\n", n, a / 1024, b / 1024, (b - a) / 1024, (b - a) * 1024 / n, t0, t1}'

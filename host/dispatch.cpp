@@ -13,6 +13,35 @@ std::atomic<bool> retry{true};
 void set_element_retry(bool on) { retry = on; }
 bool element_retry() { return retry; }
 
+// The runtime's soap_begin and soap_end each clear the temporary tables
+// (soap_free_temp) that soap_begin_recv clears again anyway; between the
+// requests of one connection soap_destroy and soap_dealloc release the
+// message memory, and a request starts with soap_begin_recv alone.  Whether
+// that leaves nothing of one request in the next depends on what this
+// runtime's soap_begin_recv resets: checked against this version only.
+static_assert(GSOAP_VERSION == 208124, "check what soap_begin_recv resets before serving without soap_begin");
+
+int serve_request(struct soap *soap) {
+  if (soap_begin_recv(soap)) {
+    if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+    soap_closesock(soap);
+    return soap->error;
+  }
+  if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
+    return soap_send_fault(soap);
+  int rc = VeskOnvif_serve_request(soap);
+  if (rc == SOAP_NO_METHOD && soap->action && retry) {
+    // The body start has only been peeked at: dispatch again without the
+    // action, by the element.
+    soap->action = nullptr;
+    soap->error = SOAP_OK;
+    rc = VeskOnvif_serve_request(soap);
+  }
+  if (rc) return soap_send_fault(soap);
+  if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
+  return SOAP_OK;
+}
+
 int serve_connection(struct soap *soap) {
   int left = soap->max_keep_alive;
   bool first = true;

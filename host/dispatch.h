@@ -20,4 +20,10 @@ bool element_retry();
 // is released before the next one is read.  Returns 0 or the error code.
 int serve_connection(struct soap *soap);
 
+// Serves the one request the context's input holds: reads, dispatches and
+// answers it, or sends a fault.  Starts with soap_begin_recv (no
+// soap_begin): the caller releases the previous message with soap_destroy
+// and soap_dealloc(soap, NULL).  Returns 0 or the error code.
+int serve_request(struct soap *soap);
+
 }  // namespace vesk_camera

@@ -20,10 +20,17 @@ const char kUsage[] =
     "usage: vesk-camera [options]\n"
     "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8080; IPv6 as [::1]:8080;\n"
     "                       port 0 picks a free one)\n"
-    "  --workers N          worker threads, each serving one connection at a time (default 4)\n"
+    "  --workers N          worker threads running requests (default 4); connections waiting\n"
+    "                       for a request, or still sending one, hold none\n"
     "  --max-requests N     requests per keep-alive connection, 0 = no limit (default 100)\n"
-    "  --timeout SECONDS    receive and send timeouts (default 10)\n"
-    "  --max-size BYTES     largest request accepted (default 1048576)\n"
+    "  --timeout SECONDS    how long a connection may wait idle, a request body take to arrive\n"
+    "                       and a response wait for the client (default 10); a request head\n"
+    "                       must arrive within 5 seconds or this, whichever is shorter\n"
+    "  --max-size BYTES     largest request body accepted (default 65536: every ONVIF request\n"
+    "                       fits with room to spare; larger ones get HTTP 413)\n"
+    "  --max-connections N  open connections in all (default 4096); when full, the one that\n"
+    "                       has waited longest for a request is closed for a new one\n"
+    "  --max-per-peer N     open connections of one client address (default 256)\n"
     "  --user NAME --password TEXT [--level LEVEL]\n"
     "                       a user allowed to call protected operations (repeatable);\n"
     "                       LEVEL is Administrator (default), Operator or User\n"
@@ -95,6 +102,12 @@ int main(int argc, char **argv) {
     } else if (arg == "--timeout") {
       if (!number(value, 1, 3600, &n)) return usage_error("bad --timeout", value);
       options.timeout = static_cast<int>(n);
+    } else if (arg == "--max-connections") {
+      if (!number(value, 1, 1000000, &n)) return usage_error("bad --max-connections", value);
+      options.max_connections = static_cast<int>(n);
+    } else if (arg == "--max-per-peer") {
+      if (!number(value, 1, 1000000, &n)) return usage_error("bad --max-per-peer", value);
+      options.max_per_peer = static_cast<int>(n);
     } else if (arg == "--max-size") {
       if (!number(value, 1024, 1LL << 30, &n)) return usage_error("bad --max-size", value);
       options.max_size = static_cast<uint64_t>(n);

@@ -1,13 +1,13 @@
-// The camera daemon's server: one listening socket, a pool of worker threads
-// with one runtime context each, every connection served by serve_connection.
+// The camera daemon's server: one listening socket served by the connection
+// layer (host/connection.h), whose workers run each complete request on a
+// runtime context set up by new_context.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "host/connection.h"
 
 struct soap;
 
@@ -16,11 +16,18 @@ namespace vesk_camera {
 struct ServerOptions {
   std::string host = "127.0.0.1";  // IPv4 or IPv6 literal (no brackets)
   int port = 8080;                 // 0 picks a free port
-  int workers = 4;
+  int workers = 4;                 // threads running requests
   int max_requests = 100;          // requests per keep-alive connection, 0 = no limit
-  int timeout = 10;                // receive and send timeouts, seconds
-  uint64_t max_size = 1 << 20;     // largest request accepted, bytes
+  int timeout = 10;                // seconds a connection may idle, a body take, a response wait
+  uint64_t max_size = 64 << 10;    // largest request body accepted, bytes
+  int max_connections = 4096;      // open connections in all
+  int max_per_peer = 256;          // open connections of one client address
 };
+
+// A runtime context set up the way the camera serves requests: namespaces,
+// WS-Security, modes, limits, the HTTP method hooks.  Null when out of
+// memory or when a plugin cannot be registered.
+struct soap *new_context(const ServerOptions &options);
 
 class Server {
  public:
@@ -29,36 +36,28 @@ class Server {
   Server(const Server &) = delete;
   Server &operator=(const Server &) = delete;
 
-  // Binds the socket and starts the workers.  On failure returns false with
-  // a message in *error.
+  // Binds the socket and starts the connection layer.  On failure returns
+  // false with a message in *error.
   bool start(std::string *error);
   // The device service address, "http://HOST:PORT/onvif/device_service".
   std::string url() const;
-  // Asks the workers to stop: no connection is accepted any more, idle
-  // keep-alive connections are closed, requests in progress finish.  May be
-  // called from any thread; returns at once.
+  // No connection is accepted any more, connections waiting for a request
+  // are closed, requests in progress finish.  May be called from any
+  // thread; returns at once.
   void stop();
-  // Waits until every worker has ended.
+  // Waits until the layer's threads have ended.
   void join();
-
-  struct Worker;  // one per thread; defined in server.cpp
+  // The layer, for parking a context and resuming it (after start).
+  ConnectionLayer &layer() { return *layer_; }
 
  private:
-  void run(Worker *worker);
-  bool wait_for_request(Worker *worker, bool first);
-  static int after_request(struct soap *soap);
-  static int parse_header(struct soap *soap, const char *key, const char *value);
-  bool clients_waiting() const;
-
   ServerOptions options_;
   int listen_fd_ = -1;
-  int stop_fd_ = -1;             // eventfd, readable once stop() was called
   int bound_port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::atomic<int> idle_workers_{0};  // workers waiting for a connection
-  std::vector<Worker *> workers_;
-  std::vector<std::thread> threads_;
-  std::mutex accept_mutex_;       // one worker at a time waits in accept
+  std::unique_ptr<ConnectionLayer> layer_;
 };
+
+// The layer's bounds for these options.
+ConnectionLimits limits_for(const ServerOptions &options);
 
 }  // namespace vesk_camera

@@ -18,6 +18,12 @@
 
 struct soap;
 
+/* The XML nesting depth a host gives each runtime context (soap->maxlevel):
+ * ONVIF messages stay within about 20 levels, and deeper input then fails
+ * with SOAP_LEVEL before it costs memory or stack. */
+#define VESK_MAX_NESTING 64
+
+
 VESK_EXTERN_C_BEGIN
 
 /* Serve requests on the context's connection until keep-alive ends or an
