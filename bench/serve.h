@@ -48,7 +48,7 @@ class Served {
     outbuf_.data.reserve(1 << 16);
     soap_ = soap_new1(SOAP_C_UTFSTRING);
     soap_set_namespaces(soap_, namespaces);
-    soap_->maxlevel = 64;
+    soap_->maxlevel = VESK_MAX_NESTING;
     soap_->recv_maxlength = 1 << 20;
     soap_->is = &in_;
     soap_->os = &out_;

@@ -6,14 +6,6 @@
 namespace vesk {
 namespace {
 
-// Type numbers of the basic values, as handed to the runtime's readers.
-constexpr int kTypeInt = 1;
-constexpr int kTypeUInt = 2;
-constexpr int kTypeULong64 = 3;
-constexpr int kTypeFloat = 4;
-constexpr int kTypeString = 5;
-constexpr int kTypeQName = 6;
-constexpr int kTypeDateTime = 7;
 constexpr long kTokenMax = 64;
 // XML nesting depth beyond which no record is read (ONVIF messages stay
 // within about 20).
@@ -26,9 +18,14 @@ inline const char *at(const void *rec, uint16_t off) { return static_cast<const 
 
 inline bool strict(const struct soap *soap) { return (soap->mode & SOAP_XML_STRICT) != 0; }
 
+// A named child element (not an attribute, the text content, an extension
+// wildcard or an in-memory field).
 bool is_element_field(const FieldDesc &f) {
-  return !(f.flags & F_ATTR) && f.kind != K_ANY && f.kind != K_MIXED && f.kind != K_ITEM &&
-         f.kind != K_HIDDEN;
+  return !(f.flags & (F_ATTR | F_TEXT | F_HIDE)) && f.kind != K_ANY;
+}
+// The element wildcard: extension elements kept as literal XML.
+bool is_element_wildcard(const FieldDesc &f) {
+  return f.kind == K_ANY && !(f.flags & (F_ATTR | F_TEXT));
 }
 
 // Storage size of one value of a field, for arrays and pointers.
@@ -36,7 +33,7 @@ size_t value_size(const FieldDesc &f) {
   switch (f.kind) {
     case K_INT: case K_BOOL: case K_ENUM: return sizeof(int);
     case K_UINT: return sizeof(unsigned);
-    case K_ULONG64: return sizeof(ULONG64);
+    case K_U64: return sizeof(ULONG64);
     case K_FLOAT: return sizeof(float);
     case K_DT: return sizeof(time_t);
     case K_HEX: return sizeof(struct xsd__hexBinary);
@@ -134,7 +131,7 @@ int read_value(struct soap *soap, const FieldDesc &f, void *slot) {
     case K_UINT:
       return soap_inunsignedInt(soap, f.name, static_cast<unsigned *>(slot), "xsd:unsignedInt", kTypeUInt)
                  ? 0 : soap->error;
-    case K_ULONG64:
+    case K_U64:
       return soap_inULONG64(soap, f.name, static_cast<ULONG64 *>(slot), "xsd:unsignedLong", kTypeULong64)
                  ? 0 : soap->error;
     case K_FLOAT:
@@ -159,8 +156,8 @@ int read_value(struct soap *soap, const FieldDesc &f, void *slot) {
                  ? 0 : soap->error;
     case K_REC: {
       const auto *d = static_cast<const RecordDesc *>(f.aux);
-      if ((f.flags & F_ARRAY) && !(f.flags & F_PTR))
-        return read_record(soap, f.name, slot, d, d->type, false) ? 0 : soap->error;
+      // An array entry or a record held in place is read into its slot.
+      if (!(f.flags & F_PTR)) return read_record(soap, f.name, slot, d, d->type, false) ? 0 : soap->error;
       return read_record_ptr(soap, f.name, static_cast<void **>(slot), d, d->type) ? 0 : soap->error;
     }
     default:
@@ -172,7 +169,7 @@ int read_attribute(struct soap *soap, const FieldDesc &f, void *rec) {
   const char *v = soap_attr_value(soap, f.name, 1, f.min > 0 ? 1 : 0);
   if (soap->error) return soap->error;
   if (!v) return SOAP_OK;
-  if (f.kind == K_ANYATTR) {
+  if (f.kind == K_ANY) {
     if (*v) *reinterpret_cast<char **>(at(rec, f.off)) = soap_strdup(soap, v);
     return SOAP_OK;
   }
@@ -184,6 +181,7 @@ int read_attribute(struct soap *soap, const FieldDesc &f, void *rec) {
     case K_INT: return soap_s2int(soap, v, static_cast<int *>(slot));
     case K_UINT: return soap_s2unsignedInt(soap, v, static_cast<unsigned *>(slot));
     case K_FLOAT: return soap_s2float(soap, v, static_cast<float *>(slot));
+    case K_DT: return soap_s2dateTime(soap, v, static_cast<time_t *>(slot));
     case K_BOOL: return s_to_bool(soap, v, static_cast<int *>(slot));
     case K_ENUM: return s_to_enum(soap, v, static_cast<const EnumDesc *>(f.aux), static_cast<int *>(slot));
     default: return SOAP_OK;
@@ -221,98 +219,125 @@ int finish_arrays(struct soap *soap, const RecordDesc *d, void *rec, Arrays &arr
       if (!n) soap_end_block(soap, b);
       if (n && !arr) return soap->error = SOAP_EOM;
     }
-    *reinterpret_cast<int *>(at(rec, f->cnt)) = n;
+    *reinterpret_cast<int *>(at(rec, count_offset(*f))) = n;
     *reinterpret_cast<void **>(at(rec, f->off)) = arr;
   }
   return SOAP_OK;
 }
 
-// Children of an opened record element, up to and including its end tag.
-int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *rec) {
-  uint64_t seen = 0;
-  Arrays arrays;
-  const FieldDesc *fields = d->fields;
-  for (unsigned i = 0; fields[i].name; ++i) {
-    if (fields[i].kind == K_ITEM) {
-      char *text = soap_string_in(soap, 1, 0, (fields[i].flags & F_BOUND) ? kTokenMax : -1, nullptr);
-      if (!text) return soap->error;
-      *reinterpret_cast<char **>(at(rec, fields[i].off)) = text;
-    } else if (fields[i].kind == K_MIXED) {
+// The text content of a simple-content record, or the literal mixed content,
+// read before any child element.
+int read_text_fields(struct soap *soap, const RecordDesc *d, void *rec) {
+  for (const FieldDesc *f = d->fields; f->name; ++f) {
+    if (!(f->flags & F_TEXT)) continue;
+    char **slot = reinterpret_cast<char **>(at(rec, f->off));
+    if (f->kind == K_ANY) {
       // The runtime hands back the whole remaining content as one literal.
-      if (!soap_inliteral(soap, "-mixed", reinterpret_cast<char **>(at(rec, fields[i].off))) &&
-          soap->error != SOAP_NO_TAG)
-        return soap->error;
+      if (!soap_inliteral(soap, "-mixed", slot) && soap->error != SOAP_NO_TAG) return soap->error;
       soap->error = SOAP_OK;
+    } else if (!(*slot = soap_string_in(soap, 1, 0, f->kind == K_TOKEN ? kTokenMax : -1, nullptr))) {
+      return soap->error;
     }
   }
+  return SOAP_OK;
+}
+
+// What one child element of a record read so far has filled.
+struct ChildState {
+  uint64_t seen = 0;  // single-valued fields already read, by row
+  Arrays arrays;      // entries of the repeated fields, by array index
+};
+
+// Offer the peeked child to the named fields in row order; the first that
+// matches takes it.  *taken tells whether one did.
+int take_named(struct soap *soap, const RecordDesc *d, void *rec, ChildState &st, bool *taken) {
+  *taken = false;
+  if (soap->other) return SOAP_OK;
+  unsigned ai = 0;
+  for (unsigned i = 0; d->fields[i].name; ++i) {
+    const FieldDesc &f = d->fields[i];
+    bool array = (f.flags & F_ARRAY) != 0;
+    unsigned my_ai = array ? ai++ : 0;
+    if (!is_element_field(f)) continue;
+    if (!array && (st.seen & (uint64_t{1} << i))) continue;
+    if (soap_match_tag(soap, soap->tag, f.name)) continue;
+    soap->error = SOAP_OK;
+    int rc;
+    if (array) {
+      rc = read_array_entry(soap, f, st.arrays, my_ai);
+    } else {
+      void *slot = f.kind == K_REC ? at(rec, f.off) : value_slot(soap, f, rec);
+      rc = slot ? read_value(soap, f, slot) : soap->error;
+    }
+    if (rc == SOAP_TAG_MISMATCH) continue;
+    if (rc) return rc;
+    st.seen |= uint64_t{1} << i;
+    *taken = true;
+    return SOAP_OK;
+  }
+  return SOAP_OK;
+}
+
+// Keep the child as literal XML in the element wildcard, if the record has
+// one that can still take it: a list takes any number, a single one the first.
+int take_wildcard(struct soap *soap, const RecordDesc *d, void *rec, ChildState &st, bool *taken) {
+  *taken = false;
+  unsigned ai = 0;
+  for (unsigned i = 0; d->fields[i].name; ++i) {
+    const FieldDesc &f = d->fields[i];
+    bool array = (f.flags & F_ARRAY) != 0;
+    unsigned my_ai = array ? ai++ : 0;
+    if (!is_element_wildcard(f)) continue;
+    if (array) {
+      if (read_array_entry(soap, f, st.arrays, my_ai)) return soap->error;
+    } else {
+      if (st.seen & (uint64_t{1} << i)) return SOAP_OK;
+      if (!soap_inliteral(soap, "-any", reinterpret_cast<char **>(at(rec, f.off)))) return soap->error;
+      st.seen |= uint64_t{1} << i;
+    }
+    *taken = true;
+    return SOAP_OK;
+  }
+  return SOAP_OK;
+}
+
+// Strict mode: every required element read, every array at its least count.
+int check_occurrence(struct soap *soap, const RecordDesc *d, const void *rec, uint64_t seen) {
+  for (unsigned i = 0; d->fields[i].name; ++i) {
+    const FieldDesc &f = d->fields[i];
+    if (!f.min || !is_element_field(f)) continue;
+    if (f.flags & F_ARRAY) {
+      if (*reinterpret_cast<const int *>(at(rec, count_offset(f))) < f.min) return soap->error = SOAP_OCCURS;
+    } else if (!(seen & (uint64_t{1} << i))) {
+      return soap->error = SOAP_OCCURS;
+    }
+  }
+  return SOAP_OK;
+}
+
+// Children of an opened record element, up to and including its end tag:
+// each is taken by a named field, else by the element wildcard, else skipped.
+int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *rec) {
+  if (read_text_fields(soap, d, rec)) return soap->error;
+  ChildState st;
   for (;;) {
     if (soap_peek_element(soap)) {
       if (soap->error == SOAP_NO_TAG) break;
       return soap->error;
     }
     bool taken = false;
-    unsigned ai = 0;
-    for (unsigned i = 0; fields[i].name && !taken; ++i) {
-      const FieldDesc &f = fields[i];
-      bool array = (f.flags & F_ARRAY) != 0;
-      unsigned my_ai = array ? ai++ : 0;
-      if (!is_element_field(f) || soap->other) continue;
-      if (!array && (seen & (uint64_t{1} << i))) continue;
-      if (soap_match_tag(soap, soap->tag, f.name)) continue;
-      soap->error = SOAP_OK;
-      int rc;
-      if (array) {
-        rc = read_array_entry(soap, f, arrays, my_ai);
-      } else {
-        void *slot = f.kind == K_REC ? at(rec, f.off) : value_slot(soap, f, rec);
-        rc = slot ? read_value(soap, f, slot) : soap->error;
-      }
-      if (rc == SOAP_TAG_MISMATCH) continue;
-      if (rc) return rc;
-      seen |= uint64_t{1} << i;
-      taken = true;
-    }
-    if (!taken) {
-      ai = 0;
-      for (unsigned i = 0; fields[i].name && !taken; ++i) {
-        const FieldDesc &f = fields[i];
-        bool array = (f.flags & F_ARRAY) != 0;
-        unsigned my_ai = array ? ai++ : 0;
-        if (f.kind != K_ANY) continue;
-        if (array) {
-          if (read_array_entry(soap, f, arrays, my_ai)) return soap->error;
-        } else {
-          if (seen & (uint64_t{1} << i)) break;
-          if (!soap_inliteral(soap, "-any", reinterpret_cast<char **>(at(rec, f.off)))) return soap->error;
-          seen |= uint64_t{1} << i;
-        }
-        taken = true;
-      }
-    }
-    if (!taken) {
-      soap->error = SOAP_TAG_MISMATCH;
-      if (skip_element(soap)) {
-        if (soap->error == SOAP_NO_TAG) break;
-        return soap->error;
-      }
+    if (take_named(soap, d, rec, st, &taken)) return soap->error;
+    if (!taken && take_wildcard(soap, d, rec, st, &taken)) return soap->error;
+    if (taken) continue;
+    soap->error = SOAP_TAG_MISMATCH;
+    if (skip_element(soap)) {
+      if (soap->error == SOAP_NO_TAG) break;
+      return soap->error;
     }
   }
   soap->error = SOAP_OK;
-  if (finish_arrays(soap, d, rec, arrays)) return soap->error;
-  if (soap_element_end_in(soap, tag)) return soap->error;
-  if (strict(soap)) {
-    for (unsigned i = 0; fields[i].name; ++i) {
-      const FieldDesc &f = fields[i];
-      unsigned need = f.min & 0xff;
-      if (!need || !is_element_field(f)) continue;
-      if (f.flags & F_ARRAY) {
-        if (*reinterpret_cast<const int *>(at(rec, f.cnt)) < static_cast<int>(need)) return soap->error = SOAP_OCCURS;
-      } else if (!(seen & (uint64_t{1} << i))) {
-        return soap->error = SOAP_OCCURS;
-      }
-    }
-  }
-  return SOAP_OK;
+  if (finish_arrays(soap, d, rec, st.arrays) || soap_element_end_in(soap, tag)) return soap->error;
+  return strict(soap) ? check_occurrence(soap, d, rec, st.seen) : SOAP_OK;
 }
 
 // An element whose start tag has just been read.
@@ -328,7 +353,7 @@ void *read_opened(struct soap *soap, const char *tag, void *p, const RecordDesc 
   default_record(d, p);
   for (const FieldDesc *f = d->fields; f->name; ++f)
     if ((f->flags & F_ATTR) && read_attribute(soap, *f, p)) return nullptr;
-  if (d->custom_in ? d->custom_in(soap, tag, p) : read_children(soap, tag, d, p)) return nullptr;
+  if (d->hooks && d->hooks->in ? d->hooks->in(soap, tag, p) : read_children(soap, tag, d, p)) return nullptr;
   return p;
 }
 
@@ -348,7 +373,7 @@ int write_value(struct soap *soap, const FieldDesc &f, const void *v) {
   switch (f.kind) {
     case K_INT: return soap_outint(soap, f.name, -1, static_cast<const int *>(v), "", kTypeInt);
     case K_UINT: return soap_outunsignedInt(soap, f.name, -1, static_cast<const unsigned *>(v), "", kTypeUInt);
-    case K_ULONG64: return soap_outULONG64(soap, f.name, -1, static_cast<const ULONG64 *>(v), "", kTypeULong64);
+    case K_U64: return soap_outULONG64(soap, f.name, -1, static_cast<const ULONG64 *>(v), "", kTypeULong64);
     case K_FLOAT: return soap_outfloat(soap, f.name, -1, static_cast<const float *>(v), "", kTypeFloat);
     case K_DT: return soap_outdateTime(soap, f.name, -1, static_cast<const time_t *>(v), "", kTypeDateTime);
     case K_BOOL: return write_text(soap, f.name, *static_cast<const int *>(v) ? "true" : "false", kTypeString);
@@ -380,7 +405,7 @@ int write_value(struct soap *soap, const FieldDesc &f, const void *v) {
 int write_field(struct soap *soap, const FieldDesc &f, const void *rec) {
   const void *v = at(rec, f.off);
   if (f.flags & F_ARRAY) {
-    int n = *reinterpret_cast<const int *>(at(rec, f.cnt));
+    int n = *reinterpret_cast<const int *>(at(rec, count_offset(f)));
     const char *arr = *static_cast<const char *const *>(v);
     if (!arr) return SOAP_OK;
     size_t sz = f.kind == K_ANY ? sizeof(char *) : value_size(f);
@@ -397,16 +422,24 @@ int write_field(struct soap *soap, const FieldDesc &f, const void *rec) {
     if (!v) return write_null(soap, f.name, -1, "");
   }
   // The mark belongs to the next element opened: set it only when one is.
-  if ((f.min & VESK_MU) && !((f.kind == K_STR || f.kind == K_TOKEN || f.kind == K_QNAME) &&
+  if ((f.flags & F_MU) && !((f.kind == K_STR || f.kind == K_TOKEN || f.kind == K_QNAME) &&
                               !*static_cast<char *const *>(v)))
     soap->mustUnderstand = 1;
   return write_value(soap, f, v);
 }
 
+// The text content, or the literal mixed content, of a record.
+int write_text_field(struct soap *soap, const FieldDesc &f, const void *rec) {
+  char *const *text = reinterpret_cast<char *const *>(at(rec, f.off));
+  if (!*text) return SOAP_OK;
+  if (f.kind == K_ANY) return soap_outliteral(soap, "-mixed", text, nullptr);
+  return soap_string_out(soap, *text, 0);
+}
+
 int set_attribute(struct soap *soap, const FieldDesc &f, const void *rec) {
   const void *v = at(rec, f.off);
   const char *text = nullptr;
-  if (f.kind == K_STR || f.kind == K_ANYATTR) {
+  if (f.kind == K_STR || f.kind == K_ANY) {
     text = *static_cast<char *const *>(v);
   } else if (f.kind == K_QNAME) {
     const char *q = *static_cast<char *const *>(v);
@@ -418,6 +451,7 @@ int set_attribute(struct soap *soap, const FieldDesc &f, const void *rec) {
       case K_INT: text = soap_int2s(soap, *static_cast<const int *>(v)); break;
       case K_UINT: text = soap_unsignedInt2s(soap, *static_cast<const unsigned *>(v)); break;
       case K_FLOAT: text = soap_float2s(soap, *static_cast<const float *>(v)); break;
+      case K_DT: text = soap_dateTime2s(soap, *static_cast<const time_t *>(v)); break;
       case K_BOOL: text = *static_cast<const int *>(v) ? "true" : "false"; break;
       case K_ENUM: text = enum_to_s(soap, static_cast<const EnumDesc *>(f.aux), *static_cast<const int *>(v)); break;
       default: break;
@@ -426,7 +460,101 @@ int set_attribute(struct soap *soap, const FieldDesc &f, const void *rec) {
   return text ? soap_set_attr(soap, f.name, text, 1) : SOAP_OK;
 }
 
+// ---- prefixes a record writes ------------------------------------------------
+
+uint32_t record_value_prefixes(const struct soap *, const RecordDesc *d, const void *p, unsigned depth);
+
+// The prefixes of one value v of field f, read as write_value writes it.
+uint32_t value_prefixes(const struct soap *soap, const FieldDesc &f, const void *v, unsigned depth) {
+  switch (f.kind) {
+    case K_REC: return record_value_prefixes(soap, static_cast<const RecordDesc *>(f.aux), v, depth + 1);
+    case K_ANY: return *static_cast<char *const *>(v) ? kAllPrefixes : 0;
+    case K_QNAME: return qname_prefixes(*static_cast<char *const *>(v));
+    case K_ENUM: {
+      const auto *e = static_cast<const EnumDesc *>(f.aux);
+      return e->qname ? qname_prefixes(soap_code_str(e->map, *static_cast<const int *>(v))) : 0;
+    }
+    default: return 0;
+  }
+}
+
+// The values of field f that the writer puts out (write_field,
+// write_text_field, set_attribute).
+uint32_t field_prefixes(const struct soap *soap, const FieldDesc &f, const void *rec, unsigned depth) {
+  const void *v = at(rec, f.off);
+  bool text = f.kind == K_STR || f.kind == K_TOKEN || f.kind == K_QNAME || f.kind == K_ANY;
+  if (f.flags & (F_ATTR | F_TEXT)) {
+    if (!text && (f.flags & F_PTR) && !(v = *static_cast<const void *const *>(v))) return 0;
+    return value_prefixes(soap, f, v, depth);
+  }
+  if (f.flags & F_ARRAY) {
+    int n = *reinterpret_cast<const int *>(at(rec, count_offset(f)));
+    const char *arr = *static_cast<const char *const *>(v);
+    if (!arr) return 0;
+    size_t sz = f.kind == K_ANY ? sizeof(char *) : value_size(f);
+    uint32_t m = 0;
+    for (int i = 0; i < n && !(m & kAllPrefixes); ++i) {
+      const void *e = arr + i * sz;
+      if ((f.flags & F_PTR) && !(e = *static_cast<const void *const *>(e))) continue;
+      m |= value_prefixes(soap, f, e, depth);
+    }
+    return m;
+  }
+  if ((f.flags & F_PTR) && !(v = *static_cast<const void *const *>(v))) return 0;
+  return value_prefixes(soap, f, v, depth);
+}
+
+// Whether field f of rec puts its name out (write_field, set_attribute).
+bool name_written(const struct soap *soap, const FieldDesc &f, const void *rec) {
+  const void *v = at(rec, f.off);
+  if (f.flags & F_TEXT) return false;
+  if (f.flags & F_ARRAY)
+    return *reinterpret_cast<const int *>(at(rec, count_offset(f))) > 0 && *static_cast<const void *const *>(v);
+  bool text = f.kind == K_STR || f.kind == K_TOKEN || f.kind == K_QNAME || f.kind == K_ANY;
+  bool nil = !(f.flags & F_ATTR) && f.kind != K_ANY && ((soap->mode | soap->omode) & SOAP_XML_NIL);
+  if (text || (f.flags & F_PTR)) return nil || *static_cast<const void *const *>(v);
+  return true;
+}
+
+uint32_t record_value_prefixes(const struct soap *soap, const RecordDesc *d, const void *p, unsigned depth) {
+  if (!p) return 0;
+  uint32_t m = d->prefixes;
+  if ((m & kAllPrefixes) || !(m & kPrefixWalk)) return m & ~kPrefixWalk;
+  // Deeper than any reader allows: no longer worth a look.
+  if (depth > kMaxRecordNesting) return kAllPrefixes;
+  bool hooked = d->hooks && d->hooks->out;
+  for (const FieldDesc *f = d->fields; f->name && !(m & kAllPrefixes); ++f) {
+    if (f->flags & F_HIDE) continue;
+    if (hooked && !(f->flags & F_ATTR)) continue;
+    if ((m & kPrefixNames) && name_written(soap, *f, p)) m |= name_prefix_set(f->name);
+    if (f->kind == K_REC || f->kind == K_ANY || f->kind == K_QNAME || f->kind == K_ENUM)
+      m |= field_prefixes(soap, *f, p, depth);
+  }
+  return m & ~(kPrefixWalk | kPrefixNames);
+}
+
 }  // namespace
+
+uint32_t used_prefixes(const struct soap *soap, const RecordDesc *d, const void *p) {
+  return record_value_prefixes(soap, d, p, 0);
+}
+
+uint32_t qname_prefixes(const char *text) {
+  uint32_t m = 0;
+  for (const char *s = text; s && *s && !(m & kAllPrefixes);) {
+    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') ++s;
+    if (*s == '"') return kAllPrefixes;  // a "URI":name the runtime binds itself
+    const char *t = s;
+    const char *colon = nullptr;
+    while (*t && *t != ' ' && *t != '\t' && *t != '\r' && *t != '\n') {
+      if (*t == ':' && !colon) colon = t;
+      ++t;
+    }
+    if (colon) m |= prefix_set(s, static_cast<size_t>(colon - s));
+    s = t;
+  }
+  return m;
+}
 
 void default_record(const RecordDesc *d, void *p) { std::memset(p, 0, d->size); }
 
@@ -440,7 +568,7 @@ int read_children(struct soap *soap, const char *tag, const RecordDesc *d, void 
   if (soap->body) return read_content(soap, tag, d, rec);
   // An empty element: still required children in strict mode.
   for (const FieldDesc *f = d->fields; f->name; ++f)
-    if ((f->min & 0xff) && is_element_field(*f) && strict(soap)) return soap->error = SOAP_OCCURS;
+    if (f->min && is_element_field(*f) && strict(soap)) return soap->error = SOAP_OCCURS;
   return SOAP_OK;
 }
 
@@ -465,20 +593,18 @@ int write_record(struct soap *soap, const char *tag, int id, const void *p, cons
   const FieldDesc *fields = d->fields;
   for (const FieldDesc *f = fields; f->name; ++f)
     if ((f->flags & F_ATTR) && set_attribute(soap, *f, p)) return soap->error;
-  if (d->extra_attrs && d->extra_attrs(soap, p)) return soap->error;
+  const Hooks *hooks = d->hooks;
+  if (hooks && hooks->attrs && hooks->attrs(soap, p)) return soap->error;
   if (soap_element_begin_out(soap, tag, id, type)) return soap->error;
-  if (d->custom_out) {
-    if (d->custom_out(soap, tag, p)) return soap->error;
+  if (hooks && hooks->out) {
+    if (hooks->out(soap, tag, p)) return soap->error;
   } else {
     for (const FieldDesc *f = fields; f->name; ++f) {
-      if (f->kind == K_ITEM) {
-        const char *item = *reinterpret_cast<char *const *>(at(p, f->off));
-        if (item && soap_string_out(soap, item, 0)) return soap->error;
-      } else if (f->kind == K_MIXED) {
-        char *const *mixed = reinterpret_cast<char *const *>(at(p, f->off));
-        if (*mixed && soap_outliteral(soap, "-mixed", mixed, nullptr)) return soap->error;
-      } else if (!(f->flags & F_ATTR) && f->kind != K_HIDDEN) {
-        if (write_field(soap, *f, p)) return soap->error;
+      if (f->flags & (F_ATTR | F_HIDE)) continue;
+      if (f->flags & F_TEXT) {
+        if (write_text_field(soap, *f, p)) return soap->error;
+      } else if (write_field(soap, *f, p)) {
+        return soap->error;
       }
     }
   }

@@ -2,12 +2,12 @@
 // them, and the basic value functions.
 #include "core/codec.h"
 #include "vesk/soap_env.h"
+#include "vesk/server.h"
 
-VESK_DESC_DECL(SOAP_ENV__Header)
-VESK_DESC_DECL(SOAP_ENV__Detail)
-VESK_DESC_DECL(SOAP_ENV__Code)
-VESK_DESC_DECL(SOAP_ENV__Reason)
-VESK_DESC_DECL(SOAP_ENV__Fault)
+#include <cstdlib>
+#include <cstring>
+
+VESK_ENVELOPE_RECORDS(VESK_DESC_DECL)
 VESK_HEADER_BLOCKS(VESK_DESC_DECL)
 
 
@@ -18,10 +18,15 @@ int reason_lang(struct soap *soap, const void *) {
 }
 }  // namespace
 
+// xml:lang needs no declaration.
+template <>
+constexpr vesk::Hooks vesk::hooks<struct SOAP_ENV__Reason> = {nullptr, nullptr, reason_lang, 0};
+
+// No xsi:type is checked on the envelope's records.
 VESK_DESCRIBE(SOAP_ENV__Header, "")
 VESK_DESCRIBE(SOAP_ENV__Detail, "")
 VESK_DESCRIBE(SOAP_ENV__Code, "")
-VESK_DESCRIBE_EX(SOAP_ENV__Reason, "", nullptr, nullptr, reason_lang)
+VESK_DESCRIBE(SOAP_ENV__Reason, "")
 VESK_DESCRIBE(SOAP_ENV__Fault, "")
 
 VESK_DEFINE_FAMILY(SOAP_ENV__Header, "SOAP-ENV:Header")
@@ -29,6 +34,165 @@ VESK_DEFINE_FAMILY(SOAP_ENV__Detail, "SOAP-ENV:Detail")
 VESK_DEFINE_FAMILY(SOAP_ENV__Code, "SOAP-ENV:Code")
 VESK_DEFINE_FAMILY(SOAP_ENV__Reason, "SOAP-ENV:Reason")
 VESK_DEFINE_FAMILY(SOAP_ENV__Fault, "SOAP-ENV:Fault")
+
+// ---- the namespace declarations of an envelope ------------------------------
+//
+// The runtime declares every prefix of the context's namespace table on the
+// first element it writes, the envelope (soap_element walks
+// soap->local_namespaces while soap->ns is 0).  With the compact table on,
+// the envelope of a response is opened against a table of only the prefixes
+// the response uses (its records' prefix sets, the QName values it holds),
+// copied from the context's own table, URIs as the request bound them (the
+// SOAP 1.1 envelope's included); a response holding literal XML or a prefix
+// the library does not know gets the whole table as before.  The context's
+// table is put back once the envelope's start tag is out.
+//
+// A response the library writes itself swaps the table around
+// soap_envelope_begin_out alone.  A fault is written by the runtime's
+// soap_send_fault, which calls soap_serializefault before its counting pass,
+// keeps a non-null local table through soap_begin_count and soap_response,
+// and calls soap_putheader right after opening the envelope in each pass:
+// the table goes in from soap_serializefault and comes back from the
+// soap_putheader of the sending pass or, should a pass fail before that,
+// from the soap_closesock that ends soap_send_fault on every path
+// (fdisconnect).  It must: soap_free_temp (soap_end, soap_begin,
+// soap_begin_recv, soap_done) frees whatever table the context points to.
+// Those are this runtime version's ways: check them
+// (tests/core/namespaces_test.cpp, under ASan too) before building on
+// another one.
+static_assert(GSOAP_VERSION == 208124, "check how soap_send_fault and soap_element use the namespace table");
+
+namespace {
+
+const char kCompactId[] = "VESK-NS-1.0";
+
+struct Compact {
+  struct Namespace table[vesk::kPrefixCount + 1];
+  struct Namespace *own;  // the context's table while `table` stands in for it
+  bool ready;             // `table` holds the declarations of the response being written
+  int (*fprepareinitrecv)(struct soap *);
+  int (*fdisconnect)(struct soap *);
+};
+
+Compact *compact_of(struct soap *soap) { return static_cast<Compact *>(soap_lookup_plugin(soap, kCompactId)); }
+
+void restore(struct soap *soap, Compact *c) {
+  if (!c->own) return;
+  soap->local_namespaces = c->own;
+  c->own = nullptr;
+}
+
+void install(struct soap *soap, Compact *c) {
+  if (!c->ready || c->own || !soap->local_namespaces) return;
+  c->own = soap->local_namespaces;
+  soap->local_namespaces = c->table;
+}
+
+// Fill the table for a response using prefix set m: in the order of
+// kPrefixes, the envelope's first.
+void prepare(struct soap *soap, Compact *c, uint32_t m) {
+  restore(soap, c);
+  c->ready = false;
+  const struct Namespace *own = soap->local_namespaces;
+  // The output mode: the sending pass takes it from omode.
+  soap_mode mode = soap->mode | soap->omode;
+  if ((m & vesk::kAllPrefixes) || !own || soap->encodingStyle || (mode & (SOAP_XML_CANONICAL | SOAP_XML_DEFAULTNS)))
+    return;
+  m |= vesk::prefix_set("SOAP-ENV", 8);
+  if (mode & SOAP_XML_NIL) m |= vesk::prefix_set("xsi", 3);
+  unsigned n = 0;
+  for (unsigned i = 0; i < vesk::kPrefixCount; ++i) {
+    if (!(m & vesk::prefix_bit(i))) continue;
+    for (const struct Namespace *e = own; e->id; ++e) {
+      if (std::strcmp(e->id, vesk::kPrefixes[i]) != 0) continue;
+      const char *uri = e->out ? e->out : e->ns;
+      if (uri) c->table[n++] = {e->id, uri, nullptr, nullptr};
+      break;
+    }
+  }
+  c->table[n] = {nullptr, nullptr, nullptr, nullptr};
+  c->ready = true;
+}
+
+uint32_t header_prefixes(struct soap *soap) {
+  return soap->header ? vesk::used_prefixes(soap, &vesk_desc_SOAP_ENV__Header, soap->header) : 0;
+}
+
+int on_recv(struct soap *soap) {
+  Compact *c = compact_of(soap);
+  if (!c) return SOAP_PLUGIN_ERROR;
+  restore(soap, c);
+  c->ready = false;
+  return c->fprepareinitrecv ? c->fprepareinitrecv(soap) : SOAP_OK;
+}
+
+// soap_send_fault ends with soap_closesock, which calls fdisconnect, on
+// every path after soap_serializefault.
+int on_disconnect(struct soap *soap) {
+  Compact *c = compact_of(soap);
+  if (!c) return SOAP_PLUGIN_ERROR;
+  restore(soap, c);
+  c->ready = false;
+  return c->fdisconnect ? c->fdisconnect(soap) : SOAP_OK;
+}
+
+int compact_copy(struct soap *, struct soap_plugin *dst, struct soap_plugin *src) {
+  auto *c = static_cast<Compact *>(std::malloc(sizeof(Compact)));
+  if (!c) return SOAP_EOM;
+  *c = *static_cast<const Compact *>(src->data);
+  c->own = nullptr;
+  c->ready = false;
+  dst->data = c;
+  return SOAP_OK;
+}
+
+void compact_delete(struct soap *soap, struct soap_plugin *p) {
+  if (auto *c = static_cast<Compact *>(p->data)) {
+    restore(soap, c);
+    std::free(c);
+  }
+  p->data = nullptr;
+}
+
+int compact_plugin(struct soap *soap, struct soap_plugin *p, void *) {
+  auto *c = static_cast<Compact *>(std::calloc(1, sizeof(Compact)));
+  if (!c) return SOAP_EOM;
+  c->fprepareinitrecv = soap->fprepareinitrecv;
+  soap->fprepareinitrecv = on_recv;
+  c->fdisconnect = soap->fdisconnect;
+  soap->fdisconnect = on_disconnect;
+  p->id = kCompactId;
+  p->data = c;
+  p->fcopy = compact_copy;
+  p->fdelete = compact_delete;
+  return SOAP_OK;
+}
+
+}  // namespace
+
+extern "C" VESK_API int VeskOnvif_compact_namespaces(struct soap *soap) {
+  if (compact_of(soap)) return SOAP_OK;
+  return soap_register_plugin_arg(soap, compact_plugin, nullptr);
+}
+
+namespace vesk {
+
+void prepare_envelope(struct soap *soap, const char *tag, const RecordDesc *d, const void *record) {
+  if (Compact *c = compact_of(soap))
+    prepare(soap, c, name_prefix_set(tag) | used_prefixes(soap, d, record) | header_prefixes(soap));
+}
+
+int begin_envelope(struct soap *soap) {
+  Compact *c = compact_of(soap);
+  if (!c || !c->ready) return soap_envelope_begin_out(soap);
+  install(soap, c);
+  int rc = soap_envelope_begin_out(soap);
+  restore(soap, c);
+  if (!(soap->mode & SOAP_IO_LENGTH)) c->ready = false;
+  return rc;
+}
+
+}  // namespace vesk
 
 // ---- runtime hooks (the linkage the runtime build expects) ---------------
 
@@ -42,9 +206,20 @@ VESK_API void soap_header(struct soap *soap) {
 
 VESK_API void soap_serializeheader(struct soap *soap) {
   if (soap->header) soap_serialize_SOAP_ENV__Header(soap, soap->header);
+  // A new response: no table is prepared for it yet.
+  if (Compact *c = compact_of(soap)) {
+    restore(soap, c);
+    c->ready = false;
+  }
 }
 
 VESK_API int soap_putheader(struct soap *soap) {
+  // The fault sender's envelope is open: the context's own table is back
+  // once the sending pass is this far.
+  if (Compact *c = compact_of(soap); c && c->own && !(soap->mode & SOAP_IO_LENGTH)) {
+    restore(soap, c);
+    c->ready = false;
+  }
   if (!soap->header) return SOAP_OK;
   soap->part = SOAP_IN_HEADER;
   if (soap_out_SOAP_ENV__Header(soap, "SOAP-ENV:Header", 0, soap->header, "")) return soap->error;
@@ -146,6 +321,11 @@ VESK_API const char *soap_fault_detail(struct soap *soap) {
 
 VESK_API void soap_serializefault(struct soap *soap) {
   if (soap->fault) soap_serialize_SOAP_ENV__Fault(soap, soap->fault);
+  // soap_send_fault writes the envelope next, in one or two passes.
+  if (Compact *c = compact_of(soap)) {
+    prepare(soap, c, vesk::used_prefixes(soap, &vesk_desc_SOAP_ENV__Fault, soap->fault) | header_prefixes(soap));
+    install(soap, c);
+  }
 }
 
 VESK_API int soap_putfault(struct soap *soap) {
@@ -174,9 +354,12 @@ VESK_API void soap_delelement(const void *, int) {}
 
 // ---- basic values --------------------------------------------------------
 
-namespace {
-constexpr int kTypeByte = 11, kTypeInt = 12, kTypeUInt = 13, kTypeULong64 = 14, kTypeString = 15, kTypeQName = 16;
-}
+using vesk::kTypeByte;
+using vesk::kTypeInt;
+using vesk::kTypeQName;
+using vesk::kTypeString;
+using vesk::kTypeUInt;
+using vesk::kTypeULong64;
 
 #define VESK_BASIC(NAME, T, OUT, IN, XSD, TID)                                                    \
   VESK_API void soap_default_##NAME(struct soap *, T *p) { *p = {}; }                           \

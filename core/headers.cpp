@@ -3,9 +3,7 @@
 #include "core/codec.h"
 #include "vesk/soap_env.h"
 
-#define VESK_HEADER_DECL_X(NAME, TYPE, TAG) VESK_DESC_DECL(NAME)
-VESK_HEADER_RECORDS(VESK_HEADER_DECL_X)
-#undef VESK_HEADER_DECL_X
+VESK_HEADER_RECORDS(VESK_DESC_DECL)
 
 namespace {
 
@@ -26,15 +24,10 @@ int service_name_out(struct soap *soap, const char *, const void *rec) {
 
 }  // namespace
 
-// Records whose content the field table cannot express name their codecs here.
-template <typename R> constexpr vesk::CustomIn content_in = nullptr;
-template <typename R> constexpr vesk::CustomOut content_out = nullptr;
-template <> constexpr vesk::CustomIn content_in<struct wsa__ServiceNameType> = service_name_in;
-template <> constexpr vesk::CustomOut content_out<struct wsa__ServiceNameType> = service_name_out;
+template <>
+constexpr vesk::Hooks vesk::hooks<struct wsa__ServiceNameType> = {service_name_in, service_name_out};
 
-#define VESK_HEADER_DESCRIBE_X(NAME, TYPE, TAG) \
-  VESK_DESCRIBE_EX(NAME, TYPE, content_in<struct NAME>, content_out<struct NAME>, nullptr)
-VESK_HEADER_RECORDS(VESK_HEADER_DESCRIBE_X)
+VESK_HEADER_RECORDS(VESK_DESCRIBE)
 
 #define VESK_HEADER_FAMILY_X(NAME, TYPE, TAG) VESK_DEFINE_FAMILY(NAME, TAG)
 VESK_HEADER_RECORDS(VESK_HEADER_FAMILY_X)
@@ -65,8 +58,10 @@ VESK_HEADER_ALIASES(VESK_DEFINE_POINTER_ALIAS)
 
 // ---- enumerations -------------------------------------------------------------
 
+using vesk::kTypeOpenEnum;
+using vesk::kTypeProblemQName;
+
 namespace {
-constexpr int kTypeProblemQName = 22, kTypeOpenEnum = 23;
 
 int out_enum_text(struct soap *soap, const char *tag, int id, const char *text, const char *type) {
   if (soap_element_begin_out(soap, tag, id, type) || soap_string_out(soap, text, 0)) return soap->error;

@@ -46,7 +46,7 @@ int read_and_call(struct soap *soap, const Operation &op, void *response) {
 }  // namespace
 
 int write_envelope(struct soap *soap, const char *tag, const RecordDesc *d, const void *record) {
-  if (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
+  if (begin_envelope(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
       write_record(soap, tag, 0, record, d, "") || soap_body_end_out(soap) || soap_envelope_end_out(soap))
     return soap->error;
   return SOAP_OK;
@@ -54,6 +54,7 @@ int write_envelope(struct soap *soap, const char *tag, const RecordDesc *d, cons
 
 int send_response(struct soap *soap, const Operation &op, const void *response) {
   soap_serializeheader(soap);
+  prepare_envelope(soap, op.response_tag, op.response, response);
   if (soap_begin_count(soap)) return soap->error;
   if ((soap->mode & SOAP_IO_LENGTH) && write_envelope(soap, op.response_tag, op.response, response))
     return soap->error;
@@ -68,6 +69,7 @@ int send_oneway(struct soap *soap, const char *endpoint, const char *action, con
   soap->encodingStyle = nullptr;
   soap_begin(soap);
   soap_serializeheader(soap);
+  prepare_envelope(soap, tag, d, record);
   if (soap_begin_count(soap)) return soap->error;
   if ((soap->mode & SOAP_IO_LENGTH) && write_envelope(soap, tag, d, record)) return soap->error;
   if (soap_end_count(soap)) return soap->error;

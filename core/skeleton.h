@@ -37,42 +37,56 @@ int write_envelope(struct soap *, const char *tag, const RecordDesc *, const voi
 
 }  // namespace vesk
 
-// Defines the skeleton soap_serve___SVC__OP for request record REQ (element
-// REQTAG) and response record RESP (element RESPTAG).
-#define VESK_SKELETON(SVC, OP, REQ, REQTAG, RESP, RESPTAG)                                    \
-  static_assert(sizeof(struct RESP) <= vesk::kMaxResponse);                                   \
-  namespace vesk_ops {                                                                        \
-  static int call_##SVC##__##OP(struct soap *s, void *q, void *r) {                            \
-    return __##SVC##__##OP(s, static_cast<struct REQ *>(q), static_cast<struct RESP *>(r));   \
-  }                                                                                           \
-  constexpr vesk::Operation SVC##__##OP = {REQTAG, &vesk_desc_##REQ, RESPTAG, &vesk_desc_##RESP, \
-                                           call_##SVC##__##OP};                               \
-  }                                                                                           \
-  extern "C" VESK_API int soap_serve___##SVC##__##OP(struct soap *soap) {                     \
-    return vesk::serve_operation(soap, vesk_ops::SVC##__##OP);                                \
+// The request and response records of operation OP on the records of
+// namespace NS: _NS__OP and _NS__OPResponse.  Expanders of the operation
+// lists X(service, operation) of the public headers.
+#define VESK_MESSAGES_DECL(SVC, OP) VESK_DESC_DECL(_##SVC##__##OP) VESK_DESC_DECL(_##SVC##__##OP##Response)
+#define VESK_DESCRIBE_MESSAGES(SVC, OP) VESK_DESCRIBE(_##SVC##__##OP) VESK_DESCRIBE(_##SVC##__##OP##Response)
+
+// Defines the skeleton soap_serve___SVC__OP of operation OP of service SVC,
+// reading the request element "NS:OP" into _NS__OP and writing the response
+// _NS__OPResponse as "NS:OPResponse" (NS is SVC but for the operations that
+// carry another service's records).
+#define VESK_SKELETON(SVC, OP, NS)                                                              \
+  static_assert(sizeof(struct _##NS##__##OP##Response) <= vesk::kMaxResponse);                  \
+  namespace vesk_ops {                                                                          \
+  static int call_##SVC##__##OP(struct soap *s, void *q, void *r) {                              \
+    return __##SVC##__##OP(s, static_cast<struct _##NS##__##OP *>(q),                           \
+                           static_cast<struct _##NS##__##OP##Response *>(r));                   \
+  }                                                                                             \
+  constexpr vesk::Operation SVC##__##OP = {#NS ":" #OP, &vesk_desc__##NS##__##OP,               \
+                                           #NS ":" #OP "Response",                              \
+                                           &vesk_desc__##NS##__##OP##Response, call_##SVC##__##OP}; \
+  }                                                                                             \
+  extern "C" VESK_API int soap_serve___##SVC##__##OP(struct soap *soap) {                       \
+    return vesk::serve_operation(soap, vesk_ops::SVC##__##OP);                                  \
   }
+// Expanders of the operation lists: X(service, operation) and
+// X(service, operation, namespace of the records).
+#define VESK_SKELETON_X(SVC, OP) VESK_SKELETON(SVC, OP, SVC)
+#define VESK_BORROWED_SKELETON_X(SVC, OP, NS) VESK_SKELETON(SVC, OP, NS)
 
 // Defines a one-way skeleton soap_serve___SVC__OP: the handler takes the
-// request only and nothing is written back.
-#define VESK_ONEWAY_SKELETON(SVC, OP, REQ, REQTAG)                                            \
-  namespace vesk_ops {                                                                        \
-  static int call_##SVC##__##OP(struct soap *s, void *q, void *) {                             \
-    return __##SVC##__##OP(s, static_cast<struct REQ *>(q));                                  \
-  }                                                                                           \
-  constexpr vesk::Operation SVC##__##OP = {REQTAG, &vesk_desc_##REQ, nullptr, nullptr,        \
-                                           call_##SVC##__##OP};                               \
-  }                                                                                           \
-  extern "C" VESK_API int soap_serve___##SVC##__##OP(struct soap *soap) {                     \
-    return vesk::serve_oneway(soap, vesk_ops::SVC##__##OP);                                   \
+// request _NS__OP only and nothing is written back.
+#define VESK_ONEWAY_SKELETON(SVC, OP, NS)                                                       \
+  namespace vesk_ops {                                                                          \
+  static int call_##SVC##__##OP(struct soap *s, void *q, void *) {                               \
+    return __##SVC##__##OP(s, static_cast<struct _##NS##__##OP *>(q));                          \
+  }                                                                                             \
+  constexpr vesk::Operation SVC##__##OP = {#NS ":" #OP, &vesk_desc__##NS##__##OP, nullptr, nullptr, \
+                                           call_##SVC##__##OP};                                 \
+  }                                                                                             \
+  extern "C" VESK_API int soap_serve___##SVC##__##OP(struct soap *soap) {                       \
+    return vesk::serve_oneway(soap, vesk_ops::SVC##__##OP);                                     \
   }
 
 // Defines the deferred pair RECV / SEND of an operation already defined with
 // VESK_SKELETON: the receive half reads and calls the handler (its response
 // is dropped); the send half writes a response the host filled later.
-#define VESK_DEFERRED_PAIR(SVC, OP, RESP, RECV, SEND)                                         \
-  extern "C" VESK_API int RECV(struct soap *soap) {                                           \
-    return vesk::receive_operation(soap, vesk_ops::SVC##__##OP);                              \
-  }                                                                                           \
-  extern "C" VESK_API int SEND(struct soap *soap, struct RESP *response) {                     \
-    return vesk::send_response(soap, vesk_ops::SVC##__##OP, response);                        \
+#define VESK_DEFERRED_PAIR(SVC, OP, NS, RECV, SEND)                                             \
+  extern "C" VESK_API int RECV(struct soap *soap) {                                             \
+    return vesk::receive_operation(soap, vesk_ops::SVC##__##OP);                                \
+  }                                                                                             \
+  extern "C" VESK_API int SEND(struct soap *soap, struct _##NS##__##OP##Response *response) {    \
+    return vesk::send_response(soap, vesk_ops::SVC##__##OP, response);                          \
   }

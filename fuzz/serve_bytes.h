@@ -22,7 +22,7 @@ inline void serve(const std::string &input, int (*setup)(struct soap *) = nullpt
   soap->os = &out;
   soap->max_keep_alive = 4;  // a few pipelined requests, then the loop ends
   soap->recv_maxlength = 1 << 20;
-  soap->maxlevel = 64;
+  soap->maxlevel = VESK_MAX_NESTING;
   if (!setup || setup(soap) == SOAP_OK) VeskOnvif_serve(soap);
   soap_destroy(soap);
   soap_end(soap);

@@ -63,6 +63,17 @@ const ServiceEntry kDeviceIo = {
     "<tmd:Capabilities VideoSources=\"1\" VideoOutputs=\"0\" AudioSources=\"1\" AudioOutputs=\"0\""
     " RelayOutputs=\"2\" SerialPorts=\"0\" DigitalInputs=\"2\"/>"};
 #endif
+#ifdef VESK_PTZ_OPERATIONS
+const ServiceEntry kPtz = {"http://www.onvif.org/ver20/ptz/wsdl", "/onvif/ptz_service",
+                           "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"false\"/>"};
+#endif
+#ifdef VESK_EVENTS_OPERATIONS
+const ServiceEntry kEvents = {
+    "http://www.onvif.org/ver10/events/wsdl", "/onvif/events_service",
+    "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"false\""
+    " WSPausableSubscriptionManagerInterfaceSupport=\"false\" MaxNotificationProducers=\"64\""
+    " MaxPullPoints=\"64\" PersistentNotificationStorage=\"false\"/>"};
+#endif
 
 // Every service the library serves, the device service first.
 const ServiceEntry *const kServices[] = {
@@ -75,6 +86,12 @@ const ServiceEntry *const kServices[] = {
 #endif
 #ifdef VESK_DEVICEIO_OPERATIONS
     &kDeviceIo,
+#endif
+#ifdef VESK_PTZ_OPERATIONS
+    &kPtz,
+#endif
+#ifdef VESK_EVENTS_OPERATIONS
+    &kEvents,
 #endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
@@ -105,7 +122,6 @@ struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *
                            &s->X_x002e509Token, &s->SAMLToken, &s->KerberosToken, &s->RELToken})
     *b = flag(soap, false);
   s->UsernameToken = flag(soap, true), s->HttpDigest = flag(soap, true);
-
   s->MaxUsers = number(soap, 1);
   for (xsd__boolean **b : {&y->DiscoveryResolve, &y->DiscoveryBye, &y->RemoteDiscovery, &y->SystemBackup,
                            &y->SystemLogging, &y->HttpSystemBackup, &y->HttpSystemLogging, &y->HttpSupportInformation})
@@ -154,8 +170,8 @@ struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::s
   auto *p = fresh<struct tt__ProfileCapabilities>(soap);
   if (!m || !st || !x || !p) return nullptr;
   m->XAddr = address(soap, base, kMedia);
-  st->RTPMulticast = flag(soap, true), st->RTP_USCORETCP = flag(soap, true);
-  st->RTP_USCORERTSP_USCORETCP = flag(soap, true);
+  st->RTPMulticast = flag(soap, true), st->RTP_TCP = flag(soap, true);
+  st->RTP_RTSP_TCP = flag(soap, true);
   p->MaximumNumberOfProfiles = 2;
   x->ProfileCapabilities = p;
   m->StreamingCapabilities = st, m->Extension = x;
@@ -201,10 +217,11 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
                            struct _tds__GetCapabilitiesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   // No category means all of them.
-  bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all;
+  bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
+       ptz = all;
   for (int i = 0; request && i < request->__sizeCategory; ++i) {
     switch (code(request->Category[i])) {
-      case tt__CapabilityCategory__All: all = device = media = imaging = true; break;
+      case tt__CapabilityCategory__All: all = device = media = imaging = events = ptz = true; break;
       case tt__CapabilityCategory__Device: device = true; break;
       case tt__CapabilityCategory__Media:
 #ifdef VESK_MEDIA_OPERATIONS
@@ -216,9 +233,17 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
         imaging = true;
         break;
 #endif
-      case tt__CapabilityCategory__Analytics:
       case tt__CapabilityCategory__Events:
+#ifdef VESK_EVENTS_OPERATIONS
+        events = true;
+        break;
+#endif
       case tt__CapabilityCategory__PTZ:
+#ifdef VESK_PTZ_OPERATIONS
+        ptz = true;
+        break;
+#endif
+      case tt__CapabilityCategory__Analytics:
         return receiver_fault(soap, "ter:ActionNotSupported", "ter:NoSuchService",
                               "The camera does not offer this service");
       default:
@@ -241,6 +266,25 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
   }
 #else
   (void)imaging;
+#endif
+#ifdef VESK_PTZ_OPERATIONS
+  if (ptz) {
+    if (!(c->PTZ = fresh<struct tt__PTZCapabilities>(soap)) || !(c->PTZ->XAddr = address(soap, base, kPtz)))
+      return soap->error = SOAP_EOM;
+  }
+#else
+  (void)ptz;
+#endif
+#ifdef VESK_EVENTS_OPERATIONS
+  if (events) {
+    auto *ev = c->Events = fresh<struct tt__EventCapabilities>(soap);
+    if (!ev || !(ev->XAddr = address(soap, base, kEvents))) return soap->error = SOAP_EOM;
+    ev->WSSubscriptionPolicySupport = xsd__boolean__false_;
+    ev->WSPullPointSupport = xsd__boolean__false_;
+    ev->WSPausableSubscriptionManagerInterfaceSupport = xsd__boolean__false_;
+  }
+#else
+  (void)events;
 #endif
 #ifdef VESK_DEVICEIO_OPERATIONS
   // Device IO is reported with everything else, in the extension.

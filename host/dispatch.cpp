@@ -21,12 +21,11 @@ bool element_retry() { return retry; }
 // runtime's soap_begin_recv resets: checked against this version only.
 static_assert(GSOAP_VERSION == 208124, "check what soap_begin_recv resets before serving without soap_begin");
 
-int serve_request(struct soap *soap) {
-  if (soap_begin_recv(soap)) {
-    if (soap->error < SOAP_STOP) return soap_send_fault(soap);
-    soap_closesock(soap);
-    return soap->error;
-  }
+namespace {
+
+// Reads the envelope up to the body and dispatches the request: 0, or the
+// code of the fault sent instead.
+int dispatch(struct soap *soap) {
   if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
     return soap_send_fault(soap);
   int rc = VeskOnvif_serve_request(soap);
@@ -40,6 +39,17 @@ int serve_request(struct soap *soap) {
   if (rc) return soap_send_fault(soap);
   if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
   return SOAP_OK;
+}
+
+}  // namespace
+
+int serve_request(struct soap *soap) {
+  if (soap_begin_recv(soap)) {
+    if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+    soap_closesock(soap);
+    return soap->error;
+  }
+  return dispatch(soap);
 }
 
 int serve_connection(struct soap *soap) {
@@ -57,19 +67,8 @@ int serve_connection(struct soap *soap) {
       // Stop codes answer requests that need no SOAP reply (a GET, say).
       if (soap->error < SOAP_STOP) return soap_send_fault(soap);
       soap_closesock(soap);
-    } else {
-      if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
-        return soap_send_fault(soap);
-      int rc = VeskOnvif_serve_request(soap);
-      if (rc == SOAP_NO_METHOD && soap->action && retry) {
-        // The body start has only been peeked at: dispatch again without
-        // the action, by the element.
-        soap->action = nullptr;
-        soap->error = SOAP_OK;
-        rc = VeskOnvif_serve_request(soap);
-      }
-      if (rc) return soap_send_fault(soap);
-      if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
+    } else if (int rc = dispatch(soap)) {
+      return rc;
     }
     if (!soap->keep_alive) return SOAP_OK;
   }

@@ -12,6 +12,7 @@
 
 #include "host/auth.h"
 #include "host/dispatch.h"
+#include "host/events_engine.h"
 #include "host/server.h"
 
 namespace {
@@ -40,6 +41,10 @@ const char kUsage[] =
     "                       WS-Addressing replies and faults may be sent to ReplyTo and FaultTo\n"
     "                       endpoints on this prefix's host and port, under its path, e.g.\n"
     "                       http://192.0.2.5:8080/ (repeatable; without it nothing is rerouted)\n"
+    "  --allow-consumer URL-PREFIX\n"
+    "                       event notifications may be pushed only to consumers on this prefix's\n"
+    "                       host and port, under its path (repeatable; without it any http\n"
+    "                       consumer of an authenticated subscriber)\n"
     "  --no-element-retry   refuse a request whose SOAP action names no operation\n"
     "                       instead of dispatching it again by its body element\n"
     "  --help               show this help\n";
@@ -135,6 +140,10 @@ int main(int argc, char **argv) {
       if (!value || !*value) return usage_error("--allow-reroute needs a URL prefix", nullptr);
       if (!vesk_camera::allow_reroute(value))
         return usage_error("--allow-reroute needs http://HOST[:PORT][/PATH] (no '@', '\\', '#' or white space)", value);
+    } else if (arg == "--allow-consumer") {
+      if (!value || !vesk_camera::allow_consumer(value))
+        return usage_error("--allow-consumer needs http://HOST[:PORT][/PATH] (no '@', '\\', '#' or white space)",
+                           value);
     } else if (arg == "--no-element-retry") {
       vesk_camera::set_element_retry(false);
       continue;  // takes no value

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/auth.h"
+#include "host/ptz.h"
 #include "host/reply.h"
 
 namespace vesk_camera {
@@ -199,6 +200,11 @@ bool profile_record(struct soap *soap, MediaState &s, const Profile &p, struct t
     auto *r = fresh<struct tt__AudioEncoderConfiguration>(soap);
     if (!r || !audio_encoder_config(soap, s, *c, r)) return false;
     out->AudioEncoderConfiguration = r;
+  }
+  if (p.ptz) {
+    auto *r = fresh<struct tt__PTZConfiguration>(soap);
+    if (!r || !ptz_configuration_record(soap, s.use_count(p.ptz), r)) return false;
+    out->PTZConfiguration = r;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/ptz_state.h"
 #include "vesk_server.h"
 
 namespace vesk_camera {
@@ -35,7 +36,7 @@ int MediaState::use_count(std::string_view token) const {
   int n = 0;
   for (const Profile &p : profiles)
     n += names(p.video_source, token) || names(p.audio_source, token) || names(p.video_encoder, token) ||
-         names(p.audio_encoder, token);
+         names(p.audio_encoder, token) || names(p.ptz, token);
   return n;
 }
 
@@ -91,8 +92,9 @@ void Media::reset() {
   s.audio_encoders = {{"AudioEncoder_1", "AudioEncoder", tt__AudioEncoding__G711, 64, 8,
                        {false, "239.0.1.3", 50020, 5, false}, "PT60S"}};
   s.profiles = {
-      {"Profile_1", "MainStream", "VideoSourceConfig_1", "AudioSourceConfig_1", "VideoEncoder_1", "AudioEncoder_1"},
-      {"Profile_2", "SubStream", "VideoSourceConfig_1", nullptr, "VideoEncoder_2", nullptr},
+      {"Profile_1", "MainStream", "VideoSourceConfig_1", "AudioSourceConfig_1", "VideoEncoder_1", "AudioEncoder_1",
+       kPtzConfigurationToken},
+      {"Profile_2", "SubStream", "VideoSourceConfig_1", nullptr, "VideoEncoder_2", nullptr, kPtzConfigurationToken},
   };
   s.imaging = {tt__BacklightCompensationMode__OFF, 0, 50, 50, 50, tt__ExposureMode__AUTO, 10000, 0,
                tt__AutoFocusMode__AUTO, 0.5f, tt__IrCutFilterMode__AUTO, 50, tt__WideDynamicMode__OFF, 0,

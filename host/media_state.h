@@ -107,6 +107,7 @@ struct Profile {
   const char *audio_source;
   const char *video_encoder;
   const char *audio_encoder;
+  const char *ptz;  // the PTZ configuration (host/ptz_state.h)
 };
 
 // Second-generation imaging settings of the video source.  Every value is

@@ -28,6 +28,7 @@ SOAP_NMAC struct Namespace namespaces[] = {
     {"tvx", "http://www.onvif.org/ver10/plus/wsdl", nullptr, nullptr},
     {"tvxt", "http://www.onvif.org/ver10/plus/schema", nullptr, nullptr},
     {"ter", "http://www.onvif.org/ver10/error", nullptr, nullptr},
+    {"tns1", "http://www.onvif.org/ver10/topics", nullptr, nullptr},
     // Addressing (2004/08 and 2005/08), security, discovery application sequence.
     {"wsa", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr, nullptr},
     {"wsa5", "http://www.w3.org/2005/08/addressing", nullptr, nullptr},

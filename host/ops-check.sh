@@ -1,5 +1,5 @@
 #!/bin/sh
-# Operation check of the camera daemon's media, imaging and device-IO services
+# Operation check of the camera daemon's media, imaging, device-IO, PTZ and event services
 # over real sockets:
 #   ops-check.sh PATH-TO-vesk-camera
 # Starts the daemon on a free port and sends every operation of the three
@@ -13,7 +13,7 @@ set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 BIN=${1:-}
-VALIDATE=${ONVIF_VALIDATE:-$HERE/../../shared/onvif-schema/onvif-validate}
+VALIDATE=${ONVIF_VALIDATE:-$HERE/../tests/schema/validate.sh}
 [ -n "$BIN" ] && [ -x "$BIN" ] || { echo "usage: ops-check.sh PATH-TO-vesk-camera" >&2; exit 2; }
 command -v curl >/dev/null || { echo "ops-check: curl is needed" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "ops-check: python3 is needed" >&2; exit 2; }
@@ -33,7 +33,9 @@ start_daemon ops-check "$WORK" "$BIN" --workers 2 --timeout 5 || exit 1
 ROOT=http://www.onvif.org
 NS="xmlns:trt=\"$ROOT/ver10/media/wsdl\" xmlns:timg=\"$ROOT/ver20/imaging/wsdl\""
 NS="$NS xmlns:tmd=\"$ROOT/ver10/deviceIO/wsdl\" xmlns:tds=\"$ROOT/ver10/device/wsdl\""
-NS="$NS xmlns:tt=\"$ROOT/ver10/schema\""
+NS="$NS xmlns:tt=\"$ROOT/ver10/schema\" xmlns:tptz=\"$ROOT/ver20/ptz/wsdl\""
+NS="$NS xmlns:tev=\"$ROOT/ver10/events/wsdl\" xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\""
+NS="$NS xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
 CT='application/soap+xml; charset=utf-8'
 
 # The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
@@ -44,7 +46,9 @@ import sys, xml.etree.ElementTree as ET
 ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
       'trt': 'http://www.onvif.org/ver10/media/wsdl', 'timg': 'http://www.onvif.org/ver20/imaging/wsdl',
       'tmd': 'http://www.onvif.org/ver10/deviceIO/wsdl', 'tds': 'http://www.onvif.org/ver10/device/wsdl',
-      'tt': 'http://www.onvif.org/ver10/schema'}
+      'tptz': 'http://www.onvif.org/ver20/ptz/wsdl',
+      'tt': 'http://www.onvif.org/ver10/schema', 'tev': 'http://www.onvif.org/ver10/events/wsdl',
+      'wsnt': 'http://docs.oasis-open.org/wsn/b-2', 'wsa5': 'http://www.w3.org/2005/08/addressing'}
 try:
     root = ET.parse(sys.argv[1]).getroot()
 except Exception as e:
@@ -239,12 +243,81 @@ both tmd SetRelayOutputState $D/SetRelayOutputState tds:SetRelayOutputStateRespo
   "<tds:SetRelayOutputState><tds:RelayOutputToken>$RELAY</tds:RelayOutputToken><tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>"
 both tmd GetDigitalInputs $D/GetDigitalInputs tmd:GetDigitalInputsResponse '<tmd:GetDigitalInputs/>'
 
+# --- PTZ ----------------------------------------------------------------------
+Z=ver20/ptz/wsdl
+PP="<tptz:ProfileToken>$PROFILE</tptz:ProfileToken>"
+both tptz GetServiceCapabilities $Z/GetServiceCapabilities tptz:GetServiceCapabilitiesResponse \
+  '<tptz:GetServiceCapabilities/>'
+both tptz GetNodes $Z/GetNodes tptz:GetNodesResponse '<tptz:GetNodes/>'
+both tptz GetConfigurations $Z/GetConfigurations tptz:GetConfigurationsResponse '<tptz:GetConfigurations/>'
+post nodes '<tptz:GetNodes/>'
+post ptzcfg '<tptz:GetConfigurations/>'
+NODE=$(xq "$WORK/nodes.xml" 'tptz:PTZNode/@token')
+AUX=$(xq "$WORK/nodes.xml" 'tptz:PTZNode/tt:AuxiliaryCommands')
+PTZC=$(xq "$WORK/ptzcfg.xml" 'tptz:PTZConfiguration/@token')
+[ -n "$NODE" ] && [ -n "$PTZC" ] || { echo "ops-check: the camera reports no PTZ node or configuration" >&2; exit 1; }
+both tptz GetNode $Z/GetNode tptz:GetNodeResponse "<tptz:GetNode><tptz:NodeToken>$NODE</tptz:NodeToken></tptz:GetNode>"
+both tptz GetConfiguration $Z/GetConfiguration tptz:GetConfigurationResponse \
+  "<tptz:GetConfiguration><tptz:PTZConfigurationToken>$PTZC</tptz:PTZConfigurationToken></tptz:GetConfiguration>"
+both tptz GetConfigurationOptions $Z/GetConfigurationOptions tptz:GetConfigurationOptionsResponse \
+  "<tptz:GetConfigurationOptions><tptz:ConfigurationToken>$PTZC</tptz:ConfigurationToken></tptz:GetConfigurationOptions>"
+both tptz ContinuousMove $Z/ContinuousMove tptz:ContinuousMoveResponse \
+  "<tptz:ContinuousMove>$PP<tptz:Velocity><tt:PanTilt x=\"0.5\" y=\"-0.5\"/><tt:Zoom x=\"0.5\"/></tptz:Velocity><tptz:Timeout>PT1S</tptz:Timeout></tptz:ContinuousMove>"
+both tptz Stop $Z/Stop tptz:StopResponse "<tptz:Stop>$PP<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>"
+[ -n "$AUX" ] || { echo "ops-check: the PTZ node advertises no auxiliary command" >&2; exit 1; }
+both tptz SendAuxiliaryCommand $Z/SendAuxiliaryCommand tptz:SendAuxiliaryCommandResponse \
+  "<tptz:SendAuxiliaryCommand>$PP<tptz:AuxiliaryData>$AUX</tptz:AuxiliaryData></tptz:SendAuxiliaryCommand>"
+# Presets and tours made, used and removed again, once per mode.
+for mode in action element; do
+  check tptz SetPreset $mode $Z/SetPreset tptz:SetPresetResponse \
+    "<tptz:SetPreset>$PP<tptz:PresetName>Ops $mode</tptz:PresetName></tptz:SetPreset>"
+  preset=$(xq "$WORK/$name.xml" 'tptz:PresetToken')
+  check tptz GetPresets $mode $Z/GetPresets tptz:GetPresetsResponse "<tptz:GetPresets>$PP</tptz:GetPresets>"
+  check tptz GotoPreset $mode $Z/GotoPreset tptz:GotoPresetResponse \
+    "<tptz:GotoPreset>$PP<tptz:PresetToken>${preset:-none}</tptz:PresetToken></tptz:GotoPreset>"
+  check tptz CreatePresetTour $mode $Z/CreatePresetTour tptz:CreatePresetTourResponse \
+    "<tptz:CreatePresetTour>$PP</tptz:CreatePresetTour>"
+  tour=$(xq "$WORK/$name.xml" 'tptz:PresetTourToken')
+  TT="<tptz:PresetTourToken>${tour:-none}</tptz:PresetTourToken>"
+  check tptz ModifyPresetTour $mode $Z/ModifyPresetTour tptz:ModifyPresetTourResponse \
+    "<tptz:ModifyPresetTour>$PP<tptz:PresetTour token=\"${tour:-none}\"><tt:Name>Ops $mode</tt:Name><tt:Status><tt:State>Idle</tt:State></tt:Status><tt:AutoStart>false</tt:AutoStart><tt:StartingCondition><tt:Direction>Forward</tt:Direction></tt:StartingCondition><tt:TourSpot><tt:PresetDetail><tt:PresetToken>${preset:-none}</tt:PresetToken></tt:PresetDetail><tt:StayTime>PT1S</tt:StayTime></tt:TourSpot><tt:TourSpot><tt:PresetDetail><tt:Home>true</tt:Home></tt:PresetDetail></tt:TourSpot></tptz:PresetTour></tptz:ModifyPresetTour>"
+  check tptz GetPresetTours $mode $Z/GetPresetTours tptz:GetPresetToursResponse "<tptz:GetPresetTours>$PP</tptz:GetPresetTours>"
+  check tptz GetPresetTour $mode $Z/GetPresetTour tptz:GetPresetTourResponse "<tptz:GetPresetTour>$PP$TT</tptz:GetPresetTour>"
+  check tptz GetPresetTourOptions $mode $Z/GetPresetTourOptions tptz:GetPresetTourOptionsResponse \
+    "<tptz:GetPresetTourOptions>$PP$TT</tptz:GetPresetTourOptions>"
+  check tptz OperatePresetTour $mode $Z/OperatePresetTour tptz:OperatePresetTourResponse \
+    "<tptz:OperatePresetTour>$PP$TT<tptz:Operation>Start</tptz:Operation></tptz:OperatePresetTour>"
+  check tptz RemovePresetTour $mode $Z/RemovePresetTour tptz:RemovePresetTourResponse \
+    "<tptz:RemovePresetTour>$PP$TT</tptz:RemovePresetTour>"
+  check tptz RemovePreset $mode $Z/RemovePreset tptz:RemovePresetResponse \
+    "<tptz:RemovePreset>$PP<tptz:PresetToken>${preset:-none}</tptz:PresetToken></tptz:RemovePreset>"
+done
+
+# --- Events (dispatched by element only) --------------------------------------
+check tev GetServiceCapabilities element - tev:GetServiceCapabilitiesResponse '<tev:GetServiceCapabilities/>'
+check tev GetEventProperties element - tev:GetEventPropertiesResponse '<tev:GetEventProperties/>'
+check tev CreatePullPointSubscription element - tev:CreatePullPointSubscriptionResponse \
+  '<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT1M</tev:InitialTerminationTime></tev:CreatePullPointSubscription>'
+SUB=$(xq "$WORK/$name.xml" 'tev:SubscriptionReference/wsa5:Address')
+[ -n "$SUB" ] || { echo "ops-check: no subscription address" >&2; cat "$WORK/$name.xml" >&2; exit 1; }
+SERVICE_URL=$URL
+URL=$SUB
+check tev PullMessages element - tev:PullMessagesResponse \
+  '<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>10</tev:MessageLimit></tev:PullMessages>'
+check tev SetSynchronizationPoint element - tev:SetSynchronizationPointResponse '<tev:SetSynchronizationPoint/>'
+check tev Renew element - wsnt:RenewResponse '<wsnt:Renew><wsnt:TerminationTime>PT2M</wsnt:TerminationTime></wsnt:Renew>'
+check tev Unsubscribe element - wsnt:UnsubscribeResponse '<wsnt:Unsubscribe/>'
+URL=$SERVICE_URL
+check tev Subscribe element - wsnt:SubscribeResponse \
+  '<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://127.0.0.1:9/consumer</wsa5:Address></wsnt:ConsumerReference><wsnt:InitialTerminationTime>PT10S</wsnt:InitialTerminationTime></wsnt:Subscribe>'
+
 kill -0 "$PID" 2>/dev/null || { echo "ops-check: daemon died" >&2; exit 1; }
 
 # --- Verdicts ---------------------------------------------------------------
 cut -d' ' -f1 "$WORK/results" | sed "s|^|$WORK/|; s|\$|.xml|" >"$WORK/files"
 # shellcheck disable=SC2046
 "$VALIDATE" $(cat "$WORK/files") >"$WORK/validation" 2>&1
+[ $? -ne 2 ] || { cat "$WORK/validation" >&2; echo "ops-check: the validator could not run" >&2; exit 1; }
 FAILED=0
 while read -r name op mode status want got; do
   verdict=$(grep -F "$WORK/$name.xml" "$WORK/validation" | head -n 1)

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/auth.h"
+#include "host/events_engine.h"
 #include "host/reply.h"
 #include "vesk_server.h"
 
@@ -38,10 +39,18 @@ bool Relays::set_settings(std::string_view token, const RelaySettings &settings)
 }
 
 bool Relays::set_active(std::string_view token, bool active) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Relay *r = find(token);
-  if (r) r->active = active;
-  return r != nullptr;
+  bool changed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Relay *r = find(token);
+    if (!r) return false;
+    changed = r->active != active;
+    r->active = active;
+  }
+  // The event engine reads the relays under its own lock: raise the event
+  // after letting go of this one.
+  if (changed) relay_changed(token, active);
+  return true;
 }
 
 bool valid_duration(std::string_view t) {

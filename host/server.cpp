@@ -2,6 +2,7 @@
 
 #include "host/auth.h"
 #include "host/dispatch.h"
+#include "host/events_engine.h"
 #include "host/snapshot.h"
 
 #include <arpa/inet.h>
@@ -60,7 +61,7 @@ struct soap *new_context(const ServerOptions &options) {
   // references to resolve.
   soap_set_imode(soap, SOAP_XML_TREE);
   soap_set_namespaces(soap, namespaces);
-  if (register_security(soap)) {
+  if (VeskOnvif_compact_namespaces(soap) || register_security(soap)) {
     soap_free(soap);
     return nullptr;
   }
@@ -93,6 +94,10 @@ ConnectionLimits limits_for(const ServerOptions &options) {
 Server::Server(const ServerOptions &options) : options_(options) {}
 
 Server::~Server() {
+  if (layer_) {
+    EventEngine::instance().detach(layer_.get());
+    EventEngine::instance().stop();
+  }
   stop();
   join();
   layer_.reset();
@@ -138,7 +143,11 @@ bool Server::start(std::string *error) {
   layer_ = std::make_unique<ConnectionLayer>(
       limits_for(options_), [options] { return new_context(options); },
       [](struct soap *soap) { serve_request(soap); });
-  return layer_->start(listen_fd_, error);
+  if (!layer_->start(listen_fd_, error)) return false;
+  // Parked pulls are answered through this layer.
+  EventEngine::instance().attach(layer_.get());
+  EventEngine::instance().start();
+  return true;
 }
 
 std::string Server::url() const {

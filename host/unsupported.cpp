@@ -18,6 +18,9 @@
 #if __has_include("vesk/deviceio.h")
 #include "vesk/deviceio.h"
 #endif
+#if __has_include("vesk/events.h")
+#include "vesk/events.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -26,38 +29,42 @@ int not_supported(struct soap *soap) {
 }
 }  // namespace
 
-#define VESK_UNSUPPORTED(SVC, OP)                                                                      \
-  extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *soap, struct _##SVC##__##OP *,     \
-                                                       struct _##SVC##__##OP##Response *) {             \
+#define VESK_UNSUPPORTED(SVC, OP, NS)                                                                  \
+  extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *soap, struct _##NS##__##OP *,      \
+                                                       struct _##NS##__##OP##Response *) {              \
     return not_supported(soap);                                                                        \
   }
-#define VESK_UNSUPPORTED_TDS(OP) VESK_UNSUPPORTED(tds, OP)
-#define VESK_UNSUPPORTED_TRT(OP) VESK_UNSUPPORTED(trt, OP)
-#define VESK_UNSUPPORTED_TIMG(OP) VESK_UNSUPPORTED(timg, OP)
-// Device-IO operations name their own request and response records.
-#define VESK_UNSUPPORTED_TMD(OP, REQ, REQTAG, RESP, RESPTAG)                                  \
-  extern "C" __attribute__((weak)) int __tmd__##OP(struct soap *soap, struct REQ *, struct RESP *) { \
-    return not_supported(soap);                                                                 \
-  }
+// Rows X(service, operation) of the operation lists, and X(service,
+// operation, namespace) of the operations on another service's records.
+#define VESK_UNSUPPORTED_OP(SVC, OP) VESK_UNSUPPORTED(SVC, OP, SVC)
 
 #ifdef VESK_DEVICE_OPERATIONS
-VESK_DEVICE_OPERATIONS(VESK_UNSUPPORTED_TDS)
+VESK_DEVICE_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_CAPABILITY_OPERATIONS
-VESK_CAPABILITY_OPERATIONS(VESK_UNSUPPORTED_TDS)
+VESK_CAPABILITY_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_NETWORK_OPERATIONS
-VESK_NETWORK_OPERATIONS(VESK_UNSUPPORTED_TDS)
+VESK_NETWORK_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_RELAY_OPERATIONS
-VESK_RELAY_OPERATIONS(VESK_UNSUPPORTED_TDS)
+VESK_RELAY_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_MEDIA_OPERATIONS
-VESK_MEDIA_OPERATIONS(VESK_UNSUPPORTED_TRT)
+VESK_MEDIA_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_IMAGING_OPERATIONS
-VESK_IMAGING_OPERATIONS(VESK_UNSUPPORTED_TIMG)
+VESK_IMAGING_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_DEVICEIO_OPERATIONS
-VESK_DEVICEIO_OPERATIONS(VESK_UNSUPPORTED_TMD)
+VESK_DEVICEIO_OPERATIONS(VESK_UNSUPPORTED_OP)
+VESK_DEVICEIO_BORROWED(VESK_UNSUPPORTED)
+#endif
+#ifdef VESK_EVENTS_OPERATIONS
+VESK_EVENTS_OPERATIONS(VESK_UNSUPPORTED)
+// One-way: there is no response to carry a fault, so the notification is
+// dropped and the connection closed.
+#define VESK_UNSUPPORTED_ONEWAY(SVC, OP, NS) \
+  extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *, struct _##NS##__##OP *) { return SOAP_OK; }
+VESK_EVENTS_ONEWAY(VESK_UNSUPPORTED_ONEWAY)
 #endif

@@ -10,4 +10,6 @@
 #include "vesk/media.h"
 #include "vesk/imaging.h"
 #include "vesk/deviceio.h"
+#include "vesk/ptz.h"
+#include "vesk/events.h"
 #endif

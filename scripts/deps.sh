@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Install the Debian packages the project builds and tests with.
 #
-#   scripts/deps.sh [--minimal] [--bench] [--fuzz] [--all]
+#   scripts/deps.sh [--minimal] [--bench] [--fuzz] [--package] [--all]
 #
 #   (default)  native toolchain, gSOAP runtime, GoogleTest, OpenSSL, the schema
 #              validator's tools, and the armhf cross toolchain with qemu-user
 #   --minimal  native build only (what scripts/run-camera.sh needs), no armhf
 #   --bench    add the benchmark tools: wrk, nginx-light, valgrind, Google Benchmark
 #   --fuzz     add clang with its sanitizer and libFuzzer runtime
+#   --package  add lintian, which the Debian package test then runs
 #   --all      everything above
 #
 # Packages already installed are skipped; when nothing is missing the script
@@ -15,14 +16,15 @@
 # Runs apt-get as root, or through sudo otherwise.
 set -euo pipefail
 
-armhf=1 bench=0 fuzz=0
+armhf=1 bench=0 fuzz=0 package=0
 for arg in "$@"; do
   case "$arg" in
     --minimal) armhf=0 ;;
     --armhf) armhf=1 ;;
     --bench) bench=1 ;;
     --fuzz) fuzz=1 ;;
-    --all) armhf=1 bench=1 fuzz=1 ;;
+    --package) package=1 ;;
+    --all) armhf=1 bench=1 fuzz=1 package=1 ;;
     -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "deps.sh: unknown option: $arg" >&2; exit 2 ;;
   esac
@@ -38,9 +40,10 @@ else
   say "not root and no sudo: cannot install packages"; exit 1
 fi
 
-# Native build and tests.
+# Native build and tests (dpkg-dev and file for cpack -G DEB, openssl for the
+# install test's digest tokens).
 packages=(pkg-config cmake g++ libgsoap-dev libgtest-dev libgmock-dev libssl-dev libjpeg-dev
-          libxml2-utils python3 curl)
+          libxml2-utils xsltproc python3 curl dpkg-dev file openssl)
 if [ "$armhf" = 1 ]; then
   # Multi-Arch "same" packages must carry one version across architectures,
   # so the native half of each is named too: apt then upgrades it (and the
@@ -50,6 +53,7 @@ if [ "$armhf" = 1 ]; then
 fi
 [ "$bench" = 1 ] && packages+=(wrk nginx-light valgrind libbenchmark-dev)
 [ "$fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)
+[ "$package" = 1 ] && packages+=(lintian)
 
 native_arch=$(dpkg --print-architecture)
 # True when package NAME or NAME:ARCH is installed for that architecture

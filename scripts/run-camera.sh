@@ -12,7 +12,9 @@ BUILD="$ROOT/build/release"
 
 bash "$ROOT/scripts/deps.sh" --minimal
 # Configure output and build progress go to stderr, so stdout is the daemon's.
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF >&2
+# The same tree as the README's Release build and scripts/test.sh's release
+# stage; only the daemon is built here.
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >&2
 cmake --build "$BUILD" --target vesk-camera -j "$(nproc 2>/dev/null || echo 2)" >&2
 
 [ $# -gt 0 ] || set -- --listen 127.0.0.1:8080

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# Build and run the whole test suite three ways, each in its own build tree:
+# Build and run the whole test suite, each way in its own build tree:
 #
-#   build/native  native build
-#   build/asan    native build with AddressSanitizer + UndefinedBehaviorSanitizer
-#   build/armhf   cross build for 32-bit ARM, tests run under qemu-arm
+#   build/native   native build (RelWithDebInfo)
+#   build/release  native Release build, the one the README builds by hand
+#   build/asan     native build with AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/tsan     native build with ThreadSanitizer, the threaded tests only
+#   build/armhf    cross build for 32-bit ARM, tests run under qemu-arm
 #
 # plus the daemon's socket smoke test (host/smoke-test.sh) on the native build,
 # then the bounded fuzz runs (fuzz/ci.sh, in build/fuzz) when the tree has them.
+# Warnings are errors in every build (VESK_WERROR=ON).
 #
-#   scripts/test.sh [--no-deps] [--only native|asan|armhf|fuzz|bench]... [--bench]
+#   scripts/test.sh [--no-deps] [--only native|release|asan|tsan|armhf|fuzz|bench]... [--bench]
 #
 #   --no-deps  do not run scripts/deps.sh first
 #   --only X   run only the named stage(s); may be repeated ("bench" = --bench)
-#   --bench    also run every bench/*.sh (release builds in build/bench and
-#              build/bench-armhf); ignored under CI (CI=true)
+#   --bench    also run every bench/*.sh (in the release trees they build,
+#              build-bench and build-bench-armhf-<type>); ignored under CI (CI=true)
 #
-# Exits nonzero when any stage fails; the summary at the end lists each one.
+# Exits nonzero when any stage fails; the summary at the end lists each one
+# with its test counts, skipped tests counted apart from passed ones.
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$ROOT"
+cd "$ROOT" || exit 2
 
 deps=1 bench=0 only=()
 while [ $# -gt 0 ]; do
@@ -34,7 +38,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 for s in "${only[@]}"; do
-  case "$s" in native|asan|armhf|fuzz) ;; bench) bench=1 ;; *) echo "test.sh: unknown stage: $s" >&2; exit 2 ;; esac
+  case "$s" in native|release|asan|tsan|armhf|fuzz) ;; bench) bench=1 ;; *) echo "test.sh: unknown stage: $s" >&2; exit 2 ;; esac
 done
 if [ "$bench" = 1 ] && [ "${CI:-}" = true ]; then
   echo "test.sh: CI=true, benchmarks skipped"
@@ -50,6 +54,9 @@ wanted() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# The default of every build tree configured from here, also those that
+# fuzz/ci.sh and bench/*.sh configure themselves.
+export VESK_WERROR=ON
 have_fuzz=0
 [ -f fuzz/ci.sh ] && wanted fuzz && have_fuzz=1
 
@@ -57,8 +64,8 @@ banner() { printf '\n==== %s ====\n' "$*"; }
 
 results=()
 failed=0
-record() {  # record NAME STATUS SECONDS
-  results+=("$(printf '%-8s %-6s %4ss' "$1" "$2" "$3")")
+record() {  # record NAME STATUS SECONDS [TEST-COUNTS]
+  results+=("$(printf '%-9s %-6s %5ss  %s' "$1" "$2" "$3" "${4:-}")")
   [ "$2" = PASS ] || failed=1
 }
 
@@ -74,26 +81,32 @@ if [ "$deps" = 1 ]; then
   fi
 fi
 
-# Totals over every ctest run, from its closing "N tests failed out of M".
-total_passed=0 total_failed=0 ctest_runs=0
+# Counts of one ctest run, from its closing "N tests failed out of M" (which
+# counts skipped tests as passed) and its list of "(Skipped)" or "(Disabled)"
+# tests; summed over all runs.  Sets $counts to "N passed, M failed, K skipped".
+total_passed=0 total_failed=0 total_skipped=0 ctest_runs=0 counts=
 count_tests() {
-  local line failed_n out_of
+  local line failed_n out_of skipped_n
+  counts=
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1) || return 0
   failed_n=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
   out_of=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  skipped_n=$(grep -cE '^[[:space:]]+[0-9]+ - .* \((Skipped|Disabled)\)$' "$1")
   ctest_runs=$((ctest_runs + 1))
-  total_passed=$((total_passed + out_of - failed_n))
+  total_passed=$((total_passed + out_of - failed_n - skipped_n))
   total_failed=$((total_failed + failed_n))
+  total_skipped=$((total_skipped + skipped_n))
+  counts="$((out_of - failed_n - skipped_n)) passed, $failed_n failed, $skipped_n skipped"
 }
 
 # configure, build and ctest one tree: stage NAME DIR [cmake args...]
 stage() {
   local name=$1 dir=$2; shift 2
   local start=$SECONDS status=PASS
-  built=0
+  built=0 counts=
   rm -f "$dir/ctest.log"
   banner "$name: configure ($dir)"
-  if ! cmake -S "$ROOT" -B "$dir" "$@"; then
+  if ! cmake -S "$ROOT" -B "$dir" -DVESK_TESTS=ON -DVESK_WERROR=ON "$@"; then
     status=FAIL
   else
     banner "$name: build"
@@ -102,12 +115,13 @@ stage() {
     else
       built=1
       banner "$name: ctest"
-      (cd "$dir" && ctest --output-on-failure --no-tests=error -j2) 2>&1 | tee "$dir/ctest.log" ||
+      (cd "$dir" && ctest --output-on-failure --no-tests=error -j2 ${STAGE_TESTS:+-R "$STAGE_TESTS"}) 2>&1 |
+        tee "$dir/ctest.log" ||
         status=FAIL
       count_tests "$dir/ctest.log"
     fi
   fi
-  record "$name" "$status" $((SECONDS - start))
+  record "$name" "$status" $((SECONDS - start)) "$counts"
 }
 
 # LeakSanitizer needs ptrace; where the sandbox forbids it, it aborts every
@@ -143,6 +157,11 @@ if wanted native && [ "$built" = 1 ] && [ -f host/smoke-test.sh ] &&
   fi
 fi
 
+# What optimisation alone shows (GCC's -Wrestrict, -Wstringop-*) fails here.
+if wanted release; then
+  stage release build/release -DCMAKE_BUILD_TYPE=Release
+fi
+
 if wanted asan; then
   if asan_leaks; then
     leaks=1
@@ -154,6 +173,13 @@ if wanted asan; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   stage asan build/asan -DVESK_SANITIZE=ON
   unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+
+# ThreadSanitizer over the threaded parts: the connection layer, its parked
+# contexts and the load and slow-client tests.
+if wanted tsan; then
+  STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris' \
+    stage tsan build/tsan -DVESK_TSAN=ON
 fi
 
 if wanted armhf; then
@@ -174,13 +200,14 @@ if [ "$have_fuzz" = 1 ]; then
 fi
 
 if [ "$bench" = 1 ] && wanted bench; then
-  # Each bench/*.sh builds what it measures into the build directories given.
+  # Each bench/*.sh builds what it measures into its own release trees
+  # (build-bench, build-bench-armhf-<type>).
   for script in bench/*.sh; do
     [ -f "$script" ] || continue
     name=$(basename "$script" .sh)
-    banner "bench: $script (build/bench)"
+    banner "bench: $script"
     start=$SECONDS
-    if BUILD_DIR="$ROOT/build/bench" ARMHF_BUILD_DIR="$ROOT/build/bench-armhf" bash "$script"; then
+    if bash "$script"; then
       record "$name" PASS $((SECONDS - start))
     else
       record "$name" FAIL $((SECONDS - start))
@@ -194,7 +221,7 @@ if [ "${#results[@]}" -eq 0 ]; then
   exit 1
 fi
 printf '%s\n' "${results[@]}"
-[ "$ctest_runs" = 0 ] || echo "ctest: $total_passed passed, $total_failed failed"
+[ "$ctest_runs" = 0 ] || echo "ctest: $total_passed passed, $total_failed failed, $total_skipped skipped"
 if [ "$failed" = 0 ]; then
   echo "test.sh: all stages passed"
 else

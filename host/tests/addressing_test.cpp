@@ -22,6 +22,7 @@
 #include "host/server.h"
 #include "host/state.h"
 #include "host/tests/support.h"
+#include "support/sink.h"
 
 namespace {
 
@@ -115,75 +116,13 @@ bool wait_readable(int fd, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
-// An endpoint on 127.0.0.1 a reply or fault could be sent to: a thread
+// An endpoint on the loopback a reply or fault could be sent to: a thread
 // waits up to `wait_ms` for one connection, reads one HTTP request and
 // answers 202.
-class Listener {
- public:
-  explicit Listener(int wait_ms, const char *address = "127.0.0.1") : address_(address) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &addr.sin_addr);
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || listen(fd_, 4) != 0) {
-      ADD_FAILURE() << "cannot listen on " << address;
-      return;
-    }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this, wait_ms] { serve_one(wait_ms); });
-  }
-  ~Listener() {
-    finish();
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string authority() const { return address_ + ":" + std::to_string(port_); }
+struct Listener : vesk_test::Sink {
+  explicit Listener(int wait_ms, const char *address = "127.0.0.1") : Sink(true, wait_ms, address) {}
   std::string prefix() const { return "http://" + authority() + "/"; }
-  std::string url() const { return prefix() + "reply"; }
-  // Waits for the thread: whether a connection came (or is still waiting
-  // to be accepted after the thread stopped looking), and what it sent.
-  bool connected() {
-    finish();
-    return connected_ || wait_readable(fd_, 0);
-  }
-  const std::string &received() {
-    finish();
-    return request_;
-  }
-
- private:
-  void finish() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void serve_one(int wait_ms) {
-    if (!wait_readable(fd_, wait_ms)) return;
-    int c = accept(fd_, nullptr, nullptr);
-    if (c < 0) return;
-    connected_ = true;
-    char buf[4096];
-    for (;;) {
-      size_t head = request_.find("\r\n\r\n");
-      if (head != std::string::npos) {
-        size_t length = 0, cl = request_.find("Content-Length: ");
-        if (cl != std::string::npos && cl < head) length = std::strtoul(request_.c_str() + cl + 16, nullptr, 10);
-        if (request_.size() >= head + 4 + length) break;
-      }
-      if (!wait_readable(c, 10000)) break;
-      ssize_t n = read(c, buf, sizeof buf);
-      if (n <= 0) break;
-      request_.append(buf, static_cast<size_t>(n));
-    }
-    static const char kAccepted[] = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\n\r\n";
-    (void)send(c, kAccepted, sizeof kAccepted - 1, MSG_NOSIGNAL);
-    close(c);
-  }
-  std::string address_;
-  int fd_ = -1;
-  int port_ = 0;
-  bool connected_ = false;
-  std::string request_;
-  std::thread thread_;
+  const std::string &received() { return request(); }
 };
 
 // The daemon's server on a free loopback port.

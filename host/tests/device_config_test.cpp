@@ -105,7 +105,7 @@ TEST(DeviceConfig, AddressesFollowTheRequest) {
 }
 
 TEST(DeviceConfig, GetCapabilitiesOfAServiceTheCameraLacks) {
-  Reply r = exchange("<tds:GetCapabilities><tds:Category>PTZ</tds:Category></tds:GetCapabilities>");
+  Reply r = exchange("<tds:GetCapabilities><tds:Category>Analytics</tds:Category></tds:GetCapabilities>");
   EXPECT_EQ(r.status, 500) << r.body;
   EXPECT_TRUE(has(r.body, "ter:NoSuchService")) << r.body;
   r = exchange("<tds:GetCapabilities><tds:Category>9</tds:Category></tds:GetCapabilities>");

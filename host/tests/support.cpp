@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdsoap2.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -146,6 +150,80 @@ Validation validate(const std::string &name, const std::vector<std::string> &mes
   v.report.assign(std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>());
   std::filesystem::remove_all(dir);
   return v;
+}
+
+namespace {
+// Reads one HTTP message (head, then Content-Length bytes) from fd.
+std::string read_message(int fd, int seconds) {
+  struct timeval tv = {seconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::string in;
+  size_t head = std::string::npos, length = 0;
+  char buf[16384];
+  for (;;) {
+    if (head == std::string::npos && (head = in.find("\r\n\r\n")) != std::string::npos) {
+      size_t l = in.find("Content-Length: ");
+      length = l < head ? std::strtoul(in.c_str() + l + 16, nullptr, 10) : 0;
+    }
+    if (head != std::string::npos && in.size() >= head + 4 + length) break;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  return in;
+}
+}  // namespace
+
+std::string over_loopback(int port, const std::string &http, int seconds) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) == 0 &&
+      send(fd, http.data(), http.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(http.size()))
+    answer = read_message(fd, seconds);
+  close(fd);
+  return answer;
+}
+
+Listener::Listener(int seconds) {
+  fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(fd_, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0 || listen(fd_, 4) != 0 ||
+      getsockname(fd_, reinterpret_cast<struct sockaddr *>(&addr), &len) != 0) {
+    ADD_FAILURE() << "cannot listen on 127.0.0.1";
+    return;
+  }
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this, seconds] {
+    struct pollfd p = {fd_, POLLIN, 0};
+    if (poll(&p, 1, seconds * 1000) != 1) return;
+    int c = accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    request_ = read_message(c, seconds);
+    const char answer[] = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    send(c, answer, sizeof answer - 1, MSG_NOSIGNAL);
+    close(c);
+  });
+}
+
+Listener::~Listener() {
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string Listener::url(const std::string &path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+const std::string &Listener::request() {
+  if (thread_.joinable()) thread_.join();
+  return request_;
 }
 
 }  // namespace vesk_test

@@ -17,78 +17,76 @@
 #include "vesk/tt.h"
 
 /* The counts are always written, 0 included. */
-#define VESK_FIELDS_tmd__Capabilities(F)                                                   \
-  F(ANYA, __any, "", 0, 0) F(ATTR_INT, VideoSources, "VideoSources", 0, 0)                  \
-  F(ATTR_INT, VideoOutputs, "VideoOutputs", 0, 0) F(ATTR_INT, AudioSources, "AudioSources", 0, 0) \
-  F(ATTR_INT, AudioOutputs, "AudioOutputs", 0, 0) F(ATTR_INT, RelayOutputs, "RelayOutputs", 0, 0) \
-  F(ATTR_INT, SerialPorts, "SerialPorts", 0, 0) F(ATTR_INT, DigitalInputs, "DigitalInputs", 0, 0) \
-  F(ANYATTR, __anyAttribute, "", 0, 0)
+#define VESK_FIELDS_tmd__Capabilities(F)   \
+  F(__any,          ANY, LIST, 0, EL,   0) \
+  F(VideoSources,   INT, VAL,  0, ATTR, 0) \
+  F(VideoOutputs,   INT, VAL,  0, ATTR, 0) \
+  F(AudioSources,   INT, VAL,  0, ATTR, 0) \
+  F(AudioOutputs,   INT, VAL,  0, ATTR, 0) \
+  F(RelayOutputs,   INT, VAL,  0, ATTR, 0) \
+  F(SerialPorts,    INT, VAL,  0, ATTR, 0) \
+  F(DigitalInputs,  INT, VAL,  0, ATTR, 0) \
+  F(__anyAttribute, ANY, VAL,  0, ATTR, 0)
 
-#define VESK_FIELDS_tmd__RelayOutputOptionsExtension(F) F(ANYA, __any, "", 0, 0)
+#define VESK_FIELDS_tmd__RelayOutputOptionsExtension(F) \
+  F(__any, ANY, LIST, 0, EL, 0)
 /* DelayTimes: the supported delay times as one text, written as stored. */
-#define VESK_FIELDS_tmd__RelayOutputOptions(F)                                             \
-  F(ENUMA, Mode, "tmd:Mode", 0, tt__RelayMode) F(STR, DelayTimes, "tmd:DelayTimes", 0, 0)   \
-  F(PBOOL, Discrete, "tmd:Discrete", 0, 0)                                                  \
-  F(REC, Extension, "tmd:Extension", 0, tmd__RelayOutputOptionsExtension)                   \
-  F(ATTR_STR, token, "token", 0, 0) F(ANYATTR, __anyAttribute, "", 0, 0)
+#define VESK_FIELDS_tmd__RelayOutputOptions(F)                            \
+  F(Mode,           ENUM, ARR, 0, EL,   tt__RelayMode)                    \
+  F(DelayTimes,     STR,  VAL, 0, EL,   0)                                \
+  F(Discrete,       BOOL, PTR, 0, EL,   0)                                \
+  F(Extension,      REC,  PTR, 0, EL,   tmd__RelayOutputOptionsExtension) \
+  F(token,          STR,  VAL, 0, ATTR, 0)                                \
+  F(__anyAttribute, ANY,  VAL, 0, ATTR, 0)
 
 /* A digital input carries its token and extension content only. */
-#define VESK_FIELDS_tt__DigitalInput(F) \
-  F(ANYA, __any, "", 0, 0) F(ATTR_STR, token, "token", 0, 0) F(ANYATTR, __anyAttribute, "", 0, 0)
+#define VESK_FIELDS_tt__DigitalInput(F)    \
+  F(__any,          ANY, LIST, 0, EL,   0) \
+  F(token,          STR, VAL,  0, ATTR, 0) \
+  F(__anyAttribute, ANY, VAL,  0, ATTR, 0)
 
 #define VESK_FIELDS__tmd__GetServiceCapabilities(F)
 #define VESK_FIELDS__tmd__GetServiceCapabilitiesResponse(F) \
-  F(REC, Capabilities, "tmd:Capabilities", 1, tmd__Capabilities)
+  F(Capabilities, REC, PTR, 1, EL, tmd__Capabilities)
 /* The token is optional, also in strict mode. */
-#define VESK_FIELDS__tmd__GetRelayOutputOptions(F) F(TOKEN, RelayOutputToken, "tmd:RelayOutputToken", 0, 0)
-#define VESK_FIELDS__tmd__GetRelayOutputOptionsResponse(F) \
-  F(RECA, RelayOutputOptions, "tmd:RelayOutputOptions", 0, tmd__RelayOutputOptions)
+#define VESK_FIELDS__tmd__GetRelayOutputOptions(F) \
+  F(RelayOutputToken, TOKEN, VAL, 0, EL, 0)
+#define VESK_FIELDS__tmd__GetRelayOutputOptionsResponse(F)        \
+  F(RelayOutputOptions, REC, ARR, 0, EL, tmd__RelayOutputOptions)
 /* The relay output is read whole: token, Properties, extension elements. */
-#define VESK_FIELDS__tmd__SetRelayOutputSettings(F) F(REC, RelayOutput, "tmd:RelayOutput", 1, tt__RelayOutput)
+#define VESK_FIELDS__tmd__SetRelayOutputSettings(F) \
+  F(RelayOutput, REC, PTR, 1, EL, tt__RelayOutput)
 #define VESK_FIELDS__tmd__SetRelayOutputSettingsResponse(F)
 #define VESK_FIELDS__tmd__GetDigitalInputs(F)
 #define VESK_FIELDS__tmd__GetDigitalInputsResponse(F) \
-  F(RECA, DigitalInputs, "tmd:DigitalInputs", 0, tt__DigitalInput)
+  F(DigitalInputs, REC, ARR, 0, EL, tt__DigitalInput)
 
-/* Records of this header: X(name, schema type name). */
-#define VESK_DEVICEIO_RECORDS(X)                                                           \
-  X(tmd__Capabilities, "tmd:Capabilities")                                                  \
-  X(tmd__RelayOutputOptionsExtension, "tmd:RelayOutputOptionsExtension")                    \
-  X(tmd__RelayOutputOptions, "tmd:RelayOutputOptions") X(tt__DigitalInput, "tt:DigitalInput")
+/* Records of this header: X(record). */
+#define VESK_DEVICEIO_RECORDS(X)      \
+  X(tmd__Capabilities)                \
+  X(tmd__RelayOutputOptionsExtension) \
+  X(tmd__RelayOutputOptions)          \
+  X(tt__DigitalInput)
 
-/* Request and response records: X(name, ""). */
-#define VESK_DEVICEIO_MESSAGES(X)                                                          \
-  X(_tmd__GetServiceCapabilities, "") X(_tmd__GetServiceCapabilitiesResponse, "")           \
-  X(_tmd__GetRelayOutputOptions, "") X(_tmd__GetRelayOutputOptionsResponse, "")             \
-  X(_tmd__SetRelayOutputSettings, "") X(_tmd__SetRelayOutputSettingsResponse, "")           \
-  X(_tmd__GetDigitalInputs, "") X(_tmd__GetDigitalInputsResponse, "")
+/* Operations: X(service, operation), request _tmd__<operation>, response
+ * _tmd__<operation>Response. */
+#define VESK_DEVICEIO_OPERATIONS(X) \
+  X(tmd, GetServiceCapabilities)    \
+  X(tmd, GetRelayOutputOptions)     \
+  X(tmd, SetRelayOutputSettings)    \
+  X(tmd, GetDigitalInputs)
 
-/* Operations, in dispatch order: X(operation, request record, request
- * element, response record, response element). */
-#define VESK_DEVICEIO_OPERATIONS(X)                                                        \
-  X(GetServiceCapabilities, _tmd__GetServiceCapabilities, "tmd:GetServiceCapabilities",     \
-    _tmd__GetServiceCapabilitiesResponse, "tmd:GetServiceCapabilitiesResponse")             \
-  X(GetRelayOutputOptions, _tmd__GetRelayOutputOptions, "tmd:GetRelayOutputOptions",        \
-    _tmd__GetRelayOutputOptionsResponse, "tmd:GetRelayOutputOptionsResponse")               \
-  X(GetAudioSources, _trt__GetAudioSources, "trt:GetAudioSources", _trt__GetAudioSourcesResponse, \
-    "trt:GetAudioSourcesResponse")                                                          \
-  X(GetVideoSources, _trt__GetVideoSources, "trt:GetVideoSources", _trt__GetVideoSourcesResponse, \
-    "trt:GetVideoSourcesResponse")                                                          \
-  X(GetRelayOutputs, _tds__GetRelayOutputs, "tds:GetRelayOutputs", _tds__GetRelayOutputsResponse, \
-    "tds:GetRelayOutputsResponse")                                                          \
-  X(SetRelayOutputSettings, _tmd__SetRelayOutputSettings, "tmd:SetRelayOutputSettings",     \
-    _tmd__SetRelayOutputSettingsResponse, "tmd:SetRelayOutputSettingsResponse")             \
-  X(SetRelayOutputState, _tds__SetRelayOutputState, "tds:SetRelayOutputState",             \
-    _tds__SetRelayOutputStateResponse, "tds:SetRelayOutputStateResponse")                   \
-  X(GetDigitalInputs, _tmd__GetDigitalInputs, "tmd:GetDigitalInputs", _tmd__GetDigitalInputsResponse, \
-    "tmd:GetDigitalInputsResponse")
+/* Operations on the records of the media and device services:
+ * X(service, operation, namespace of the records). */
+#define VESK_DEVICEIO_BORROWED(X)     \
+  X(tmd, GetAudioSources,     trt)    \
+  X(tmd, GetVideoSources,     trt)    \
+  X(tmd, GetRelayOutputs,     tds)    \
+  X(tmd, SetRelayOutputState, tds)
 
-VESK_DEVICEIO_RECORDS(VESK_STRUCT_X)
-VESK_DEVICEIO_MESSAGES(VESK_STRUCT_X)
-
-VESK_EXTERN_C_BEGIN
-#define VESK_DEVICEIO_DECLARE_OP(OP, REQ, REQTAG, RESP, RESPTAG) VESK_DECLARE_OPERATION(tmd, OP, REQ, RESP)
-VESK_DEVICEIO_OPERATIONS(VESK_DEVICEIO_DECLARE_OP)
-VESK_EXTERN_C_END
+#define VESK_DECLARE_RECORDS VESK_DEVICEIO_RECORDS
+#define VESK_DECLARE_OPERATIONS VESK_DEVICEIO_OPERATIONS
+#define VESK_DECLARE_BORROWED VESK_DEVICEIO_BORROWED
+#include "vesk/declare.h"
 
 #endif

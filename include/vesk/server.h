@@ -23,7 +23,6 @@ struct soap;
  * with SOAP_LEVEL before it costs memory or stack. */
 #define VESK_MAX_NESTING 64
 
-
 VESK_EXTERN_C_BEGIN
 
 /* Serve requests on the context's connection until keep-alive ends or an
@@ -32,12 +31,27 @@ VESK_EXTERN_C_BEGIN
 VESK_API int VeskOnvif_serve(struct soap *soap);
 
 /* Dispatch one request whose envelope, header and body start have been read.
- * Returns the skeleton's result, or 13 (no operation matched). */
+ * Returns the skeleton's result, or SOAP_NO_METHOD when no operation
+ * matches. */
 VESK_API int VeskOnvif_serve_request(struct soap *soap);
 
-/* Skip the element at the read position, whole.  Returns 0, or 6 at an end
- * tag, or the error that refused the element (8 must-understand, 3 strict
- * mode, SOAP envelope element or an element with an id attribute). */
+/* Opt in to compact envelopes on this context: each response's envelope
+ * declares only the namespace prefixes the response uses (those of its
+ * records and header blocks, of the QName values it carries such as fault
+ * subcodes, the envelope's own, xsi in nil-output mode) instead of every
+ * prefix of the context's namespace table; a response holding literal XML
+ * (extension elements or attributes, mixed content, a fault detail) or a
+ * prefix unknown to the library still declares the whole table.  URIs are
+ * the ones the whole table would declare (a SOAP 1.1 request gets SOAP 1.1
+ * envelope URIs).  Call once, after soap_set_namespaces; the setting goes
+ * with copies of the context.  Returns SOAP_OK or the runtime's plugin error
+ * code. */
+VESK_API int VeskOnvif_compact_namespaces(struct soap *soap);
+
+/* Skip the element at the read position, whole.  Returns SOAP_OK, or
+ * SOAP_NO_TAG at an end tag, or the error that refused the element
+ * (SOAP_MUSTUNDERSTAND; SOAP_TAG_MISMATCH in strict mode, for a SOAP
+ * envelope element or for an element with an id attribute). */
 VESK_API int soap_ignore_element(struct soap *soap);
 
 /* Exported for hosts that reference them; always 0, never read. */
@@ -45,10 +59,5 @@ VESK_API extern volatile int32_t loopmark;
 VESK_API extern volatile int32_t isdeathloop;
 
 VESK_EXTERN_C_END
-
-/* Declarations of an operation: its skeleton and the host's handler. */
-#define VESK_DECLARE_OPERATION(SVC, OP, REQ, RESP)                                   \
-  VESK_API int soap_serve___##SVC##__##OP(struct soap *);                             \
-  int __##SVC##__##OP(struct soap *, struct REQ *, struct RESP *);
 
 #endif

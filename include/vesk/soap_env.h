@@ -11,63 +11,63 @@
 struct soap;
 
 /* SOAP-ENV:Header.  Blocks marked MU go out with mustUnderstand. */
-#define VESK_FIELDS_SOAP_ENV__Header(F)                                      \
-  F(REC, wsd_AppSequence, "wsd-AppSequence", 0, tns__AppSequenceType)        \
-  F(REC, wsse__Security, "wsse:Security", VESK_MU_ROW, _wsse__Security)      \
-  F(STR, wsa__MessageID, "wsa:MessageID", 0, 0)                              \
-  F(REC, wsa__RelatesTo, "wsa:RelatesTo", 0, wsa__Relationship)              \
-  F(REC, wsa__From, "wsa:From", 0, wsa__EndpointReferenceType)               \
-  F(REC, wsa__ReplyTo, "wsa:ReplyTo", VESK_MU_ROW, wsa__EndpointReferenceType) \
-  F(REC, wsa__FaultTo, "wsa:FaultTo", VESK_MU_ROW, wsa__EndpointReferenceType) \
-  F(STR, wsa__To, "wsa:To", VESK_MU_ROW, 0)                                  \
-  F(STR, wsa__Action, "wsa:Action", VESK_MU_ROW, 0)                          \
-  F(STR, wsa5__MessageID, "wsa5:MessageID", 0, 0)                            \
-  F(REC, wsa5__RelatesTo, "wsa5:RelatesTo", 0, wsa5__RelatesToType)          \
-  F(REC, wsa5__From, "wsa5:From", 0, wsa5__EndpointReferenceType)            \
-  F(REC, wsa5__ReplyTo, "wsa5:ReplyTo", VESK_MU_ROW, wsa5__EndpointReferenceType) \
-  F(REC, wsa5__FaultTo, "wsa5:FaultTo", VESK_MU_ROW, wsa5__EndpointReferenceType) \
-  F(STR, wsa5__To, "wsa5:To", VESK_MU_ROW, 0)                                \
-  F(STR, wsa5__Action, "wsa5:Action", VESK_MU_ROW, 0)
+#define VESK_FIELDS_SOAP_ENV__Header(F)                                                    \
+  F(wsd_AppSequence, REC, PTR, 0, EL,      tns__AppSequenceType,        "wsd-AppSequence") \
+  F(wsse__Security,  REC, PTR, 0, EL | MU, _wsse__Security)                                \
+  F(wsa__MessageID,  STR, VAL, 0, EL,      0)                                              \
+  F(wsa__RelatesTo,  REC, PTR, 0, EL,      wsa__Relationship)                              \
+  F(wsa__From,       REC, PTR, 0, EL,      wsa__EndpointReferenceType)                     \
+  F(wsa__ReplyTo,    REC, PTR, 0, EL | MU, wsa__EndpointReferenceType)                     \
+  F(wsa__FaultTo,    REC, PTR, 0, EL | MU, wsa__EndpointReferenceType)                     \
+  F(wsa__To,         STR, VAL, 0, EL | MU, 0)                                              \
+  F(wsa__Action,     STR, VAL, 0, EL | MU, 0)                                              \
+  F(wsa5__MessageID, STR, VAL, 0, EL,      0)                                              \
+  F(wsa5__RelatesTo, REC, PTR, 0, EL,      wsa5__RelatesToType)                            \
+  F(wsa5__From,      REC, PTR, 0, EL,      wsa5__EndpointReferenceType)                    \
+  F(wsa5__ReplyTo,   REC, PTR, 0, EL | MU, wsa5__EndpointReferenceType)                    \
+  F(wsa5__FaultTo,   REC, PTR, 0, EL | MU, wsa5__EndpointReferenceType)                    \
+  F(wsa5__To,        STR, VAL, 0, EL | MU, 0)                                              \
+  F(wsa5__Action,    STR, VAL, 0, EL | MU, 0)
 
 /* SOAP-ENV:Detail (and SOAP 1.1 "detail"): the first child element, verbatim. */
 #define VESK_FIELDS_SOAP_ENV__Detail(F) \
-  F(HIDDEN_INT, __type, "", 0, 0)       \
-  F(HIDDEN_PTR, fault, "", 0, 0)        \
-  F(ANY, __any, "", 0, 0)
+  F(__type, INT,  VAL, 0, HIDE, 0)      \
+  F(fault,  VOID, PTR, 0, HIDE, 0)      \
+  F(__any,  ANY,  VAL, 0, EL,   0)
 
 /* SOAP-ENV:Code, with its recursive Subcode. */
-#define VESK_FIELDS_SOAP_ENV__Code(F)                   \
-  F(QNAME, SOAP_ENV__Value, "SOAP-ENV:Value", 0, 0)    \
-  F(REC, SOAP_ENV__Subcode, "SOAP-ENV:Subcode", 0, SOAP_ENV__Code)
+#define VESK_FIELDS_SOAP_ENV__Code(F)                     \
+  F(SOAP_ENV__Value,   QNAME, VAL, 0, EL, 0)              \
+  F(SOAP_ENV__Subcode, REC,   PTR, 0, EL, SOAP_ENV__Code)
 
-#define VESK_FIELDS_SOAP_ENV__Reason(F) F(STR, SOAP_ENV__Text, "SOAP-ENV:Text", 0, 0)
+#define VESK_FIELDS_SOAP_ENV__Reason(F) \
+  F(SOAP_ENV__Text, STR, VAL, 0, EL, 0)
 
 /* SOAP-ENV:Fault: SOAP 1.1 uses the first four fields, SOAP 1.2 the rest. */
-#define VESK_FIELDS_SOAP_ENV__Fault(F)                          \
-  F(QNAME, faultcode, "faultcode", 0, 0)                        \
-  F(STR, faultstring, "faultstring", 0, 0)                      \
-  F(STR, faultactor, "faultactor", 0, 0)                        \
-  F(REC, detail, "detail", 0, SOAP_ENV__Detail)                 \
-  F(REC, SOAP_ENV__Code, "SOAP-ENV:Code", 0, SOAP_ENV__Code)    \
-  F(REC, SOAP_ENV__Reason, "SOAP-ENV:Reason", 0, SOAP_ENV__Reason) \
-  F(STR, SOAP_ENV__Node, "SOAP-ENV:Node", 0, 0)                 \
-  F(STR, SOAP_ENV__Role, "SOAP-ENV:Role", 0, 0)                 \
-  F(REC, SOAP_ENV__Detail, "SOAP-ENV:Detail", 0, SOAP_ENV__Detail)
+#define VESK_FIELDS_SOAP_ENV__Fault(F)                                    \
+  F(faultcode,        QNAME, VAL, 0, EL, 0,                "faultcode")   \
+  F(faultstring,      STR,   VAL, 0, EL, 0,                "faultstring") \
+  F(faultactor,       STR,   VAL, 0, EL, 0,                "faultactor")  \
+  F(detail,           REC,   PTR, 0, EL, SOAP_ENV__Detail, "detail")      \
+  F(SOAP_ENV__Code,   REC,   PTR, 0, EL, SOAP_ENV__Code)                  \
+  F(SOAP_ENV__Reason, REC,   PTR, 0, EL, SOAP_ENV__Reason)                \
+  F(SOAP_ENV__Node,   STR,   VAL, 0, EL, 0)                               \
+  F(SOAP_ENV__Role,   STR,   VAL, 0, EL, 0)                               \
+  F(SOAP_ENV__Detail, REC,   PTR, 0, EL, SOAP_ENV__Detail)
 
-struct SOAP_ENV__Code;
-VESK_STRUCT(SOAP_ENV__Header)
-VESK_STRUCT(SOAP_ENV__Detail)
-VESK_STRUCT(SOAP_ENV__Code)
-VESK_STRUCT(SOAP_ENV__Reason)
-VESK_STRUCT(SOAP_ENV__Fault)
+/* The records of this header: X(record). */
+#define VESK_ENVELOPE_RECORDS(X) \
+  X(SOAP_ENV__Header)            \
+  X(SOAP_ENV__Detail)            \
+  X(SOAP_ENV__Code)              \
+  X(SOAP_ENV__Reason)            \
+  X(SOAP_ENV__Fault)
+
+#define VESK_DECLARE_RECORDS VESK_ENVELOPE_RECORDS
+#define VESK_DECLARE_FAMILIES VESK_ENVELOPE_RECORDS
+#include "vesk/declare.h"
 
 VESK_EXTERN_C_BEGIN
-
-VESK_DECLARE_FAMILY(SOAP_ENV__Header)
-VESK_DECLARE_FAMILY(SOAP_ENV__Detail)
-VESK_DECLARE_FAMILY(SOAP_ENV__Code)
-VESK_DECLARE_FAMILY(SOAP_ENV__Reason)
-VESK_DECLARE_FAMILY(SOAP_ENV__Fault)
 
 /* Basic values: byte, int, unsignedInt, unsignedLONG64 (no serialize),
  * string (all six), _QName (out, put, in, get). */
@@ -87,6 +87,7 @@ VESK_API int soap_out__QName(struct soap *, const char *, int, char *const *, co
 VESK_API int soap_put__QName(struct soap *, char *const *, const char *, const char *);
 VESK_API char **soap_in__QName(struct soap *, const char *, char **, const char *);
 VESK_API char **soap_get__QName(struct soap *, char **, const char *, const char *);
+#undef VESK_DECLARE_BASIC
 
 VESK_EXTERN_C_END
 

@@ -24,7 +24,7 @@
  *   - A fault whose FaultTo endpoint is refused goes back on the client's
  *     own connection.  A fault whose allowed FaultTo endpoint cannot be
  *     reached is dropped: the client has had its empty response, nothing
- *     else is sent (result 1000, SOAP_STOP).
+ *     else is sent (result SOAP_STOP).
  *   - The ActionNotSupported fault of a request that names no operation is
  *     never rerouted (no handler ran, so nobody authenticated the caller).
  * A rerouted message goes out as an HTTP POST on the new connection; the
@@ -61,8 +61,9 @@ typedef int (*soap_wsa_route_check_fn)(struct soap *soap, const char *endpoint);
 /* Plugin registration function for soap_register_plugin_arg. */
 VESK_API int soap_wsa(struct soap *soap, struct soap_plugin *plugin, void *arg);
 
-/* Installs the route check (null: refuse every reroute).  0, or 40 when the
- * plugin is not registered.  Copies of the context share it. */
+/* Installs the route check (null: refuse every reroute).  SOAP_OK, or
+ * SOAP_PLUGIN_ERROR when the plugin is not registered.  Copies of the
+ * context share it. */
 VESK_API int soap_wsa_set_route_check(struct soap *soap, soap_wsa_route_check_fn check);
 
 /* Request headers: a fresh header with MessageID, To and Action (copies; a
@@ -76,7 +77,7 @@ VESK_API int soap_wsa_add_ReplyTo(struct soap *soap, const char *reply_to);
 VESK_API int soap_wsa_add_NoReply(struct soap *soap);
 VESK_API int soap_wsa_add_FaultTo(struct soap *soap, const char *fault_to);
 
-/* A request without header: 42 and no fault.  Without wsa5:To or
+/* A request without header: SOAP_REQUIRED and no fault.  Without wsa5:To or
  * wsa5:Action: the "wsa5:MessageAddressingHeaderRequired" fault. */
 VESK_API int soap_wsa_check(struct soap *soap);
 
@@ -94,8 +95,8 @@ VESK_API int soap_wsa_receiver_fault_subcode(struct soap *soap, const char *subc
                                              const char *detail);
 
 /* The addressing fault `code` with `info` (problem header, IRI or action)
- * recorded in the fault's detail; always 12 (a code outside the enumeration
- * raises nothing). */
+ * recorded in the fault's detail; always SOAP_FAULT (a code outside the
+ * enumeration raises nothing). */
 VESK_API int soap_wsa_error(struct soap *soap, enum wsa5__FaultCodesType code, const char *info);
 
 /* Reads back an addressing fault held in the context: its code and (when

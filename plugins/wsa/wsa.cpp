@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "core/codec.h"
 #include "vesk/soap_env.h"
 
 extern "C" {
@@ -28,9 +29,9 @@ const char *soap_wsa_faultAction = "http://www.w3.org/2005/08/addressing/soap/fa
 namespace {
 
 // Type numbers of the typed detail the addressing faults record.
-constexpr int kTypeProblemHeaderQName = 113;
-constexpr int kTypeProblemIRI = 114;
-constexpr int kTypeProblemAction = 115;
+constexpr int kTypeProblemHeaderQName = vesk::kTypeProblemQName;
+using vesk::kTypeProblemAction;
+using vesk::kTypeProblemIRI;
 
 // ---- plugin data -----------------------------------------------------------
 

@@ -2,10 +2,10 @@
 // device, device-IO and plus services).
 #pragma once
 
+#include "core/skeleton.h"
 #include "schema/common.h"
 #include "vesk/relay.h"
 
-VESK_ENUM_DECL(tt__RelayMode)
-VESK_ENUM_DECL(tt__RelayIdleState)
-VESK_ENUM_DECL(tt__RelayLogicalState)
-VESK_RELAY_RECORDS(VESK_DESC_DECL_X)
+VESK_RELAY_ENUMS(VESK_ENUM_DECL)
+VESK_RELAY_RECORDS(VESK_DESC_DECL)
+VESK_RELAY_OPERATIONS(VESK_MESSAGES_DECL)

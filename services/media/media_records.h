@@ -2,14 +2,13 @@
 // embed them (PTZ, imaging, device IO, replay, plus).
 #pragma once
 
+#include "core/skeleton.h"
 #include "schema/common.h"
 #include "vesk/media.h"
 
-#define VESK_ENUM_DECL_X(NAME, TYPE) VESK_ENUM_DECL(NAME)
-VESK_MEDIA_ENUMS(VESK_ENUM_DECL_X)
-VESK_MEDIA_TRANSPORT(VESK_DESC_DECL_X)
-VESK_MEDIA_RECORDS(VESK_DESC_DECL_X)
-VESK_MEDIA_MESSAGES(VESK_DESC_DECL_X)
+VESK_MEDIA_ENUMS(VESK_ENUM_DECL)
+VESK_MEDIA_RECORDS(VESK_DESC_DECL)
+VESK_MEDIA_OPERATIONS(VESK_MESSAGES_DECL)
 
 namespace vesk {
 // Deepest nesting of "tt:Tunnel" elements the transport reader accepts below

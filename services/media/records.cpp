@@ -2,8 +2,7 @@
 // options and on-screen display.
 #include "services/media/media_records.h"
 
-#define VESK_DESCRIBE_ENUM_X(NAME, TYPE) VESK_DESCRIBE_ENUM(NAME, TYPE, false)
-VESK_MEDIA_ENUMS(VESK_DESCRIBE_ENUM_X)
+VESK_MEDIA_ENUMS(VESK_DESCRIBE_ENUM)
 
 namespace {
 
@@ -25,6 +24,8 @@ int read_transport(struct soap *soap, const char *tag, void *rec) {
 
 }  // namespace
 
-VESK_DESCRIBE_EX(tt__Transport, "tt:Transport", read_transport, nullptr, nullptr)
-VESK_MEDIA_RECORDS(VESK_DESCRIBE_X)
-VESK_MEDIA_MESSAGES(VESK_DESCRIBE_X)
+template <>
+constexpr vesk::Hooks vesk::hooks<struct tt__Transport> = {read_transport};
+
+VESK_MEDIA_RECORDS(VESK_DESCRIBE)
+VESK_MEDIA_OPERATIONS(VESK_DESCRIBE_MESSAGES)

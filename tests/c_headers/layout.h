@@ -6,7 +6,8 @@
 extern "C" {
 #endif
 struct vesk_c_layout {
-  const char *name; /* the record's struct name */
+  const char *name;   /* the record's struct name */
+  const char *fields; /* the field names of its rows, in order, each followed by a space */
   /* Fills out[] with the offset of each row of the field list, in order, and
    * *size with sizeof; returns the number of rows. */
   size_t (*layout)(size_t *out, size_t *size);

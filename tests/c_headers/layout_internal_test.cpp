@@ -1,42 +1,22 @@
 // The record layouts a C host compiles from the public headers agree with the
-// C++ view of the same structs and with the library's field tables, row by row.
+// C++ view of the same structs and with the library's field tables, row by
+// row; and every public record keeps the field names, order and wire names
+// pinned in record_fields.txt.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "c_headers/layout.h"
+#include "c_headers/records.h"
 #include "core/codec.h"
-#include "schema/common.h"
-#include "vesk/device.h"
-#include "vesk/soap_env.h"
-#include "services/device/relay.h"
-#include "services/deviceio/deviceio_records.h"
-#include "services/imaging/imaging_records.h"
-#include "services/media/media_records.h"
-#include "vesk/device_config.h"
 
-#define CXX_SERVICE_RECORDS(X)                                                      \
-  VESK_CAPABILITY_RECORDS(X) VESK_NETWORK_RECORDS(X) VESK_RELAY_RECORDS(X)          \
-  VESK_MEDIA_RECORDS(X) VESK_MEDIA_MESSAGES(X) VESK_MEDIA_TRANSPORT(X)              \
-  VESK_IMAGING_RECORDS(X) VESK_IMAGING_MESSAGES(X) VESK_DEVICEIO_RECORDS(X) VESK_DEVICEIO_MESSAGES(X)
-
-VESK_DEVICE_RECORDS(VESK_DESC_DECL_X)
-CXX_SERVICE_RECORDS(VESK_DESC_DECL_X)
-#ifdef VESK_HEADER_RECORDS
-#define DESC_DECL_X3(NAME, TYPE, TAG) VESK_DESC_DECL(NAME)
-#define CXX_HEADER_ENTRIES VESK_HEADER_RECORDS(CXX_ENTRY_X3)
-VESK_HEADER_RECORDS(DESC_DECL_X3)
-#else
-#define CXX_HEADER_ENTRIES VESK_HEADER_BLOCKS(CXX_ENTRY)
-VESK_HEADER_BLOCKS(VESK_DESC_DECL)
-#endif
-VESK_DESC_DECL(SOAP_ENV__Header)
-VESK_DESC_DECL(SOAP_ENV__Detail)
-VESK_DESC_DECL(SOAP_ENV__Code)
-VESK_DESC_DECL(SOAP_ENV__Reason)
-VESK_DESC_DECL(SOAP_ENV__Fault)
+#define CXX_DECL_OP(SVC, OP) VESK_DESC_DECL(_##SVC##__##OP) VESK_DESC_DECL(_##SVC##__##OP##Response)
+VESK_TEST_RECORDS(VESK_DESC_DECL)
+VESK_TEST_OPERATIONS(CXX_DECL_OP)
 
 namespace {
 
@@ -46,21 +26,18 @@ struct CxxLayout {
   size_t size;
 };
 
-#define CXX_ROW(K, f, w, m, a) offsetof(R_, f),
-#define CXX_ENTRY(NAME)                                                                   \
+#define CXX_ROW(f, ...) offsetof(R_, f),
+#define CXX_ENTRY_OF(NAME, ROW)                                                             \
   {#NAME, [] {                                                                              \
      using R_ = struct NAME;                                                                \
-     return CxxLayout{&vesk_desc_##NAME, {VESK_FIELDS_##NAME(CXX_ROW)}, sizeof(R_)};        \
+     return CxxLayout{&vesk_desc_##NAME, {VESK_FIELDS_##NAME(ROW)}, sizeof(R_)};            \
    }()},
-#define CXX_ENTRY_X(NAME, TYPE) CXX_ENTRY(NAME)
-#define CXX_ENTRY_X3(NAME, TYPE, TAG) CXX_ENTRY(NAME)
+#define CXX_ENTRY(NAME, ...) CXX_ENTRY_OF(NAME, CXX_ROW)
+#define CXX_ENTRY_OP(SVC, OP) CXX_ENTRY(_##SVC##__##OP) CXX_ENTRY(_##SVC##__##OP##Response)
 
 const std::map<std::string, CxxLayout> &cxx_layouts() {
   static const std::map<std::string, CxxLayout> m = {
-      VESK_COMMON_RECORDS(CXX_ENTRY_X) VESK_DEVICE_RECORDS(CXX_ENTRY_X) CXX_SERVICE_RECORDS(CXX_ENTRY_X)
-      CXX_HEADER_ENTRIES
-      CXX_ENTRY(SOAP_ENV__Header) CXX_ENTRY(SOAP_ENV__Detail) CXX_ENTRY(SOAP_ENV__Code)
-      CXX_ENTRY(SOAP_ENV__Reason) CXX_ENTRY(SOAP_ENV__Fault)};
+      VESK_TEST_RECORDS(CXX_ENTRY) VESK_TEST_OPERATIONS(CXX_ENTRY_OP)};
   return m;
 }
 
@@ -90,6 +67,48 @@ TEST(CLayout, EveryRecordMatchesCxxAndFieldTable) {
     }
   }
   EXPECT_EQ(seen, cxx.size());
+}
+
+// record_fields.txt: one line per record, "name field=wire ...", the fields
+// in memory order; lines starting with '#' are comments.
+std::map<std::string, std::string> pinned_records() {
+  std::map<std::string, std::string> m;
+  std::ifstream in(VESK_SOURCE_DIR "/tests/c_headers/record_fields.txt");
+  EXPECT_TRUE(in.good()) << "cannot read record_fields.txt";
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t space = line.find(' ');
+    m[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+  }
+  return m;
+}
+
+// The names a host compiles against and the library's wire names, "field=wire ...".
+std::string fields_of(const vesk_c_layout &c, const vesk::RecordDesc &d) {
+  std::istringstream names(c.fields);
+  std::string out, name;
+  for (const vesk::FieldDesc *f = d.fields; names >> name; ++f) {
+    if (!out.empty()) out += ' ';
+    out += name + "=" + (f->name ? f->name : "(missing)");
+  }
+  return out;
+}
+
+TEST(CLayout, EveryRecordKeepsItsPinnedFields) {
+  const auto pinned = pinned_records();
+  const auto &cxx = cxx_layouts();
+  size_t seen = 0;
+  for (const vesk_c_layout *c = vesk_c_layouts; c->name; ++c) {
+    SCOPED_TRACE(c->name);
+    auto p = pinned.find(c->name);
+    if (p == pinned.end()) {
+      ADD_FAILURE() << "not in record_fields.txt";
+      continue;
+    }
+    ++seen;
+    EXPECT_EQ(fields_of(*c, *cxx.at(c->name).desc), p->second);
+  }
+  EXPECT_EQ(seen, pinned.size()) << "record_fields.txt names records the headers do not declare";
 }
 
 TEST(CLayout, ScalarsAndEntryPoints) {

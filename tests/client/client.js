@@ -35,6 +35,18 @@ function call(cam, name, ...args) {
   });
 }
 
+// Like call, with every result the callback gets (err aside), as an array.
+function callAll(cam, name, ...args) {
+  return new Promise((resolve, reject) => {
+    cam[name](...args, (err, ...results) => {
+      if (err) reject(new Error(name + ': ' + (err.message || err)));
+      else resolve(results);
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 function get(url, headers = {}) {
   return new Promise((resolve, reject) => {
     http
@@ -160,6 +172,60 @@ async function main() {
   await call(cam, 'setImagingSettings', { token: sourceToken, brightness });
   const after = await call(cam, 'getImagingSettings', { token: sourceToken });
   check(Number(after.brightness) === brightness, 'setImagingSettings did not stick: ' + JSON.stringify(after));
+
+  // PTZ: the node with its spaces and limits, the configuration and its
+  // options, a continuous move stopped, a preset stored where the move
+  // ended, recalled and removed.
+  const nodes = await call(cam, 'getNodes');
+  const nodeTokens = Object.keys(nodes || {});
+  check(nodeTokens.length === 1, 'getNodes: ' + JSON.stringify(nodes));
+  const node = nodes[nodeTokens[0]];
+  check(node.supportedPTZSpaces && node.supportedPTZSpaces.continuousPanTiltVelocitySpace &&
+    Number(node.maximumNumberOfPresets) > 0, 'getNodes: ' + JSON.stringify(node));
+  const configurations = await call(cam, 'getConfigurations');
+  const configNames = Object.keys(configurations || {});
+  check(configNames.length === 1, 'getConfigurations: ' + JSON.stringify(configurations));
+  const ptzConfig = configurations[configNames[0]];
+  check(ptzConfig.token && ptzConfig.nodeToken === nodeTokens[0] && ptzConfig.panTiltLimits && ptzConfig.zoomLimits,
+    'getConfigurations: ' + JSON.stringify(ptzConfig));
+  const ptzOptions = await call(cam, 'getConfigurationOptions', ptzConfig.token);
+  check(ptzOptions.spaces.continuous.x.min === -1 && ptzOptions.spaces.continuous.x.max === 1 &&
+    ptzOptions.spaces.absolute.x.uri && ptzOptions.ptzTimeout.min,
+    'getConfigurationOptions: ' + JSON.stringify(ptzOptions));
+  await call(cam, 'continuousMove', { x: 1, y: 0.5, zoom: 0.5, timeout: 5000 });
+  await sleep(300);
+  await call(cam, 'stop', {});
+  const presetName = 'Client preset';
+  await call(cam, 'setPreset', { presetName });
+  const [presets, presetsByToken] = await callAll(cam, 'getPresets', {});
+  const presetToken = presets && presets[presetName];
+  check(presetToken, 'getPresets: no ' + presetName + ' in ' + JSON.stringify(presets));
+  const stored = presetsByToken[presetToken].PTZPosition;
+  check(stored && stored.panTilt && Number(stored.panTilt.$.x) > 0, 'the preset holds no moved position: ' +
+    JSON.stringify(presetsByToken[presetToken]));
+  await call(cam, 'gotoPreset', { preset: presetToken, speed: { x: 1, y: 1, zoom: 1 } });
+  await call(cam, 'removePreset', { presetToken });
+  const [left] = await callAll(cam, 'getPresets', {});
+  check(!(presetName in (left || {})), 'removePreset left ' + JSON.stringify(left));
+
+  // Events: the topic set, then a pull-point subscription pulled twice (the
+  // initial property states at once, then the simulated motion, which the
+  // camera parks the pull for), renewed and ended.
+  const props = await call(cam, 'getEventProperties');
+  check(props && props.topicSet && JSON.stringify(props.topicSet).includes('motionAlarm'),
+    'getEventProperties: ' + JSON.stringify(props));
+  const subscription = await call(cam, 'createPullPointSubscription');
+  const address = subscription.subscriptionReference.address;
+  check(address.hostname === host && Number(address.port) === Number(port) && address.pathname.startsWith('/onvif/events/'),
+    'createPullPointSubscription: ' + JSON.stringify(subscription));
+  const messages = (r) => (r && r.notificationMessage ? [].concat(r.notificationMessage) : []);
+  const initial = await call(cam, 'pullMessages', {});
+  check(messages(initial).length >= 1, 'pullMessages: no initial states in ' + JSON.stringify(initial));
+  const renewed = await call(cam, 'renew', {});
+  check(renewed && renewed.terminationTime, 'renew: ' + JSON.stringify(renewed));
+  const motion = await call(cam, 'pullMessages', {});
+  check(JSON.stringify(messages(motion)).includes('MotionAlarm'), 'pullMessages: no motion in ' + JSON.stringify(motion));
+  await call(cam, 'unsubscribe');
 
   console.log('all calls succeeded');
 }

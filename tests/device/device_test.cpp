@@ -5,33 +5,11 @@
 #include <cstring>
 
 #include "support/fixture.h"
+#include "support/records.h"
 
 using namespace vesk_test;
 
 namespace {
-
-template <typename T>
-T *fresh(struct soap *soap) {
-  auto *p = static_cast<T *>(soap_malloc(soap, sizeof(T)));
-  std::memset(p, 0, sizeof(T));
-  return p;
-}
-char *text(const char *s) { return const_cast<char *>(s); }
-
-// Enumeration fields may hold codes outside their C++ enum's range (the wire
-// allows any number outside strict mode); touch them as the int they are.
-template <typename E>
-int code_of(const E &field) {
-  static_assert(sizeof(E) == sizeof(int));
-  int v;
-  std::memcpy(&v, &field, sizeof v);
-  return v;
-}
-template <typename E>
-void set_code(E &field, int v) {
-  static_assert(sizeof(E) == sizeof(int));
-  std::memcpy(&field, &v, sizeof v);
-}
 
 const char kSetTime[] = "<tds:SetSystemDateAndTime>";
 const char kSetTimeEnd[] = "</tds:SetSystemDateAndTime>";
@@ -278,21 +256,21 @@ TEST_F(Served, GetDeviceInformation) {
 
 TEST_F(Served, GetSystemDateAndTimeWritesEveryPart) {
   set_hook("tds:GetSystemDateAndTime", [](struct soap *soap, void *, void *rs) {
-    auto *t = fresh<tt__SystemDateTime>(soap);
+    auto *t = make<tt__SystemDateTime>(soap);
     t->DateTimeType = tt__SetDateTimeType__NTP;
     set_code(t->DaylightSavings, 5);  // any nonzero value is true
-    t->TimeZone = fresh<tt__TimeZone>(soap);
+    t->TimeZone = make<tt__TimeZone>(soap);
     t->TimeZone->TZ = text("CET-1CEST,M3.5.0,M10.5.0/3");
-    t->UTCDateTime = fresh<tt__DateTime>(soap);
-    t->UTCDateTime->Time = fresh<tt__Time>(soap);
+    t->UTCDateTime = make<tt__DateTime>(soap);
+    t->UTCDateTime->Time = make<tt__Time>(soap);
     *t->UTCDateTime->Time = {8, 30, 0};
-    t->UTCDateTime->Date = fresh<tt__Date>(soap);
+    t->UTCDateTime->Date = make<tt__Date>(soap);
     *t->UTCDateTime->Date = {2024, 2, 29};
-    t->LocalDateTime = fresh<tt__DateTime>(soap);
-    t->LocalDateTime->Time = fresh<tt__Time>(soap);
+    t->LocalDateTime = make<tt__DateTime>(soap);
+    t->LocalDateTime->Time = make<tt__Time>(soap);
     *t->LocalDateTime->Time = {9, 30, 0};
     t->LocalDateTime->Date = t->UTCDateTime->Date;
-    t->Extension = fresh<tt__SystemDateTimeExtension>(soap);
+    t->Extension = make<tt__SystemDateTimeExtension>(soap);
     static char *ext[] = {text("<x:Leap xmlns:x=\"urn:test:x\">1</x:Leap>")};
     t->Extension->__size = 1;
     t->Extension->__any = ext;
@@ -318,7 +296,7 @@ TEST_F(Served, GetSystemDateAndTimeWritesEveryPart) {
   EXPECT_EQ(text_of(minimal.response, "tds:SystemDateAndTime"),
             "<tt:DateTimeType>Manual</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>");
   set_hook("tds:GetSystemDateAndTime", [](struct soap *soap, void *, void *rs) {
-    auto *t = fresh<tt__SystemDateTime>(soap);
+    auto *t = make<tt__SystemDateTime>(soap);
     set_code(t->DateTimeType, 5);
     static_cast<_tds__GetSystemDateAndTimeResponse *>(rs)->SystemDateAndTime = t;
     return 0;
@@ -364,7 +342,7 @@ TEST_F(Served, GetScopesWritesEntries) {
       auto *r = static_cast<_tds__GetScopesResponse *>(rs);
       r->__sizeScopes = c.size;
       if (c.array) {
-        r->Scopes = fresh<tt__Scope>(soap);
+        r->Scopes = make<tt__Scope>(soap);
         set_code(r->Scopes->ScopeDef, c.def);
         r->Scopes->ScopeItem = text("s");
       }

@@ -8,28 +8,14 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/records.h"
 
 using namespace vesk_test;
 
 namespace {
 
-template <typename T>
-T *fresh(struct soap *soap, int n = 1) {
-  auto *p = static_cast<T *>(soap_malloc(soap, sizeof(T) * n));
-  std::memset(p, 0, sizeof(T) * n);
-  return p;
-}
-char *text(const char *s) { return const_cast<char *>(s); }
-xsd__boolean *yes(struct soap *soap) {
-  auto *b = fresh<xsd__boolean>(soap);
-  *b = xsd__boolean__true_;
-  return b;
-}
-int *number(struct soap *soap, int v) {
-  auto *i = fresh<int>(soap);
-  *i = v;
-  return i;
-}
+xsd__boolean *yes(struct soap *soap) { return value(soap, xsd__boolean__true_); }
+int *number(struct soap *soap, int v) { return value(soap, v); }
 
 // An enumeration field as the int the reader stored (codes outside the
 // map are held as they came, so they are read back as ints).
@@ -58,7 +44,7 @@ std::string respond(const char *operation, const std::string &body, std::functio
 // ---- sample responses: what a camera with every service answers ----------
 
 tt__OnvifVersion *version(struct soap *soap, int major, int minor) {
-  auto *v = fresh<tt__OnvifVersion>(soap);
+  auto *v = make<tt__OnvifVersion>(soap);
   v->Major = major;
   v->Minor = minor;
   return v;
@@ -66,11 +52,11 @@ tt__OnvifVersion *version(struct soap *soap, int major, int minor) {
 
 void sample_services(struct soap *soap, _tds__GetServicesResponse *r) {
   r->__sizeService = 2;
-  r->Service = fresh<tds__Service>(soap, 2);
+  r->Service = make<tds__Service>(soap, 2);
   r->Service[0].Namespace = text("http://www.onvif.org/ver10/device/wsdl");
   r->Service[0].XAddr = text("http://192.0.2.7:8080/onvif/device_service");
   r->Service[0].Version = version(soap, 2, 40);
-  r->Service[0].Capabilities = fresh<_tds__Service_Capabilities>(soap);
+  r->Service[0].Capabilities = make<_tds__Service_Capabilities>(soap);
   r->Service[0].Capabilities->__any =
       text("<tds:Capabilities><tds:Network NTP=\"1\"/><tds:Security UsernameToken=\"true\"/>"
            "<tds:System DiscoveryBye=\"true\"/></tds:Capabilities>");
@@ -80,114 +66,114 @@ void sample_services(struct soap *soap, _tds__GetServicesResponse *r) {
 }
 
 void sample_service_capabilities(struct soap *soap, _tds__GetServiceCapabilitiesResponse *r) {
-  auto *c = fresh<tds__DeviceServiceCapabilities>(soap);
-  c->Network = fresh<tds__NetworkCapabilities>(soap);
+  auto *c = make<tds__DeviceServiceCapabilities>(soap);
+  c->Network = make<tds__NetworkCapabilities>(soap);
   c->Network->NTP = number(soap, 2);
   c->Network->ZeroConfiguration = yes(soap);
-  c->Security = fresh<tds__SecurityCapabilities>(soap);
+  c->Security = make<tds__SecurityCapabilities>(soap);
   c->Security->UsernameToken = yes(soap);
   c->Security->TLS1_x002e2 = yes(soap);
-  c->Security->X_x002e509Token = fresh<xsd__boolean>(soap);
+  c->Security->X_x002e509Token = make<xsd__boolean>(soap);
   c->Security->SupportedEAPMethods = text("13 25");
   c->Security->MaxUsers = number(soap, 8);
-  c->System = fresh<tds__SystemCapabilities>(soap);
+  c->System = make<tds__SystemCapabilities>(soap);
   c->System->DiscoveryBye = yes(soap);
   c->System->HttpSystemLogging = yes(soap);
-  c->Misc = fresh<tds__MiscCapabilities>(soap);
+  c->Misc = make<tds__MiscCapabilities>(soap);
   c->Misc->AuxiliaryCommands = text("tt:Wiper|On tt:Wiper|Off");
   r->Capabilities = c;
 }
 
 void sample_capabilities(struct soap *soap, _tds__GetCapabilitiesResponse *r) {
-  auto *c = fresh<tt__Capabilities>(soap);
-  c->Analytics = fresh<tt__AnalyticsCapabilities>(soap);
+  auto *c = make<tt__Capabilities>(soap);
+  c->Analytics = make<tt__AnalyticsCapabilities>(soap);
   c->Analytics->XAddr = text("http://192.0.2.7/onvif/analytics");
   c->Analytics->RuleSupport = xsd__boolean__true_;
-  auto *d = c->Device = fresh<tt__DeviceCapabilities>(soap);
+  auto *d = c->Device = make<tt__DeviceCapabilities>(soap);
   d->XAddr = text("http://192.0.2.7/onvif/device_service");
-  d->Network = fresh<tt__NetworkCapabilities>(soap);
+  d->Network = make<tt__NetworkCapabilities>(soap);
   d->Network->IPVersion6 = yes(soap);
-  d->Network->Extension = fresh<tt__NetworkCapabilitiesExtension>(soap);
-  d->Network->Extension->Dot11Configuration = fresh<xsd__boolean>(soap);
-  d->System = fresh<tt__SystemCapabilities>(soap);
+  d->Network->Extension = make<tt__NetworkCapabilitiesExtension>(soap);
+  d->Network->Extension->Dot11Configuration = make<xsd__boolean>(soap);
+  d->System = make<tt__SystemCapabilities>(soap);
   d->System->DiscoveryBye = xsd__boolean__true_;
   d->System->FirmwareUpgrade = xsd__boolean__true_;
   d->System->__sizeSupportedVersions = 2;
-  d->System->SupportedVersions = fresh<tt__OnvifVersion>(soap, 2);
+  d->System->SupportedVersions = make<tt__OnvifVersion>(soap, 2);
   d->System->SupportedVersions[0] = {2, 4};
   d->System->SupportedVersions[1] = {2, 2};
-  d->System->Extension = fresh<tt__SystemCapabilitiesExtension>(soap);
+  d->System->Extension = make<tt__SystemCapabilitiesExtension>(soap);
   d->System->Extension->HttpSystemLogging = yes(soap);
-  d->IO = fresh<tt__IOCapabilities>(soap);
+  d->IO = make<tt__IOCapabilities>(soap);
   d->IO->InputConnectors = number(soap, 0);
   d->IO->RelayOutputs = number(soap, 2);
-  d->Security = fresh<tt__SecurityCapabilities>(soap);
+  d->Security = make<tt__SecurityCapabilities>(soap);
   d->Security->TLS1_x002e2 = xsd__boolean__true_;
-  d->Security->Extension = fresh<tt__SecurityCapabilitiesExtension>(soap);
-  d->Security->Extension->Extension = fresh<tt__SecurityCapabilitiesExtension2>(soap);
+  d->Security->Extension = make<tt__SecurityCapabilitiesExtension>(soap);
+  d->Security->Extension->Extension = make<tt__SecurityCapabilitiesExtension2>(soap);
   d->Security->Extension->Extension->__sizeSupportedEAPMethod = 1;
   d->Security->Extension->Extension->SupportedEAPMethod = number(soap, 13);
-  c->Events = fresh<tt__EventCapabilities>(soap);
+  c->Events = make<tt__EventCapabilities>(soap);
   c->Events->XAddr = text("http://192.0.2.7/onvif/event_service");
   c->Events->WSPullPointSupport = xsd__boolean__true_;
-  c->Imaging = fresh<tt__ImagingCapabilities>(soap);
+  c->Imaging = make<tt__ImagingCapabilities>(soap);
   c->Imaging->XAddr = text("http://192.0.2.7/onvif/imaging_service");
-  c->Media = fresh<tt__MediaCapabilities>(soap);
+  c->Media = make<tt__MediaCapabilities>(soap);
   c->Media->XAddr = text("http://192.0.2.7/onvif/media_service");
-  c->Media->StreamingCapabilities = fresh<tt__RealTimeStreamingCapabilities>(soap);
-  c->Media->StreamingCapabilities->RTP_USCORETCP = yes(soap);
-  c->Media->Extension = fresh<tt__MediaCapabilitiesExtension>(soap);
-  c->Media->Extension->ProfileCapabilities = fresh<tt__ProfileCapabilities>(soap);
+  c->Media->StreamingCapabilities = make<tt__RealTimeStreamingCapabilities>(soap);
+  c->Media->StreamingCapabilities->RTP_TCP = yes(soap);
+  c->Media->Extension = make<tt__MediaCapabilitiesExtension>(soap);
+  c->Media->Extension->ProfileCapabilities = make<tt__ProfileCapabilities>(soap);
   c->Media->Extension->ProfileCapabilities->MaximumNumberOfProfiles = 4;
-  c->PTZ = fresh<tt__PTZCapabilities>(soap);
+  c->PTZ = make<tt__PTZCapabilities>(soap);
   c->PTZ->XAddr = text("http://192.0.2.7/onvif/ptz_service");
-  auto *x = c->Extension = fresh<tt__CapabilitiesExtension>(soap);
-  x->Plus = fresh<tvxt__Plus>(soap);
+  auto *x = c->Extension = make<tt__CapabilitiesExtension>(soap);
+  x->Plus = make<tvxt__Plus>(soap);
   x->Plus->XAddr = text("http://192.0.2.7/onvif/plus_service");
   x->Plus->H265 = xsd__boolean__true_;
-  x->DeviceIO = fresh<tt__DeviceIOCapabilities>(soap);
+  x->DeviceIO = make<tt__DeviceIOCapabilities>(soap);
   x->DeviceIO->XAddr = text("http://192.0.2.7/onvif/deviceio_service");
   x->DeviceIO->RelayOutputs = 2;
-  x->Recording = fresh<tt__RecordingCapabilities>(soap);
+  x->Recording = make<tt__RecordingCapabilities>(soap);
   x->Recording->XAddr = text("http://192.0.2.7/onvif/recording_service");
   x->Recording->MaxStringLength = 64;
-  x->Search = fresh<tt__SearchCapabilities>(soap);
+  x->Search = make<tt__SearchCapabilities>(soap);
   x->Search->XAddr = text("http://192.0.2.7/onvif/search_service");
-  x->Replay = fresh<tt__ReplayCapabilities>(soap);
+  x->Replay = make<tt__ReplayCapabilities>(soap);
   x->Replay->XAddr = text("http://192.0.2.7/onvif/replay_service");
-  x->Receiver = fresh<tt__ReceiverCapabilities>(soap);
+  x->Receiver = make<tt__ReceiverCapabilities>(soap);
   x->Receiver->XAddr = text("http://192.0.2.7/onvif/receiver_service");
-  x->Receiver->RTP_USCOREMulticast = xsd__boolean__true_;
+  x->Receiver->RTP_Multicast = xsd__boolean__true_;
   x->Receiver->SupportedReceivers = 4;
   x->Receiver->MaximumRTSPURILength = 256;
   r->Capabilities = c;
 }
 
 void sample_hostname(struct soap *soap, _tds__GetHostnameResponse *r) {
-  r->HostnameInformation = fresh<tt__HostnameInformation>(soap);
+  r->HostnameInformation = make<tt__HostnameInformation>(soap);
   r->HostnameInformation->Name = text("camera-7");
 }
 
 tt__IPAddress ipv4(const char *address) { return {tt__IPType__IPv4, text(address), nullptr}; }
 
 void sample_dns(struct soap *soap, _tds__GetDNSResponse *r) {
-  auto *d = r->DNSInformation = fresh<tt__DNSInformation>(soap);
+  auto *d = r->DNSInformation = make<tt__DNSInformation>(soap);
   d->FromDHCP = xsd__boolean__true_;
   d->__sizeSearchDomain = 1;
-  d->SearchDomain = fresh<char *>(soap);
+  d->SearchDomain = make<char *>(soap);
   d->SearchDomain[0] = text("example.com");
   d->__sizeDNSFromDHCP = 1;
-  d->DNSFromDHCP = fresh<tt__IPAddress>(soap);
+  d->DNSFromDHCP = make<tt__IPAddress>(soap);
   d->DNSFromDHCP[0] = ipv4("192.0.2.1");
   d->__sizeDNSManual = 1;
-  d->DNSManual = fresh<tt__IPAddress>(soap);
+  d->DNSManual = make<tt__IPAddress>(soap);
   d->DNSManual[0] = {tt__IPType__IPv6, nullptr, text("2001:db8::1")};
 }
 
 void sample_ntp(struct soap *soap, _tds__GetNTPResponse *r) {
-  auto *n = r->NTPInformation = fresh<tt__NTPInformation>(soap);
+  auto *n = r->NTPInformation = make<tt__NTPInformation>(soap);
   n->__sizeNTPManual = 2;
-  n->NTPManual = fresh<tt__NetworkHost>(soap, 2);
+  n->NTPManual = make<tt__NetworkHost>(soap, 2);
   n->NTPManual[0].Type = tt__NetworkHostType__DNS;
   n->NTPManual[0].DNSname = text("pool.ntp.org");
   n->NTPManual[1].Type = tt__NetworkHostType__IPv4;
@@ -198,53 +184,53 @@ tt__PrefixedIPv4Address prefixed4(const char *a, int n) { return {text(a), n}; }
 
 void sample_interfaces(struct soap *soap, _tds__GetNetworkInterfacesResponse *r) {
   r->__sizeNetworkInterfaces = 1;
-  auto *i = r->NetworkInterfaces = fresh<tt__NetworkInterface>(soap);
+  auto *i = r->NetworkInterfaces = make<tt__NetworkInterface>(soap);
   i->token = text("eth0");
   i->Enabled = xsd__boolean__true_;
-  i->Info = fresh<tt__NetworkInterfaceInfo>(soap);
+  i->Info = make<tt__NetworkInterfaceInfo>(soap);
   i->Info->Name = text("eth0");
   i->Info->HwAddress = text("02:00:00:00:00:07");
   i->Info->MTU = number(soap, 1500);
-  i->Link = fresh<tt__NetworkInterfaceLink>(soap);
-  i->Link->AdminSettings = fresh<tt__NetworkInterfaceConnectionSetting>(soap);
+  i->Link = make<tt__NetworkInterfaceLink>(soap);
+  i->Link->AdminSettings = make<tt__NetworkInterfaceConnectionSetting>(soap);
   *i->Link->AdminSettings = {xsd__boolean__true_, 100, tt__Duplex__Full};
-  i->Link->OperSettings = fresh<tt__NetworkInterfaceConnectionSetting>(soap);
+  i->Link->OperSettings = make<tt__NetworkInterfaceConnectionSetting>(soap);
   *i->Link->OperSettings = {xsd__boolean__true_, 100, tt__Duplex__Half};
   i->Link->InterfaceType = 6;
-  i->IPv4 = fresh<tt__IPv4NetworkInterface>(soap);
+  i->IPv4 = make<tt__IPv4NetworkInterface>(soap);
   i->IPv4->Enabled = xsd__boolean__true_;
-  auto *c4 = i->IPv4->Config = fresh<tt__IPv4Configuration>(soap);
+  auto *c4 = i->IPv4->Config = make<tt__IPv4Configuration>(soap);
   c4->__sizeManual = 2;
-  c4->Manual = fresh<tt__PrefixedIPv4Address>(soap, 2);
+  c4->Manual = make<tt__PrefixedIPv4Address>(soap, 2);
   c4->Manual[0] = prefixed4("192.0.2.7", 24);
   c4->Manual[1] = prefixed4("198.51.100.7", 16);
-  c4->FromDHCP = fresh<tt__PrefixedIPv4Address>(soap);
+  c4->FromDHCP = make<tt__PrefixedIPv4Address>(soap);
   *c4->FromDHCP = prefixed4("203.0.113.7", 24);
   c4->DHCP = xsd__boolean__true_;
-  i->IPv6 = fresh<tt__IPv6NetworkInterface>(soap);
-  auto *c6 = i->IPv6->Config = fresh<tt__IPv6Configuration>(soap);
+  i->IPv6 = make<tt__IPv6NetworkInterface>(soap);
+  auto *c6 = i->IPv6->Config = make<tt__IPv6Configuration>(soap);
   c6->DHCP = tt__IPv6DHCPConfiguration__Off;
   c6->__sizeLinkLocal = 1;
-  c6->LinkLocal = fresh<tt__PrefixedIPv6Address>(soap);
+  c6->LinkLocal = make<tt__PrefixedIPv6Address>(soap);
   *c6->LinkLocal = {text("fe80::7"), 64};
-  auto *x = i->Extension = fresh<tt__NetworkInterfaceExtension>(soap);
+  auto *x = i->Extension = make<tt__NetworkInterfaceExtension>(soap);
   x->InterfaceType = 71;
   x->__sizeDot11 = 1;
-  auto *w = x->Dot11 = fresh<tt__Dot11Configuration>(soap);
+  auto *w = x->Dot11 = make<tt__Dot11Configuration>(soap);
   static unsigned char ssid[] = {'c', 'a', 'm', 0x00, 0xFF};
   w->SSID = {ssid, 5};
   w->Mode = tt__Dot11StationMode__Infrastructure;
   w->Alias = text("home");
   w->Priority = text("1");
-  w->Security = fresh<tt__Dot11SecurityConfiguration>(soap);
+  w->Security = make<tt__Dot11SecurityConfiguration>(soap);
   w->Security->Mode = tt__Dot11SecurityMode__PSK;
-  w->Security->PSK = fresh<tt__Dot11PSKSet>(soap);
+  w->Security->PSK = make<tt__Dot11PSKSet>(soap);
   w->Security->PSK->Passphrase = text("not the key");
 }
 
 void sample_protocols(struct soap *soap, _tds__GetNetworkProtocolsResponse *r) {
   r->__sizeNetworkProtocols = 2;
-  auto *p = r->NetworkProtocols = fresh<tt__NetworkProtocol>(soap, 2);
+  auto *p = r->NetworkProtocols = make<tt__NetworkProtocol>(soap, 2);
   p[0].Name = tt__NetworkProtocolType__HTTP;
   p[0].Enabled = xsd__boolean__true_;
   p[0].__sizePort = 1;
@@ -252,25 +238,25 @@ void sample_protocols(struct soap *soap, _tds__GetNetworkProtocolsResponse *r) {
   p[1].Name = tt__NetworkProtocolType__RTSP;
   p[1].Enabled = xsd__boolean__true_;
   p[1].__sizePort = 2;
-  p[1].Port = fresh<int>(soap, 2);
+  p[1].Port = make<int>(soap, 2);
   p[1].Port[0] = 554;
   p[1].Port[1] = 555;
 }
 
 void sample_gateway(struct soap *soap, _tds__GetNetworkDefaultGatewayResponse *r) {
-  r->NetworkGateway = fresh<tt__NetworkGateway>(soap);
+  r->NetworkGateway = make<tt__NetworkGateway>(soap);
   r->NetworkGateway->__sizeIPv4Address = 1;
-  r->NetworkGateway->IPv4Address = fresh<char *>(soap);
+  r->NetworkGateway->IPv4Address = make<char *>(soap);
   r->NetworkGateway->IPv4Address[0] = text("192.0.2.254");
 }
 
 void sample_relays(struct soap *soap, _tds__GetRelayOutputsResponse *r) {
   r->__sizeRelayOutputs = 2;
-  r->RelayOutputs = fresh<tt__RelayOutput>(soap, 2);
+  r->RelayOutputs = make<tt__RelayOutput>(soap, 2);
   const char *tokens[] = {"relay0", "relay1"};
   for (int i = 0; i < 2; ++i) {
     r->RelayOutputs[i].token = text(tokens[i]);
-    auto *p = r->RelayOutputs[i].Properties = fresh<tt__RelayOutputSettings>(soap);
+    auto *p = r->RelayOutputs[i].Properties = make<tt__RelayOutputSettings>(soap);
     p->Mode = i ? tt__RelayMode__Bistable : tt__RelayMode__Monostable;
     p->DelayTime = text("PT5S");
     p->IdleState = tt__RelayIdleState__open;
@@ -409,7 +395,7 @@ TEST_F(Served, GetServicesWritesCapabilitiesVerbatim) {
       [](struct soap *soap, auto *r) {
         sample_services(soap, r);
         r->Service[1].__size = 1;
-        r->Service[1].__any = fresh<char *>(soap);
+        r->Service[1].__any = make<char *>(soap);
         r->Service[1].__any[0] = text("<x:Note xmlns:x=\"urn:test:x\">a &amp; b</x:Note>");
       });
   EXPECT_NE(out.find("<tds:XAddr>http://192.0.2.7:8080/onvif/device_service</tds:XAddr><tds:Capabilities>"
@@ -427,8 +413,8 @@ TEST_F(Served, GetServicesWritesCapabilitiesVerbatim) {
 TEST_F(Served, GetServiceCapabilitiesAttributesOnly) {
   std::string out = respond<_tds__GetServiceCapabilitiesResponse>(
       "tds:GetServiceCapabilities", "<tds:GetServiceCapabilities/>", [](struct soap *soap, auto *r) {
-        r->Capabilities = fresh<tds__DeviceServiceCapabilities>(soap);
-        r->Capabilities->Network = fresh<tds__NetworkCapabilities>(soap);
+        r->Capabilities = make<tds__DeviceServiceCapabilities>(soap);
+        r->Capabilities->Network = make<tds__NetworkCapabilities>(soap);
         r->Capabilities->Network->NTP = number(soap, 2);
       });
   EXPECT_NE(out.find("<tds:Capabilities><tds:Network NTP=\"2\"></tds:Network></tds:Capabilities>"),
@@ -485,8 +471,8 @@ TEST_F(Served, CapabilityTreeWithDeviceOnly) {
   std::string out = respond<_tds__GetCapabilitiesResponse>(
       "tds:GetCapabilities", "<tds:GetCapabilities><tds:Category>Device</tds:Category></tds:GetCapabilities>",
       [](struct soap *soap, auto *r) {
-        r->Capabilities = fresh<tt__Capabilities>(soap);
-        r->Capabilities->Device = fresh<tt__DeviceCapabilities>(soap);
+        r->Capabilities = make<tt__Capabilities>(soap);
+        r->Capabilities->Device = make<tt__DeviceCapabilities>(soap);
         r->Capabilities->Device->XAddr = text("http://192.0.2.7/onvif/device_service");
       });
   EXPECT_NE(out.find("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Device><tt:XAddr>"
@@ -840,7 +826,7 @@ TEST_F(Served, NetworkResponses) {
             std::string::npos)
       << out;
   out = respond<_tds__GetHostnameResponse>("tds:GetHostname", "<tds:GetHostname/>", [](struct soap *soap, auto *r) {
-    r->HostnameInformation = fresh<tt__HostnameInformation>(soap);
+    r->HostnameInformation = make<tt__HostnameInformation>(soap);
     r->HostnameInformation->FromDHCP = xsd__boolean__true_;
   });
   EXPECT_NE(out.find("<tds:HostnameInformation><tt:FromDHCP>true</tt:FromDHCP></tds:HostnameInformation>"),
@@ -861,7 +847,7 @@ TEST_F(Served, GetRelayOutputsSecondWithoutProperties) {
         sample_relays(soap, r);
         r->RelayOutputs[1].Properties = nullptr;
         r->RelayOutputs[1].__size = 1;
-        r->RelayOutputs[1].__any = fresh<char *>(soap);
+        r->RelayOutputs[1].__any = make<char *>(soap);
         r->RelayOutputs[1].__any[0] = text("<x:Wire xmlns:x=\"urn:test:x\">3</x:Wire>");
       });
   EXPECT_NE(out.find("<tds:RelayOutputs token=\"relay0\"><tt:Properties><tt:Mode>Monostable</tt:Mode><tt:DelayTime>"

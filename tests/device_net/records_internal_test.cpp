@@ -14,9 +14,11 @@
 #include "support/fixture.h"
 #include "vesk/device_config.h"
 
-VESK_CAPABILITY_RECORDS(VESK_DESC_DECL_X)
-VESK_NETWORK_RECORDS(VESK_DESC_DECL_X)
-VESK_ENUM_DECL(tt__CapabilityCategory)
+VESK_CAPABILITY_RECORDS(VESK_DESC_DECL)
+VESK_NETWORK_RECORDS(VESK_DESC_DECL)
+VESK_CAPABILITY_OPERATIONS(VESK_MESSAGES_DECL)
+VESK_NETWORK_OPERATIONS(VESK_MESSAGES_DECL)
+VESK_CAPABILITY_ENUMS(VESK_ENUM_DECL)
 
 using namespace vesk_test;
 
@@ -75,9 +77,16 @@ void fill_value(struct soap *soap, const vesk::FieldDesc &f, void *v, int salt) 
     case vesk::K_BOOL: *static_cast<int *>(v) = 1; break;
     case vesk::K_ENUM: *static_cast<int *>(v) = 1; break;
     case vesk::K_STR:
-    case vesk::K_TOKEN:
-      *static_cast<char **>(v) = soap_strdup(soap, ("v" + std::to_string(salt) + "-" + f.name).c_str());
+    case vesk::K_TOKEN: {
+      // Appended, not "v" + std::string: GCC 12 at -O2 warns (-Wrestrict) on
+      // the inlined insert at the front.
+      std::string text = "v";
+      text += std::to_string(salt);
+      text += '-';
+      text += f.name;
+      *static_cast<char **>(v) = soap_strdup(soap, text.c_str());
       break;
+    }
     case vesk::K_HEX: {
       auto *h = static_cast<struct xsd__hexBinary *>(v);
       h->__size = 3;
@@ -100,13 +109,13 @@ void fill(struct soap *soap, const vesk::RecordDesc *d, void *rec, int salt) {
   std::memset(rec, 0, d->size);
   for (const vesk::FieldDesc *f = d->fields; f->name; ++f) {
     char *slot = static_cast<char *>(rec) + f->off;
-    if (f->kind == vesk::K_ANYATTR || f->kind == vesk::K_HIDDEN) continue;
+    if ((f->kind == vesk::K_ANY && (f->flags & vesk::F_ATTR)) || (f->flags & vesk::F_HIDE)) continue;
     size_t sz = value_size(*f);
     if (f->flags & vesk::F_ARRAY) {
       char *arr = static_cast<char *>(soap_malloc(soap, 2 * sz));
       std::memset(arr, 0, 2 * sz);
       for (int i = 0; i < 2; ++i) fill_value(soap, *f, arr + i * sz, salt * 2 + i + 1);
-      *reinterpret_cast<int *>(static_cast<char *>(rec) + f->cnt) = 2;
+      *reinterpret_cast<int *>(static_cast<char *>(rec) + vesk::count_offset(*f)) = 2;
       *reinterpret_cast<char **>(slot) = arr;
     } else if (f->flags & vesk::F_PTR) {
       void *v = soap_malloc(soap, sz);
@@ -123,8 +132,11 @@ struct Entry {
   const char *name;
   const vesk::RecordDesc *desc;
 };
-#define ENTRY(NAME, TYPE) Entry{#NAME, &vesk_desc_##NAME},
-const Entry kRecords[] = {VESK_CAPABILITY_RECORDS(ENTRY) VESK_NETWORK_RECORDS(ENTRY) VESK_RELAY_RECORDS(ENTRY)};
+#define ENTRY(NAME, ...) Entry{#NAME, &vesk_desc_##NAME},
+#define ENTRY_OP(SVC, OP) ENTRY(_##SVC##__##OP) ENTRY(_##SVC##__##OP##Response)
+const Entry kRecords[] = {VESK_CAPABILITY_RECORDS(ENTRY) VESK_NETWORK_RECORDS(ENTRY) VESK_RELAY_RECORDS(ENTRY)
+                              VESK_CAPABILITY_OPERATIONS(ENTRY_OP) VESK_NETWORK_OPERATIONS(ENTRY_OP)
+                                  VESK_RELAY_OPERATIONS(ENTRY_OP)};
 
 // Every record, filled in every field (arrays with two entries, wildcards
 // with literal elements, hexBinary with a zero byte), written, read back and

@@ -6,9 +6,6 @@
 #include "vesk/deviceio.h"
 
 using namespace vesk_test;
-using media_test::make;
-using media_test::text;
-using media_test::value;
 
 namespace {
 
@@ -16,30 +13,13 @@ const std::string kTmd = " xmlns:tmd=\"http://www.onvif.org/ver10/deviceIO/wsdl\
 const std::string kDeviceIo = kRoot + "ver10/deviceio/wsdl/";
 
 std::string tmd(const std::string &op, const std::string &content = "") {
-  if (content.empty()) return "<tmd:" + op + kTmd + "/>";
-  return "<tmd:" + op + kTmd + ">" + content + "</tmd:" + op + ">";
-}
-
-template <typename T>
-T *block(struct soap *soap, int n) {
-  T *p = static_cast<T *>(soap_malloc(soap, n * sizeof(T)));
-  std::memset(p, 0, n * sizeof(T));
-  return p;
-}
-
-void expect_in_order(const std::string &s, const std::vector<std::string> &parts) {
-  size_t at = 0;
-  for (const std::string &p : parts) {
-    size_t found = s.find(p, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << s;
-    at = found + p.size();
-  }
+  return element("tmd:" + op, kTmd, content);
 }
 
 int fill_relays(struct soap *s, void *, void *rs) {
   auto *r = static_cast<_tds__GetRelayOutputsResponse *>(rs);
   r->__sizeRelayOutputs = 2;
-  r->RelayOutputs = block<tt__RelayOutput>(s, 2);
+  r->RelayOutputs = make<tt__RelayOutput>(s, 2);
   const char *tokens[] = {"Relay_1", "Relay_2"};
   for (int i = 0; i < 2; ++i) {
     r->RelayOutputs[i].token = text(tokens[i]);
@@ -78,17 +58,17 @@ const OperationCase kOperations[] = {
      [](struct soap *s, void *, void *rs) {
        auto *r = static_cast<_tmd__GetRelayOutputOptionsResponse *>(rs);
        r->__sizeRelayOutputOptions = 2;
-       auto *o = r->RelayOutputOptions = block<tmd__RelayOutputOptions>(s, 2);
+       auto *o = r->RelayOutputOptions = make<tmd__RelayOutputOptions>(s, 2);
        o[0].token = text("Relay_1");
        o[0].__sizeMode = 2;
-       o[0].Mode = block<tt__RelayMode>(s, 2);
+       o[0].Mode = make<tt__RelayMode>(s, 2);
        o[0].Mode[0] = tt__RelayMode__Monostable;
        o[0].Mode[1] = tt__RelayMode__Bistable;
        o[0].DelayTimes = text("1 120");
        o[0].Discrete = value(s, xsd__boolean__false_);
        o[1].token = text("Relay_2");
        o[1].__sizeMode = 1;
-       o[1].Mode = block<tt__RelayMode>(s, 1);
+       o[1].Mode = make<tt__RelayMode>(s, 1);
        o[1].Mode[0] = tt__RelayMode__Bistable;
        return 0;
      },
@@ -138,7 +118,7 @@ const OperationCase kOperations[] = {
      [](struct soap *s, void *, void *rs) {
        auto *r = static_cast<_tmd__GetDigitalInputsResponse *>(rs);
        r->__sizeDigitalInputs = 2;
-       r->DigitalInputs = block<tt__DigitalInput>(s, 2);
+       r->DigitalInputs = make<tt__DigitalInput>(s, 2);
        r->DigitalInputs[0].token = text("Input_1");
        r->DigitalInputs[1].token = text("Input_2");
        return 0;
@@ -189,20 +169,16 @@ TEST_F(Served, DeviceIoSetRelayOutputStateReadsTheDeviceRequest) {
                {"Inactive", SOAP_TYPE, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.state);
-    bool called = false;
-    set_hook("tmd:SetRelayOutputState", [&](struct soap *, void *rq, void *) {
-      called = true;
-      auto *q = static_cast<_tds__SetRelayOutputState *>(rq);
-      EXPECT_STREQ(q->RelayOutputToken, "Relay_2");
-      EXPECT_EQ(static_cast<int>(q->LogicalState), c.code);
-      return 0;
-    });
-    Result r = exchange(soap12("<tds:SetRelayOutputState><tds:LogicalState>" + std::string(c.state) +
-                                   "</tds:LogicalState><tds:RelayOutputToken>Relay_2</tds:RelayOutputToken>"
-                                   "</tds:SetRelayOutputState>",
-                               kDeviceIo + "SetRelayOutputState"));
+    Result r = request<_tds__SetRelayOutputState>(
+        "tmd:SetRelayOutputState",
+        "<tds:SetRelayOutputState><tds:LogicalState>" + std::string(c.state) +
+            "</tds:LogicalState><tds:RelayOutputToken>Relay_2</tds:RelayOutputToken></tds:SetRelayOutputState>",
+        [&](auto *q) {
+          EXPECT_STREQ(q->RelayOutputToken, "Relay_2");
+          EXPECT_EQ(static_cast<int>(q->LogicalState), c.code);
+        },
+        false, kDeviceIo + "SetRelayOutputState");
     EXPECT_EQ(r.error, c.error) << r.response;
-    EXPECT_EQ(called, c.error == 0);
   }
 }
 

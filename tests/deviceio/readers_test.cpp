@@ -4,16 +4,13 @@
 #include "vesk/deviceio.h"
 
 using namespace vesk_test;
-using media_test::make;
-using media_test::text;
 
 namespace {
 
 const std::string kTmd = " xmlns:tmd=\"http://www.onvif.org/ver10/deviceIO/wsdl\"";
 
 std::string tmd(const std::string &op, const std::string &content = "") {
-  if (content.empty()) return "<tmd:" + op + kTmd + "/>";
-  return "<tmd:" + op + kTmd + ">" + content + "</tmd:" + op + ">";
+  return element("tmd:" + op, kTmd, content);
 }
 
 const std::string kProperties =

@@ -3,7 +3,9 @@
 // fault or a closed connection, never a crash, a hang or a success, while a
 // well-behaved client served in parallel keeps getting correct answers.
 // Memory stays bounded by the server's limits (request size, nesting depth,
-// timeouts); the sanitizer builds catch what slips past them.
+// timeouts); the sanitizer builds catch what slips past them.  The few
+// requests the runtime is known to answer anyway are pinned to exactly that
+// answer (KnownFaultPinned), so that any change to it shows.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,6 +59,26 @@ std::string judge(const Outcome &o, Expect expect) {
   return "";
 }
 
+// Empty when the outcome is exactly what the runtime gives today to a request
+// it is known to answer although it should refuse it: HTTP 200 with
+// `response`, well-formed, and the connection closed after it.
+std::string todays_answer_problem(const Outcome &o, const char *response) {
+  if (o.read != Read::kResponse) return std::string("got ") + name(o.read);
+  const Response &r = o.response;
+  if (r.status != 200) return "no longer answered with HTTP 200: " + o.describe();
+  if (r.body.find(":Fault>") != std::string::npos) return "now a fault: " + o.describe();
+  const std::string open = std::string("<") + response;
+  size_t at = r.body.find(open);
+  if (at == std::string::npos || (r.body[at + open.size()] != '>' && r.body[at + open.size()] != ' ' &&
+                                  r.body[at + open.size()] != '/'))
+    return std::string("no ") + response + ": " + o.describe();
+  if (!o.closed_after) return "the connection now stays open after " + o.describe();
+  if (!o.extra.empty()) return "bytes after the answer: " + o.describe();
+  if (std::string why = well_formedness_problem(r.body); !why.empty()) return "ill-formed answer (" + why + ")";
+  if (!valid_utf8(r.body)) return "answer is not valid UTF-8: " + o.describe();
+  return "";
+}
+
 // The pool with short timeouts and a well-behaved client beside every test.
 class Hostile : public ::testing::Test {
  protected:
@@ -96,34 +118,28 @@ class Hostile : public ::testing::Test {
     }
   }
 
-  // A case that meets a known fault (a wrong but complete answer) is
-  // recorded; the test ends skipped with the reasons unless it failed.
-  void skip_if_known() {
-    finish();
-    if (HasFailure() || known_.empty()) return;
-    std::string all;
-    for (const std::string &k : known_) all += (all.empty() ? "" : "; ") + k;
-    GTEST_SKIP() << "known fault: " << all;
-  }
-
   // Sends the hostile request; checks its outcome and that the
   // well-behaved client was answered while it was under way.
-  // `known` names a known fault that makes the server answer this case
-  // wrongly; such an answer is recorded for skip_if_known instead of failing.
-  Outcome check(const std::string &payload, Expect expect, Pace pace = {}, const char *known = nullptr) {
+  Outcome check(const std::string &payload, Expect expect, Pace pace = {}) {
     Outcome o = assault(port_, payload, pace);
     std::string why = judge(o, expect);
-    if (!why.empty() && known && o.read == Read::kResponse)
-      known_.push_back(std::string(known) + " (got " + why.substr(0, 160) + ")");
-    else
-      EXPECT_TRUE(why.empty()) << why;
+    EXPECT_TRUE(why.empty()) << why;
     return o;
+  }
+
+  // Sends a request that meets a known fault of the runtime (`fault`) and
+  // checks that it still gets exactly today's answer, `response`.  When the
+  // runtime changes, this fails: the request then belongs with the refused
+  // ones.
+  void expect_todays_answer(const std::string &payload, const char *response, const char *fault) {
+    Outcome o = assault(port_, payload);
+    std::string why = todays_answer_problem(o, response);
+    EXPECT_TRUE(why.empty()) << "known fault \"" << fault << "\": the runtime's answer changed: " << why;
   }
 
   std::unique_ptr<vesk_camera::Server> server_;
   int port_ = 0;
   std::unique_ptr<Watcher> watcher_;
-  std::vector<std::string> known_;
   bool finished_ = false;
 };
 
@@ -156,7 +172,6 @@ struct Case {
   std::string payload;
   Expect expect;
   Pace pace;
-  const char *known = nullptr;  // a known fault answers it wrongly
 };
 
 std::string case_name(const ::testing::TestParamInfo<Case> &info) { return info.param.name; }
@@ -167,8 +182,28 @@ class HostileRequest : public Hostile, public ::testing::WithParamInterface<Case
 TEST_P(HostileRequest, IsRefusedWhileOthersAreServed) {
   const Case &c = GetParam();
   SCOPED_TRACE(c.name);
-  check(c.payload, c.expect, c.pace, c.known);
-  skip_if_known();
+  check(c.payload, c.expect, c.pace);
+}
+
+// Requests the camera should refuse but answers, because of known faults of
+// the runtime: each pins the runtime's answer of today (see
+// expect_todays_answer).
+struct Pinned {
+  std::string name;
+  std::string payload;
+  const char *response;  // what it is answered with today
+  const char *fault;     // why
+};
+
+std::string pinned_name(const ::testing::TestParamInfo<Pinned> &info) { return info.param.name; }
+void PrintTo(const Pinned &p, std::ostream *os) { *os << p.name; }
+
+class KnownFaultPinned : public Hostile, public ::testing::WithParamInterface<Pinned> {};
+
+TEST_P(KnownFaultPinned, GetsTheRuntimesAnswerOfToday) {
+  const Pinned &p = GetParam();
+  SCOPED_TRACE(p.name);
+  expect_todays_answer(p.payload, p.response, p.fault);
 }
 
 // Runtime contexts are made without SOAP_XML_STRICT, so the parser does not
@@ -182,12 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TruncatedInsideBody", post(kGdi.substr(0, kGdi.find("<tds:") + 12)), Expect::kFault, {}},
         Case{"TruncatedBeforeEnvelopeEnd", post(kGdi.substr(0, kGdi.size() - 13)), Expect::kFaultOrClose, {}},
         Case{"TruncatedXmlDeclaration", post("<?xml version=\"1.0\" enc"), Expect::kFault, {}},
-        Case{"MismatchedEndTag",
-             post(envelope("<tds:GetDeviceInformation></tds:GetSystemDateAndTime>")), Expect::kFault, {},
-             kNotStrict},
-        Case{"EndTagsSwapped",
-             post(envelope("<tds:GetDeviceInformation/>").replace(kGdi.find("</s:Body>"), 9, "")
-                  + "</s:Body>"), Expect::kFault, {}, kNotStrict},
         Case{"NotXml", post("GetDeviceInformation, please"), Expect::kFault, {}},
         Case{"Binary", post(std::string("\x00\x01\xfe\xff<\x00>\x80\x81", 9) + repeat("\xde\xad\xbe\xef", 512)),
              Expect::kFault, {}},
@@ -199,8 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
              post(envelope("<tds:GetDeviceInformation a=\"x/></s:Body></s:Envelope>")), Expect::kFaultOrClose, {}},
         Case{"LessThanInText", post(envelope("<tds:GetDeviceInformation><</tds:GetDeviceInformation>")),
              Expect::kFaultOrClose, {}},
-        Case{"UndefinedEntity",
-             post(envelope("<tds:GetScopes>&undefined;</tds:GetScopes>")), Expect::kFaultOrClose, {}, kNotStrict},
         Case{"UnterminatedComment", post(envelope("<tds:GetDeviceInformation/><!-- no end")), Expect::kFaultOrClose,
              {}},
         Case{"UnterminatedCdata",
@@ -254,14 +281,39 @@ INSTANTIATE_TEST_SUITE_P(
              post(envelope("<GetDeviceInformation xmlns=\"http://example.com/device\"/>")), Expect::kFault, {}},
         Case{"OperationWithUndeclaredPrefix",
              post("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>"
-                  "<tds:GetDeviceInformation/></s:Body></s:Envelope>"), Expect::kFault, {}},
-        Case{"SoapEnvelopeOfBothVersions",
-             post("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\""
-                  " xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
-                  "<tds:GetDeviceInformation xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\"/>"
-                  "</e:Body></s:Envelope>"), Expect::kFault, {},
-             "a SOAP 1.1 Body is accepted inside a SOAP 1.2 Envelope"}),
+                  "<tds:GetDeviceInformation/></s:Body></s:Envelope>"), Expect::kFault, {}}),
     case_name);
+
+// Invalid UTF-8: byte sequences no UTF-8 encoder produces, in the places a
+// request carries text.  They never come back in a response.
+struct Utf8Case {
+  const char *name;
+  std::string bytes;
+};
+const Utf8Case kBadUtf8[] = {
+    {"LoneContinuation", "\x80"},      {"InvalidLeadByte", "\xff\xfe"}, {"TruncatedSequence", "\xe2\x82"},
+    {"Overlong", "\xc0\xaf"},          {"Surrogate", "\xed\xa0\x80"},   {"BeyondUnicode", "\xf4\x90\x80\x80"},
+};
+
+std::vector<Pinned> pinned_requests() {
+  std::vector<Pinned> p = {
+      {"MismatchedEndTag", post(envelope("<tds:GetDeviceInformation></tds:GetSystemDateAndTime>")),
+       "tds:GetDeviceInformationResponse", kNotStrict},
+      {"EndTagsSwapped",
+       post(envelope("<tds:GetDeviceInformation/>").replace(kGdi.find("</s:Body>"), 9, "") + "</s:Body>"),
+       "tds:GetDeviceInformationResponse", kNotStrict},
+      {"UndefinedEntity", post(envelope("<tds:GetScopes>&undefined;</tds:GetScopes>")), "tds:GetScopesResponse",
+       kNotStrict},
+      {"SoapEnvelopeOfBothVersions",
+       post("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\""
+            " xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+            "<tds:GetDeviceInformation xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\"/>"
+            "</e:Body></s:Envelope>"),
+       "tds:GetDeviceInformationResponse", "a SOAP 1.1 Body is accepted inside a SOAP 1.2 Envelope"},
+  };
+  return p;
+}
+INSTANTIATE_TEST_SUITE_P(LaxRuntime, KnownFaultPinned, ::testing::ValuesIn(pinned_requests()), pinned_name);
 
 // Deep nesting: far beyond the server's depth limit, in every place a
 // request may carry elements it does not know.
@@ -392,24 +444,14 @@ TEST_F(Hostile, ExternalEntitiesAreNotFetched) {
   // Also a parameter entity in an external subset.
   std::string e = envelope("<tds:GetDeviceInformation/>");
   e.insert(e.find("?>") + 2, "<!DOCTYPE s:Envelope SYSTEM \"" + url + "\">");
-  check(post(e), Expect::kFaultOrClose, {}, "a document type declaration is skipped, not refused");
+  // Pinned: the declaration is passed over, and the request answered.
+  expect_todays_answer(post(e), "tds:GetDeviceInformationResponse",
+                       "a document type declaration is skipped, not refused");
 
   struct pollfd p = {trap, POLLIN, 0};
   EXPECT_EQ(poll(&p, 1, 0), 0) << "the server connected to " << url;
   close(trap);
-  skip_if_known();
 }
-
-// Invalid UTF-8: byte sequences no UTF-8 encoder produces, in the places a
-// request carries text.  They never come back in a response.
-struct Utf8Case {
-  const char *name;
-  std::string bytes;
-};
-const Utf8Case kBadUtf8[] = {
-    {"LoneContinuation", "\x80"},      {"InvalidLeadByte", "\xff\xfe"}, {"TruncatedSequence", "\xe2\x82"},
-    {"Overlong", "\xc0\xaf"},          {"Surrogate", "\xed\xa0\x80"},   {"BeyondUnicode", "\xf4\x90\x80\x80"},
-};
 
 TEST_F(Hostile, InvalidUtf8IsRefusedAndNeverEchoed) {
   const std::string good_scopes = post(envelope(
@@ -419,14 +461,14 @@ TEST_F(Hostile, InvalidUtf8IsRefusedAndNeverEchoed) {
     const std::string places[] = {
         // In text the handler keeps and returns later.
         envelope("<tds:SetScopes><tds:Scopes>onvif://www.onvif.org/name/" + c.bytes + "</tds:Scopes></tds:SetScopes>"),
-        // In an element name, an attribute value, a namespace name.
+        // In an element name, an unknown attribute, a namespace name.
         envelope("<tds:GetDevice" + c.bytes + "Information/>"),
         envelope("<tds:GetDeviceInformation a=\"" + c.bytes + "\"/>"),
         envelope("<x:GetDeviceInformation xmlns:x=\"http://www.onvif.org/ver10/device/wsdl" + c.bytes + "\"/>"),
     };
     check(post(places[0]), Expect::kFaultOrClose);
-    check(post(places[1]), Expect::kFault, {}, "the no-such-operation fault repeats the element name's invalid bytes");
-    check(post(places[2]), Expect::kFault, {}, "invalid UTF-8 in an unknown attribute is accepted");
+    check(post(places[1]), Expect::kFault);
+    check(post(places[2]), Expect::kFault);
     check(post(places[3]), Expect::kFault);
     // Whatever the camera took in, what it says now is valid UTF-8.
     Connection conn(port_);
@@ -440,7 +482,6 @@ TEST_F(Hostile, InvalidUtf8IsRefusedAndNeverEchoed) {
   }
   // Put the default scopes' configurable part back to something sane.
   assault(port_, good_scopes);
-  skip_if_known();
 }
 
 // A client that never finishes sending.  Each slow connection holds a

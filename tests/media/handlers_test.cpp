@@ -1,35 +1,9 @@
 // The media handlers of the test host: each records its call and runs the
 // hook a test installed, or answers with a small realistic sample.
-#include <map>
-#include <mutex>
-
 #include "media/media_test.h"
 
 namespace media_test {
 namespace {
-std::mutex hooks_lock;
-std::map<std::string, vesk_test::Hook> &hooks() {
-  static std::map<std::string, vesk_test::Hook> h;
-  return h;
-}
-
-template <typename Req, typename Resp, typename Default>
-int run(const char *name, struct soap *soap, Req *request, Resp *response, Default fill) {
-  vesk_test::last_operation = name;
-  vesk_test::last_request = request;
-  ++vesk_test::handler_calls;
-  vesk_test::Hook hook;
-  {
-    std::lock_guard<std::mutex> g(hooks_lock);
-    auto it = hooks().find(name);
-    if (it != hooks().end()) hook = it->second;
-  }
-  if (hook) return hook(soap, request, response);
-  return fill(soap, request, response);
-}
-
-const auto kEmpty = [](struct soap *, auto *, auto *) { return 0; };
-
 struct tt__IPAddress *ipv4(struct soap *s, const char *address) {
   auto *a = make<tt__IPAddress>(s);
   a->Type = tt__IPType__IPv4;
@@ -88,16 +62,6 @@ struct tt__OSDColorOptions *color_options(struct soap *s) {
   return o;
 }
 }  // namespace
-
-void set_media_hook(const std::string &operation, vesk_test::Hook hook) {
-  std::lock_guard<std::mutex> g(hooks_lock);
-  hooks()[operation] = std::move(hook);
-}
-
-void reset_media_hooks() {
-  std::lock_guard<std::mutex> g(hooks_lock);
-  hooks().clear();
-}
 
 struct tt__VideoSource *sample_video_source(struct soap *s) {
   auto *v = make<tt__VideoSource>(s);
@@ -352,7 +316,7 @@ struct tt__OSDConfigurationOptions *sample_osd_options(struct soap *s) {
 }  // namespace media_test
 
 using media_test::make;
-using media_test::run;
+using vesk_test::run;
 using media_test::text;
 
 namespace {
@@ -492,7 +456,7 @@ int __trt__GetAudioEncoderConfiguration(struct soap *soap, struct _trt__GetAudio
 
 int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideoEncoderConfiguration *rq,
                                         struct _trt__SetVideoEncoderConfigurationResponse *rs) {
-  return run("trt:SetVideoEncoderConfiguration", soap, rq, rs, media_test::kEmpty);
+  return run("trt:SetVideoEncoderConfiguration", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap, struct _trt__GetVideoEncoderConfigurationOptions *rq,
@@ -512,7 +476,7 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *rq, struct
 
 int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchronizationPoint *rq,
                                    struct _trt__SetSynchronizationPointResponse *rs) {
-  return run("trt:SetSynchronizationPoint", soap, rq, rs, media_test::kEmpty);
+  return run("trt:SetSynchronizationPoint", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *rq, struct _trt__GetSnapshotUriResponse *rs) {
@@ -548,7 +512,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *rq, stru
 }
 
 int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *rq, struct _trt__SetOSDResponse *rs) {
-  return run("trt:SetOSD", soap, rq, rs, media_test::kEmpty);
+  return run("trt:SetOSD", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *rq, struct _trt__CreateOSDResponse *rs) {
@@ -559,7 +523,7 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *rq, struct _trt_
 }
 
 int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *rq, struct _trt__DeleteOSDResponse *rs) {
-  return run("trt:DeleteOSD", soap, rq, rs, media_test::kEmpty);
+  return run("trt:DeleteOSD", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 }  // extern "C"

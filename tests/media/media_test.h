@@ -1,5 +1,5 @@
-// Media test host: handler hooks for the __trt__ handlers and the sample
-// records their defaults answer with (handlers_test.cpp).
+// Media test host: the sample records the __trt__ handlers' defaults answer
+// with (handlers_test.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,37 +9,17 @@
 #include <string>
 
 #include "support/fixture.h"
+#include "support/records.h"
 
 namespace media_test {
 
-// Replace the default behaviour of one media handler ("trt:GetProfiles").
-void set_media_hook(const std::string &operation, vesk_test::Hook hook);
-void reset_media_hooks();
+// Base of media tests: every test starts and ends with the default handlers
+// (vesk_test::set_hook replaces one, "trt:GetProfiles").
+using MediaServed = vesk_test::Served;
 
-// Base of media tests: every test starts and ends with the default handlers.
-class MediaServed : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vesk_test::reset_handlers();
-    reset_media_hooks();
-  }
-  void TearDown() override { reset_media_hooks(); }
-};
-
-// A zeroed record in context memory.
-template <typename T>
-T *make(struct soap *soap) {
-  T *p = static_cast<T *>(soap_malloc(soap, sizeof(T)));
-  std::memset(p, 0, sizeof(T));
-  return p;
-}
-template <typename T>
-T *value(struct soap *soap, T v) {
-  T *p = make<T>(soap);
-  *p = v;
-  return p;
-}
-inline char *text(const char *s) { return const_cast<char *>(s); }
+using vesk_test::make;
+using vesk_test::text;
+using vesk_test::value;
 
 // Sample records, complete enough to be schema-valid.
 struct tt__VideoSource *sample_video_source(struct soap *);

@@ -17,18 +17,7 @@ struct OperationCase {
 void PrintTo(const OperationCase &c, std::ostream *os) { *os << c.operation; }
 
 std::string el(const std::string &op, const std::string &content = "") {
-  if (content.empty()) return "<trt:" + op + kTrt + "/>";
-  return "<trt:" + op + kTrt + ">" + content + "</trt:" + op + ">";
-}
-
-// Appear in this order in s, each after the previous one.
-void expect_in_order(const std::string &s, const std::vector<std::string> &parts) {
-  size_t at = 0;
-  for (const std::string &p : parts) {
-    size_t found = s.find(p, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << s;
-    at = found + p.size();
-  }
+  return element("trt:" + op, kTrt, content);
 }
 
 const std::string kStreamSetup =
@@ -207,7 +196,7 @@ TEST_F(MediaServed, EmptyResultsWriteTheBareResponseElement) {
                {"GetStreamUri", el("GetStreamUri", kStreamSetup + "<trt:ProfileToken>P</trt:ProfileToken>")}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.operation);
-    set_media_hook(std::string("trt:") + c.operation, [](struct soap *, void *, void *) { return 0; });
+    set_hook(std::string("trt:") + c.operation, [](struct soap *, void *, void *) { return 0; });
     Result r = exchange(soap12(c.body));
     ASSERT_EQ(r.rc, 0) << r.response;
     std::string tag = std::string("trt:") + c.operation + "Response";
@@ -217,7 +206,7 @@ TEST_F(MediaServed, EmptyResultsWriteTheBareResponseElement) {
 
 // A handler's nonzero result becomes the fault; nothing of the response is written.
 TEST_F(MediaServed, HandlerFailureIsTheFault) {
-  set_media_hook("trt:GetProfiles", [](struct soap *soap, void *, void *) {
+  set_hook("trt:GetProfiles", [](struct soap *soap, void *, void *) {
     return soap_receiver_fault(soap, "camera busy", nullptr);
   });
   Result r = exchange(soap12(el("GetProfiles")));

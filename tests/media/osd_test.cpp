@@ -28,15 +28,7 @@ std::string create(const std::string &children, const std::string &attrs = " tok
 // Serve a request and hand the request record the handler got to inspect.
 template <typename Req>
 Result serve(const char *operation, const std::string &body, bool strict, std::function<void(Req *)> inspect) {
-  bool called = false;
-  set_media_hook(operation, [&](struct soap *, void *rq, void *) {
-    called = true;
-    inspect(static_cast<Req *>(rq));
-    return 0;
-  });
-  Result r = vesk_test::exchange(soap12(body), Options{.strict = strict});
-  EXPECT_EQ(called, r.rc == 0) << r.response;
-  return r;
+  return vesk_test::request<Req>(operation, body, inspect, strict);
 }
 
 class MediaOsd : public MediaServed {};
@@ -188,7 +180,7 @@ TEST_F(MediaOsd, RequestExtensionElements) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], extra);
   // And the response's own extension elements are written after its result.
-  set_media_hook("trt:DeleteOSD", [](struct soap *s, void *, void *rs) {
+  set_hook("trt:DeleteOSD", [](struct soap *s, void *, void *rs) {
     auto *r = static_cast<_trt__DeleteOSDResponse *>(rs);
     r->__size = 1;
     r->__any = static_cast<char **>(soap_malloc(s, sizeof(char *)));
@@ -219,11 +211,11 @@ TEST_F(MediaOsd, ConfigurationRoundTrip) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     tt__OSDConfiguration *kept = nullptr;
-    set_media_hook("trt:CreateOSD", [&](struct soap *, void *rq, void *) {
+    set_hook("trt:CreateOSD", [&](struct soap *, void *rq, void *) {
       kept = static_cast<_trt__CreateOSD *>(rq)->OSD;
       return 0;
     });
-    set_media_hook("trt:GetOSD", [&](struct soap *, void *, void *rs) {
+    set_hook("trt:GetOSD", [&](struct soap *, void *, void *rs) {
       static_cast<_trt__GetOSDResponse *>(rs)->OSD = kept;
       return 0;
     });

@@ -42,15 +42,7 @@ std::string configuration(const std::string &children, const std::string &attrs 
 // Captures the request a handler receives (copied: it lives in the context).
 template <typename Req, typename Inspect>
 Result serve_and_inspect(const char *operation, const std::string &body, bool strict, Inspect inspect) {
-  bool called = false;
-  set_media_hook(operation, [&](struct soap *, void *rq, void *) {
-    called = true;
-    inspect(static_cast<Req *>(rq));
-    return 0;
-  });
-  Result r = vesk_test::exchange(soap12(body), Options{.strict = strict});
-  EXPECT_EQ(called, r.rc == 0) << r.response;
-  return r;
+  return vesk_test::request<Req>(operation, body, inspect, strict);
 }
 
 class MediaReaders : public MediaServed {};
@@ -208,11 +200,11 @@ TEST_F(MediaReaders, EncoderConfigurationRoundTrip) {
     // Both requests on one keep-alive connection: the record read by the
     // first is still in context memory when the second writes it.
     tt__VideoEncoderConfiguration *kept = nullptr;
-    set_media_hook("trt:SetVideoEncoderConfiguration", [&](struct soap *, void *rq, void *) {
+    set_hook("trt:SetVideoEncoderConfiguration", [&](struct soap *, void *rq, void *) {
       kept = static_cast<_trt__SetVideoEncoderConfiguration *>(rq)->Configuration;
       return 0;
     });
-    set_media_hook("trt:GetVideoEncoderConfiguration", [&](struct soap *, void *, void *rs) {
+    set_hook("trt:GetVideoEncoderConfiguration", [&](struct soap *, void *, void *rs) {
       static_cast<_trt__GetVideoEncoderConfigurationResponse *>(rs)->Configuration = kept;
       return 0;
     });
@@ -415,7 +407,7 @@ TEST_F(MediaReaders, SourceRequestsSkipTheirChildren) {
 // ---- writers of the source and profile records --------------------------
 
 TEST_F(MediaReaders, VideoSourceImagingGenerations) {
-  set_media_hook("trt:GetVideoSources", [](struct soap *s, void *, void *rs) {
+  set_hook("trt:GetVideoSources", [](struct soap *s, void *, void *rs) {
     auto *r = static_cast<_trt__GetVideoSourcesResponse *>(rs);
     auto *v = sample_video_source(s);
     v->Imaging = nullptr;  // only the second-generation record, in the extension

@@ -12,8 +12,12 @@
 using namespace vesk_test;
 
 // A record of token fields, for the 64-character bound.
-#define VESK_FIELDS_test__Tokens(F) F(TOKEN, Token, "tt:Token", 1, 0) F(TOKENA, Item, "tt:Item", 0, 0)
-VESK_STRUCT(test__Tokens)
+#define VESK_FIELDS_test__Tokens(F)          \
+  F(Token, TOKEN, VAL, 1, EL, 0, "tt:Token") \
+  F(Item,  TOKEN, ARR, 0, EL, 0, "tt:Item")
+#define TOKEN_RECORDS(X) X(test__Tokens, "tt:Tokens")
+#define VESK_DECLARE_RECORDS TOKEN_RECORDS
+#include "vesk/declare.h"
 VESK_DESCRIBE(test__Tokens, "tt:Tokens")
 
 namespace {

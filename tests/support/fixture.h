@@ -75,9 +75,8 @@ struct Context {
 // behaviour of one operation; reset_handlers() restores the defaults.
 using Hook = std::function<int(struct soap *, void *request, void *response)>;
 void set_hook(const std::string &operation, Hook hook);
-// What every test handler does: record the call, run the hook if one is set,
-// else answer with the response as given (0).
-int handle(const char *operation, struct soap *, void *request, void *response);
+// The hook installed for `operation` (empty when none is).
+Hook hook_of(const std::string &operation);
 void reset_handlers();
 
 // Serve `body` as SOAP 1.2 (with `action` when not empty) and hand the typed
@@ -103,6 +102,23 @@ extern thread_local std::string last_operation;
 extern thread_local void *last_request;
 extern std::atomic<int> handler_calls;
 
+// What every test handler does: record the call, then run the hook a test
+// installed for the operation, else `fill` (which answers with a default).
+template <typename Req, typename Resp, typename Fill>
+int run(const char *operation, struct soap *soap, Req *request, Resp *response, Fill fill) {
+  last_operation = operation;
+  last_request = request;
+  ++handler_calls;
+  if (Hook hook = hook_of(operation)) return hook(soap, request, response);
+  return fill(soap, request, response);
+}
+// A fill that answers with the response as given.
+inline int answer_as_given(struct soap *, void *, void *) { return 0; }
+// run() with answer_as_given.
+inline int handle(const char *operation, struct soap *soap, void *request, void *response) {
+  return run(operation, soap, request, response, answer_as_given);
+}
+
 // Base of tests that install hooks: each starts and ends with the defaults.
 class Served : public ::testing::Test {
  protected:
@@ -114,8 +130,9 @@ class Served : public ::testing::Test {
 // element is missing and "" for an empty element <qname/>.
 std::string text_of(const std::string &xml, const std::string &qname);
 
-// Runs `onvif-validate` on every response body written by validate_later()
-// and reports failures; see validation.cpp.
+// The schema validator (tests/schema/validate.sh) checks every response body
+// written by validate_later() after the last test and reports failures; see
+// validation.cpp.
 void validate_later(const std::string &name, const std::string &response);
 
 }  // namespace vesk_test

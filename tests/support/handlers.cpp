@@ -1,36 +1,36 @@
 // The test host's operation handlers: each records its call and runs the
 // hook a test installed, or fills a small sample response.
 #include <map>
+#include <mutex>
 
 #include "support/fixture.h"
 
 namespace vesk_test {
 namespace {
+// Tests may serve on several threads at once.
+std::mutex hooks_lock;
 std::map<std::string, Hook> &hooks() {
   static std::map<std::string, Hook> h;
   return h;
 }
-
-template <typename Req, typename Resp, typename Default>
-int run(const char *name, struct soap *soap, Req *request, Resp *response, Default fill) {
-  last_operation = name;
-  last_request = request;
-  ++handler_calls;
-  auto it = hooks().find(name);
-  if (it != hooks().end()) return it->second(soap, request, response);
-  return fill(soap, request, response);
-}
-
-const auto kEmpty = [](struct soap *, auto *, auto *) { return 0; };
 }  // namespace
 
-int handle(const char *name, struct soap *soap, void *request, void *response) {
-  return run(name, soap, request, response, kEmpty);
+Hook hook_of(const std::string &operation) {
+  std::lock_guard<std::mutex> g(hooks_lock);
+  auto it = hooks().find(operation);
+  return it == hooks().end() ? Hook() : it->second;
 }
 
-void set_hook(const std::string &operation, Hook hook) { hooks()[operation] = std::move(hook); }
+void set_hook(const std::string &operation, Hook hook) {
+  std::lock_guard<std::mutex> g(hooks_lock);
+  hooks()[operation] = std::move(hook);
+}
+
 void reset_handlers() {
-  hooks().clear();
+  {
+    std::lock_guard<std::mutex> g(hooks_lock);
+    hooks().clear();
+  }
   last_operation.clear();
   last_request = nullptr;
 }
@@ -55,7 +55,7 @@ int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInforma
 
 int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAndTime *rq,
                                 struct _tds__SetSystemDateAndTimeResponse *rs) {
-  return run("tds:SetSystemDateAndTime", soap, rq, rs, vesk_test::kEmpty);
+  return run("tds:SetSystemDateAndTime", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAndTime *rq,
@@ -72,7 +72,7 @@ int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAnd
 
 int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFactoryDefault *rq,
                                    struct _tds__SetSystemFactoryDefaultResponse *rs) {
-  return run("tds:SetSystemFactoryDefault", soap, rq, rs, vesk_test::kEmpty);
+  return run("tds:SetSystemFactoryDefault", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *rq, struct _tds__SystemRebootResponse *rs) {
@@ -93,7 +93,7 @@ int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *rq, struct _tds_
 }
 
 int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *rq, struct _tds__SetScopesResponse *rs) {
-  return run("tds:SetScopes", soap, rq, rs, vesk_test::kEmpty);
+  return run("tds:SetScopes", soap, rq, rs, vesk_test::answer_as_given);
 }
 
 int __tds__StartFirmwareUpgrade(struct soap *soap, struct _tds__StartFirmwareUpgrade *rq,

@@ -1,8 +1,9 @@
 // Responses for the schema validator.  Each test writes the bodies of the
 // non-fault responses it produced into VESK_VALIDATE_DIR; a separate CTest
-// step (validate.cmake) runs onvif-validate over all of them at once, after
-// the last test.  The files are plain bytes, so a cross-built suite running
-// under an emulator writes them just the same and the validator runs natively.
+// step (validate.cmake) runs the schema validator (tests/schema/validate.sh)
+// over all of them at once, after the last test.  The files are plain bytes,
+// so a cross-built suite running under an emulator writes them just the same
+// and the validator runs natively.
 #include <gtest/gtest.h>
 
 #include <cctype>

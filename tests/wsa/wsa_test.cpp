@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/fixture.h"
+#include "support/sink.h"
 #include "vesk/device.h"
 #include "vesk/soap_env.h"
 #include "vesk/wsa.h"
@@ -90,92 +91,8 @@ Options with_wsa(Route route = Route::check) {
   return o;
 }
 
-// ---- a reply or fault endpoint on 127.0.0.1 ---------------------------------------
-
-int bound_socket(int *port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
-    ADD_FAILURE() << "cannot bind on 127.0.0.1";
-    return -1;
-  }
-  *port = ntohs(addr.sin_port);
-  return fd;
-}
-
-// A listener that accepts one connection, reads one HTTP request and
-// answers 202.
-class Endpoint {
- public:
-  explicit Endpoint(bool serve = true) {
-    fd_ = bound_socket(&port_);
-    if (fd_ < 0 || listen(fd_, 4) != 0) return;
-    if (serve) thread_ = std::thread([this] { serve_one(); });
-  }
-  ~Endpoint() {
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/reply"; }
-  // The request received (waits for the serving thread).
-  const std::string &request() {
-    if (thread_.joinable()) thread_.join();
-    return request_;
-  }
-  // Whether a connection is waiting to be accepted.
-  bool connection_pending() const {
-    pollfd p{fd_, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-  }
-
- private:
-  void serve_one() {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) return;  // a failed test must not hang
-    int c = accept(fd_, nullptr, nullptr);
-    if (c < 0) return;
-    char buf[4096];
-    for (;;) {
-      size_t head = request_.find("\r\n\r\n");
-      if (head != std::string::npos) {
-        size_t length = 0, cl = request_.find("Content-Length: ");
-        if (cl != std::string::npos && cl < head) length = std::strtoul(request_.c_str() + cl + 16, nullptr, 10);
-        if (request_.size() >= head + 4 + length) break;
-      }
-      pollfd q{c, POLLIN, 0};
-      if (poll(&q, 1, 20000) <= 0) break;
-      ssize_t n = read(c, buf, sizeof buf);
-      if (n <= 0) break;
-      request_.append(buf, static_cast<size_t>(n));
-    }
-    static const char kAccepted[] = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\n\r\n";
-    (void)send(c, kAccepted, sizeof kAccepted - 1, MSG_NOSIGNAL);
-    close(c);
-  }
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-  std::string request_;
-};
-
-// A port on 127.0.0.1 that refuses connections (bound, not listening).
-class ClosedPort {
- public:
-  ClosedPort() { fd_ = bound_socket(&port_); }
-  ~ClosedPort() {
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/reply"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+// A reply or fault endpoint on 127.0.0.1.
+using Endpoint = vesk_test::Sink;
 
 // Serves one request on a keep-alive socket pair whose client end stays
 // open until the library closes its end (the runtime sends no fault to a

@@ -1,6 +1,7 @@
-// The device-IO handlers of the test host: each records its call and runs
-// the hook a test installed (vesk_test::set_hook, keyed "tmd:<operation>"),
-// or answers with the response as given.  Four of them take the media and
+// The device-IO handlers of the test host (both test executables link
+// them): each records its call and runs the hook a test installed
+// (vesk_test::set_hook, keyed "tmd:<operation>"), or answers with the
+// response as given.  Four of them take the media and
 // device services' records.
 #include "support/fixture.h"
 #include "vesk/deviceio.h"
@@ -29,9 +30,12 @@ int fill_default(struct soap *soap, struct _trt__GetAudioSourcesResponse *rs) {
 }
 }  // namespace
 
-#define VESK_TEST_DEVICEIO_HANDLER(OP, REQ, REQTAG, RESP, RESPTAG)                            \
-  extern "C" int __tmd__##OP(struct soap *soap, struct REQ *rq, struct RESP *rs) {            \
+#define VESK_TEST_DEVICEIO_HANDLER(SVC, OP, NS)                                                 \
+  extern "C" int __tmd__##OP(struct soap *soap, struct _##NS##__##OP *rq,                     \
+                             struct _##NS##__##OP##Response *rs) {                            \
     int rc = vesk_test::handle("tmd:" #OP, soap, rq, rs);                                     \
     return rc ? rc : fill_default(soap, rs);                                                  \
   }
-VESK_DEVICEIO_OPERATIONS(VESK_TEST_DEVICEIO_HANDLER)
+#define VESK_TEST_DEVICEIO_OWN(SVC, OP) VESK_TEST_DEVICEIO_HANDLER(SVC, OP, SVC)
+VESK_DEVICEIO_OPERATIONS(VESK_TEST_DEVICEIO_OWN)
+VESK_DEVICEIO_BORROWED(VESK_TEST_DEVICEIO_HANDLER)

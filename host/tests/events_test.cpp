@@ -1,0 +1,418 @@
+// The camera's event service end to end: every event operation through the
+// host's serve loop, answers checked against the ONVIF schemas; the
+// engine's parsing of times and topics and its lifetimes; a parked pull
+// that holds no worker and is answered by an event; a pushed Notify.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "host/auth.h"
+#include "host/events_engine.h"
+#include "host/relays.h"
+#include "host/server.h"
+#include "host/tests/support.h"
+
+using namespace vesk_test;
+using vesk_camera::EventEngine;
+
+namespace {
+
+const std::string kXmlns =
+    " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\""
+    " xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\""
+    " xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" xmlns:tns1=\"http://www.onvif.org/ver10/topics\"";
+constexpr const char kHost[] = "192.0.2.7:8080";
+constexpr const char kEvents[] = "/onvif/events_service";
+
+Reply call(const std::string &body, const std::string &path = kEvents) {
+  Request r;
+  r.xmlns = kXmlns;
+  r.path = path;
+  r.host = kHost;
+  return exchange(body, r, {.loop = Loop::host});
+}
+
+// The path of the subscription reference in a response.
+std::string subscription_path(const Reply &r) {
+  std::string address = element(r.body, "wsa5:Address");
+  std::string prefix = std::string("http://") + kHost;
+  return address.compare(0, prefix.size(), prefix) == 0 ? address.substr(prefix.size()) : "";
+}
+
+class Events : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vesk_camera::clear_users();
+    vesk_camera::Relays::instance().reset();
+    vesk_camera::clear_consumers();
+    EventEngine::instance().stop();
+  }
+  void TearDown() override { SetUp(); }
+  // Non-fault answers, for the schema check at the end of each test.
+  void keep(const Reply &r) {
+    if (r.status == 200) answers.push_back(r.body);
+  }
+  void expect_valid(const std::string &name) {
+    if (!have_validator()) GTEST_SKIP() << "no schema validator";
+    Validation v = validate(name, answers);
+    EXPECT_EQ(v.rc, 0) << v.report;
+  }
+  std::vector<std::string> answers;
+};
+
+// Capabilities and topic set say what the camera does: no WS pull point, no
+// pausing, the two topics it raises with their message descriptions.
+TEST_F(Events, CapabilitiesAndPropertiesDescribeTheCamera) {
+  Reply caps = call("<tev:GetServiceCapabilities/>");
+  ASSERT_EQ(caps.status, 200) << caps.body;
+  EXPECT_EQ(attribute(caps.body, "tev:Capabilities", "WSPullPointSupport"), "false");
+  EXPECT_EQ(attribute(caps.body, "tev:Capabilities", "WSPausableSubscriptionManagerInterfaceSupport"), "false");
+  keep(caps);
+  Reply props = call("<tev:GetEventProperties/>");
+  ASSERT_EQ(props.status, 200) << props.body;
+  EXPECT_EQ(element(props.body, "wsnt:FixedTopicSet"), "true");
+  EXPECT_TRUE(has(props.body, "<MotionAlarm wstop:topic=\"true\">")) << props.body;
+  EXPECT_TRUE(has(props.body, "<Relay wstop:topic=\"true\">")) << props.body;
+  keep(props);
+  Reply device = call("<tds:GetCapabilities><tds:Category>Events</tds:Category></tds:GetCapabilities>",
+                      "/onvif/device_service");
+  ASSERT_EQ(device.status, 200) << device.body;
+  EXPECT_EQ(element(device.body, "tt:XAddr"), std::string("http://") + kHost + kEvents);
+  keep(device);
+  Reply services = call("<tds:GetServices><tds:IncludeCapability>true</tds:IncludeCapability></tds:GetServices>",
+                        "/onvif/device_service");
+  ASSERT_EQ(services.status, 200) << services.body;
+  EXPECT_TRUE(has(services.body, std::string("<tds:XAddr>http://") + kHost + kEvents + "</tds:XAddr>")) << services.body;
+  EXPECT_TRUE(has(services.body, "<tev:Capabilities WSSubscriptionPolicySupport=\"false\"")) << services.body;
+  keep(services);
+  expect_valid("events_capabilities");
+}
+
+// A pull-point subscription from creation to its end: the initial
+// property states, renewal, a synchronization point, unsubscribing.
+TEST_F(Events, PullPointSubscriptionLifecycle) {
+  Reply created = call("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression "
+                       "Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device//."
+                       "</wsnt:TopicExpression></tev:Filter><tev:InitialTerminationTime>PT2M"
+                       "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>");
+  ASSERT_EQ(created.status, 200) << created.body;
+  keep(created);
+  const std::string path = subscription_path(created);
+  ASSERT_EQ(path.size(), std::string("/onvif/events/subscription/").size() + 32) << created.body;
+  EXPECT_TRUE(has(element(created.body, "wsnt:TerminationTime"), "Z"));
+
+  const std::string pull = "<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>10"
+                           "</tev:MessageLimit></tev:PullMessages>";
+  Reply first = call(pull, path);
+  ASSERT_EQ(first.status, 200) << first.body;
+  keep(first);
+  // The filter keeps the relays' states and drops the motion topic.
+  EXPECT_EQ(count(first.body, "<wsnt:NotificationMessage>"), 2) << first.body;
+  EXPECT_FALSE(has(first.body, "MotionAlarm"));
+  EXPECT_TRUE(has(first.body, "PropertyOperation=\"Initialized\""));
+  // Nothing waits now: outside the connection layer the answer is empty.
+  Reply empty = call(pull, path);
+  EXPECT_EQ(empty.status, 200);
+  EXPECT_EQ(count(empty.body, "<wsnt:NotificationMessage>"), 0) << empty.body;
+  keep(empty);
+
+  Reply sync = call("<tev:SetSynchronizationPoint/>", path);
+  EXPECT_EQ(sync.status, 200) << sync.body;
+  keep(sync);
+  EXPECT_EQ(count(call(pull, path).body, "<wsnt:NotificationMessage>"), 2);
+
+  Reply renewed = call("<wsnt:Renew><wsnt:TerminationTime>PT10M</wsnt:TerminationTime></wsnt:Renew>", path);
+  ASSERT_EQ(renewed.status, 200) << renewed.body;
+  keep(renewed);
+  Reply gone = call("<wsnt:Unsubscribe/>", path);
+  EXPECT_EQ(gone.status, 200) << gone.body;
+  keep(gone);
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_NE(call(pull, path).status, 200);
+  expect_valid("events_pull_point");
+}
+
+struct Refusal {
+  const char *name;
+  std::string body;
+  const char *fault;  // expected in the fault
+};
+void PrintTo(const Refusal &r, std::ostream *os) { *os << r.name; }
+class EventRefusals : public Events, public ::testing::WithParamInterface<Refusal> {};
+
+// Requests the camera refuses, each with the fault that says why.
+TEST_P(EventRefusals, AnswerWithTheirFault) {
+  Reply r = call(GetParam().body);
+  EXPECT_NE(r.status, 200) << r.body;
+  EXPECT_TRUE(has(r.body, GetParam().fault)) << r.body;
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Requests, EventRefusals,
+    ::testing::Values(
+        Refusal{"PastTime",
+                "<tev:CreatePullPointSubscription><tev:InitialTerminationTime>2001-01-01T00:00:00Z"
+                "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>",
+                "wsnt:UnacceptableInitialTerminationTimeFault"},
+        Refusal{"InvalidTime",
+                "<tev:CreatePullPointSubscription><tev:InitialTerminationTime>soon</tev:InitialTerminationTime>"
+                "</tev:CreatePullPointSubscription>",
+                "wsnt:UnacceptableInitialTerminationTimeFault"},
+        Refusal{"ContentFilter",
+                "<tev:CreatePullPointSubscription><tev:Filter><wsnt:MessageContent Dialect=\"http://www.onvif.org/"
+                "ver10/tev/messageContentFilter/ItemFilter\">boolean(//x)</wsnt:MessageContent></tev:Filter>"
+                "</tev:CreatePullPointSubscription>",
+                "wsnt:InvalidMessageContentExpressionFault"},
+        Refusal{"TopicDialect",
+                "<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression Dialect=\"urn:other\">tns1:A"
+                "</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>",
+                "wsnt:TopicExpressionDialectUnknownFault"},
+        Refusal{"HttpsConsumer",
+                "<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>https://127.0.0.1/n</wsa5:Address>"
+                "</wsnt:ConsumerReference></wsnt:Subscribe>",
+                "wsnt:SubscribeCreationFailedFault"},
+        Refusal{"ConsumerWithUser",
+                "<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://a@127.0.0.1/n</wsa5:Address>"
+                "</wsnt:ConsumerReference></wsnt:Subscribe>",
+                "wsnt:SubscribeCreationFailedFault"},
+        Refusal{"UnknownSubscription", "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>",
+                "No such subscription"},
+        Refusal{"Seek", "<tev:Seek><tev:UtcTime>2026-01-01T00:00:00Z</tev:UtcTime></tev:Seek>",
+                "ter:ActionNotSupported"},
+        Refusal{"Pause", "<wsnt:PauseSubscription/>", "ter:ActionNotSupported"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// With consumers allowed, only endpoints under one of them are taken.
+TEST_F(Events, ConsumerAllowListRestrictsSubscribers) {
+  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:8000/vms"));
+  EXPECT_FALSE(vesk_camera::allow_consumer("ftp://127.0.0.1/"));
+  struct Case {
+    const char *consumer;
+    bool taken;
+  } cases[] = {{"http://127.0.0.1:8000/vms/events", true}, {"http://127.0.0.1:8000/vmsx", false},
+               {"http://127.0.0.1:8001/vms", false}, {"http://127.0.0.2:8000/vms", false}};
+  for (const Case &c : cases) {
+    Reply r = call(std::string("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>") + c.consumer +
+                   "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
+    EXPECT_EQ(r.status == 200, c.taken) << c.consumer << "\n" << r.body;
+  }
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 1u);
+}
+
+// Inbound notifications are taken and answered 202 with nothing in it.
+TEST_F(Events, InboundNotifyIsAccepted) {
+  Reply r = call("<wsnt:Notify><wsnt:NotificationMessage><wsnt:Message/></wsnt:NotificationMessage></wsnt:Notify>");
+  EXPECT_EQ(r.status, 202) << r.raw;
+  EXPECT_EQ(r.body, "");
+}
+
+// Only a camera user may subscribe once users exist.
+TEST_F(Events, SubscriptionsNeedAUser) {
+  add_user("admin", "secret");
+  Reply r = call("<tev:CreatePullPointSubscription/>");
+  EXPECT_EQ(r.status, 401) << r.body;
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+}
+
+struct TimeText {
+  const char *text;
+  std::optional<int64_t> seconds;
+};
+
+// Durations in days, hours, minutes and seconds; dateTimes with or without
+// a zone; anything else is none.
+TEST(EventTimes, DurationsAndDateTimesParse) {
+  const TimeText durations[] = {{"PT10S", 10}, {"PT1M30S", 90}, {"P1DT1H", 90000}, {"PT0.5S", 0},
+                                {"PT", std::nullopt}, {"P1Y", std::nullopt}, {"PT1S1M", std::nullopt},
+                                {"10", std::nullopt}, {"PT-1S", std::nullopt}, {"P1H", std::nullopt}};
+  for (const TimeText &t : durations) EXPECT_EQ(vesk_camera::parse_duration(t.text), t.seconds) << t.text;
+  const TimeText times[] = {{"1970-01-01T00:01:00Z", 60}, {"1970-01-01T01:00:00+01:00", 0},
+                            {"1970-01-01T00:00:10.5", 10}, {"1970-02-30T00:00:00Z", std::nullopt},
+                            {"1970-01-01 00:00:00Z", std::nullopt}, {"1970-01-01T00:00:00Zx", std::nullopt}};
+  for (const TimeText &t : times) EXPECT_EQ(vesk_camera::parse_datetime(t.text), t.seconds) << t.text;
+}
+
+// Termination: the default without a time, clamped to an hour, refused in
+// the past or when unreadable.
+TEST(EventTimes, TerminationIsClampedAndChecked) {
+  using vesk_camera::Termination;
+  const int64_t now = 1798153200;
+  struct Case {
+    const char *text;
+    Termination::Error error;
+    int64_t at;
+  } cases[] = {{nullptr, Termination::kNone, now + 60},
+               {"PT30S", Termination::kNone, now + 30},
+               {"P2D", Termination::kNone, now + 3600},
+               {"2026-12-24T23:10:00Z", Termination::kNone, now + 600},
+               {"2026-12-24T22:00:00Z", Termination::kPast, 0},
+               {"PT0S", Termination::kPast, 0},
+               {"tomorrow", Termination::kInvalid, 0}};
+  for (const Case &c : cases) {
+    char *text = const_cast<char *>(c.text);
+    Termination t = vesk_camera::termination_for(c.text ? &text : nullptr, now);
+    EXPECT_EQ(t.error, c.error) << (c.text ? c.text : "(none)");
+    if (c.error == Termination::kNone) {
+      EXPECT_EQ(t.at, c.at) << c.text;
+    }
+  }
+}
+
+TEST(EventTopics, FiltersSelectTopicsAndSubtrees) {
+  struct Case {
+    const char *filter, *topic;
+    bool match;
+  } cases[] = {{"tns1:VideoSource/MotionAlarm", "tns1:VideoSource/MotionAlarm", true},
+               {"x:VideoSource/MotionAlarm", "tns1:VideoSource/MotionAlarm", true},
+               {"tns1:VideoSource//.", "tns1:VideoSource/MotionAlarm", true},
+               {"tns1:Video//.", "tns1:VideoSource/MotionAlarm", false},
+               {"tns1:Device/Trigger/Relay|tns1:VideoSource/MotionAlarm", "tns1:VideoSource/MotionAlarm", true},
+               {"tns1:Device/Trigger", "tns1:Device/Trigger/Relay", false},
+               {"", "tns1:Device/Trigger/Relay", true}};
+  for (const Case &c : cases) EXPECT_EQ(vesk_camera::topic_matches(c.filter, c.topic), c.match) << c.filter;
+  for (const char *bad : {"", "a b", "tns1:A|", "tns1:A[1]"}) EXPECT_FALSE(vesk_camera::topic_filter_valid(bad)) << bad;
+}
+
+// The engine ends a subscription at its termination time and keeps a
+// renewed one.
+TEST_F(Events, ExpiredSubscriptionsAreReaped) {
+  EventEngine &e = EventEngine::instance();
+  e.start();
+  const int64_t now = static_cast<int64_t>(time(nullptr));
+  std::string soon = e.subscribe(now + 1, "", "");
+  std::string later = e.subscribe(now + 1, "", "");
+  ASSERT_FALSE(soon.empty());
+  ASSERT_NE(soon, later);
+  ASSERT_TRUE(e.renew(later, now + 60));
+  for (int i = 0; i < 50 && e.termination(soon); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(e.termination(soon));
+  EXPECT_EQ(e.termination(later), now + 60);
+}
+
+// Over the daemon's server with one worker: a pull with nothing to answer
+// waits without the worker, another request is answered meanwhile, and the
+// relay switched by that request answers the pull.
+TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
+  vesk_camera::ServerOptions options;
+  options.port = 0;
+  options.workers = 1;
+  vesk_camera::Server server(options);
+  std::string error;
+  ASSERT_TRUE(server.start(&error)) << error;
+  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  auto http = [&](const std::string &body, const std::string &path) {
+    Request r;
+    r.xmlns = kXmlns;
+    r.path = path;
+    r.host = "127.0.0.1:" + std::to_string(port);
+    return parse(over_loopback(port, post(body, r)));
+  };
+  Reply created = http("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression Dialect=\"http://www."
+                       "onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/Relay"
+                       "</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>",
+                       kEvents);
+  ASSERT_EQ(created.status, 200) << created.body;
+  std::string address = element(created.body, "wsa5:Address");
+  const std::string path = address.substr(address.find("/onvif/"));
+  EXPECT_EQ(address.compare(0, 17 + std::to_string(port).size(), "http://127.0.0.1:" + std::to_string(port)), 0);
+  const std::string pull = "<tev:PullMessages><tev:Timeout>PT10S</tev:Timeout><tev:MessageLimit>5"
+                           "</tev:MessageLimit></tev:PullMessages>";
+  ASSERT_EQ(count(http(pull, path).body, "<wsnt:NotificationMessage>"), 2);  // the initial states
+
+  auto started = std::chrono::steady_clock::now();
+  auto parked = std::async(std::launch::async, [&] { return http(pull, path); });
+  for (int i = 0; i < 50 && EventEngine::instance().parked_pulls() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(EventEngine::instance().parked_pulls(), 1u);
+  // A second pull of the same subscription is refused while one waits.
+  EXPECT_NE(http(pull, path).status, 200);
+  Reply set = http("<tds:SetRelayOutputState><tds:RelayOutputToken>relay0</tds:RelayOutputToken>"
+                   "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>",
+                   "/onvif/device_service");
+  EXPECT_EQ(set.status, 200) << set.body;
+  Reply answer = parked.get();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+  ASSERT_EQ(answer.status, 200) << answer.raw;
+  EXPECT_TRUE(has(answer.body, "<tt:SimpleItem Name=\"LogicalState\" Value=\"active\">")) << answer.body;
+  EXPECT_TRUE(has(answer.body, "PropertyOperation=\"Changed\""));
+  EXPECT_EQ(EventEngine::instance().parked_pulls(), 0u);
+  answers.push_back(answer.body);
+  expect_valid("events_parked_pull");
+}
+
+// A consumer that cannot be reached ends its subscription after a few
+// failed pushes.
+TEST_F(Events, UnreachableConsumerEndsTheSubscription) {
+  EventEngine::instance().start();
+  // Port 9 of the loopback address: nothing listens there, connections are refused.
+  Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://127.0.0.1:9/consumer"
+                   "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
+  ASSERT_EQ(sub.status, 200) << sub.body;
+  ASSERT_EQ(EventEngine::instance().subscriptions(), 1u);
+  for (int i = 0; i < 100 && EventEngine::instance().subscriptions(); ++i) {
+    vesk_camera::relay_changed("relay0", i % 2 == 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+}
+
+// A client that hangs up on its parked pull frees it at once.
+TEST_F(Events, HangingUpFreesAParkedPull) {
+  vesk_camera::ServerOptions options;
+  options.port = 0;
+  options.workers = 1;
+  vesk_camera::Server server(options);
+  std::string error;
+  ASSERT_TRUE(server.start(&error)) << error;
+  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  Request r;
+  r.xmlns = kXmlns;
+  r.host = "127.0.0.1:" + std::to_string(port);
+  r.path = kEvents;
+  Reply created = parse(over_loopback(port, post("<tev:CreatePullPointSubscription/>", r)));
+  ASSERT_EQ(created.status, 200) << created.body;
+  std::string address = element(created.body, "wsa5:Address");
+  r.path = address.substr(address.find("/onvif/"));
+  const std::string pull = "<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>9"
+                           "</tev:MessageLimit></tev:PullMessages>";
+  ASSERT_EQ(parse(over_loopback(port, post(pull, r))).status, 200);  // takes the initial states
+  // Waits longer than the client does: the client leaves after one second.
+  std::string waiting = post("<tev:PullMessages><tev:Timeout>PT50S</tev:Timeout><tev:MessageLimit>9"
+                             "</tev:MessageLimit></tev:PullMessages>", r);
+  auto client = std::async(std::launch::async, [&] { return over_loopback(port, waiting, 1); });
+  for (int i = 0; i < 40 && EventEngine::instance().parked_pulls() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(EventEngine::instance().parked_pulls(), 1u);
+  EXPECT_EQ(client.get(), "");
+  for (int i = 0; i < 100 && EventEngine::instance().parked_pulls(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(EventEngine::instance().parked_pulls(), 0u);
+  // The subscription takes the next pull.
+  Reply next = parse(over_loopback(port, post(pull, r)));
+  EXPECT_EQ(next.status, 200) << next.body;
+}
+
+// A base-notification subscriber hears of a relay change by a Notify on its
+// own loopback endpoint, sent with the addressing headers of a fresh
+// message.
+TEST_F(Events, SubscriberReceivesPushedNotify) {
+  EventEngine::instance().start();
+  Listener consumer;
+  Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + consumer.url("/consumer") +
+                   "</wsa5:Address></wsnt:ConsumerReference><wsnt:Filter><wsnt:TopicExpression Dialect=\"http://"
+                   "www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/Relay"
+                   "</wsnt:TopicExpression></wsnt:Filter></wsnt:Subscribe>");
+  ASSERT_EQ(sub.status, 200) << sub.body;
+  keep(sub);
+  const std::string &notify = consumer.request();
+  EXPECT_EQ(notify.compare(0, 15, "POST /consumer "), 0) << notify;
+  EXPECT_TRUE(has(notify, "<wsnt:Notify>")) << notify;
+  EXPECT_TRUE(has(notify, "tns1:Device/Trigger/Relay")) << notify;
+  EXPECT_TRUE(has(notify, "<wsa5:To SOAP-ENV:mustUnderstand=\"true\">" + consumer.url("/consumer"))) << notify;
+  EXPECT_FALSE(has(notify, "MotionAlarm"));
+  expect_valid("events_subscribe");
+}
+
+}  // namespace
