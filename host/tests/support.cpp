@@ -54,6 +54,8 @@ Reply parse(std::string raw) {
 Reply serve(const std::string &http, const Context &context) {
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
   soap_set_namespaces(soap, namespaces);
+  // As the daemon's contexts: each response declares only the prefixes it uses.
+  EXPECT_EQ(VeskOnvif_compact_namespaces(soap), 0);
   if (context.security) {
     EXPECT_EQ(vesk_camera::register_security(soap), 0);
   }
