@@ -253,7 +253,8 @@ TEST_P(ImagingOperations, ServedByActionAndByElement) {
     ASSERT_EQ(r.rc, 0) << r.response;
     EXPECT_EQ(status_of(r.response), 200);
     EXPECT_EQ(last_operation, handler);
-    EXPECT_NE(last_request, nullptr);
+    const void *request_seen = last_request;  // a copy: UBSan misreads a reference to the thread-local itself
+    EXPECT_NE(request_seen, nullptr);
     expect_in_order(r.response, c.parts);
     validate_later(std::string(c.operation) + (action.empty() ? "-element" : "-action"), r.response);
   }

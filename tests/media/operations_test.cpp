@@ -153,7 +153,8 @@ TEST_P(MediaOperation, AnswersThroughTheServeLoop) {
     } else {
       EXPECT_EQ(last_operation, op);
     }
-    EXPECT_NE(last_request, nullptr);
+    const void *request_seen = last_request;  // a copy: UBSan misreads a reference to the thread-local itself
+    EXPECT_NE(request_seen, nullptr);
     std::string body = body_of(r.response);
     EXPECT_NE(body.find("<" + op + "Response"), std::string::npos) << body;
     expect_in_order(body, c.parts);
