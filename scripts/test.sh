@@ -176,9 +176,9 @@ if wanted asan; then
 fi
 
 # ThreadSanitizer over the threaded parts: the connection layer, its parked
-# contexts and the load and slow-client tests.
+# contexts, the load and slow-client tests, and the event engine.
 if wanted tsan; then
-  STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris' \
+  STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|^Events\.|EventNotify' \
     stage tsan build/tsan -DVESK_TSAN=ON
 fi
 
