@@ -3,10 +3,6 @@
 // them, and the snapshot picture behind the snapshot URI.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -569,43 +565,6 @@ TEST_F(Media, AnActionThatMatchesNothingIsRetriedByElement) {
   EXPECT_TRUE(ok(by_action)) << by_action.body;
 }
 
-// The answers of the daemon's server to `requests`, sent one after the
-// other on one connection, each once the answer before has arrived.
-std::vector<std::string> over_tcp(int port, const std::vector<std::string> &requests) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in addr {};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  struct timeval tv = {10, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::vector<std::string> answers;
-  if (connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) == 0) {
-    std::string in;
-    for (const std::string &http : requests) {
-      if (send(fd, http.data(), http.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(http.size())) break;
-      // One answer: the head, then Content-Length bytes.
-      size_t head = std::string::npos, length = 0;
-      char buf[65536];
-      for (;;) {
-        if (head == std::string::npos && (head = in.find("\r\n\r\n")) != std::string::npos) {
-          size_t l = in.find("Content-Length: ");
-          length = l < head ? std::strtoul(in.c_str() + l + 16, nullptr, 10) : 0;
-        }
-        if (head != std::string::npos && in.size() >= head + 4 + length) break;
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        in.append(buf, static_cast<size_t>(n));
-      }
-      size_t end = head == std::string::npos ? in.size() : std::min(in.size(), head + 4 + length);
-      answers.push_back(in.substr(0, end));
-      in.erase(0, end);
-    }
-  }
-  close(fd);
-  return answers;
-}
-
 // The daemon's server runs the host's loop: every request of a keep-alive
 // connection is answered, the element retry included, and GET serves the
 // snapshots while the service endpoints refuse it.
@@ -618,7 +577,7 @@ TEST_F(Media, TheServerServesKeepAliveRequestsAndSnapshots) {
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
 
-  std::vector<std::string> out = over_tcp(
+  std::vector<std::string> out = vesk_test::over_loopback(
       port, {request("<trt:GetProfiles/>"),
              request("<timg:Stop><timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken></timg:Stop>",
                      "http://www.onvif.org/ver20/imaging/wsdl/Stop"),
@@ -630,12 +589,12 @@ TEST_F(Media, TheServerServesKeepAliveRequestsAndSnapshots) {
     EXPECT_NE(out[i].find(responses[i]), std::string::npos) << out[i];
   }
 
-  std::string picture = over_tcp(port, {"GET /onvif/snapshot/Profile_2 HTTP/1.1\r\nHost: x\r\n\r\n"}).at(0);
+  std::string picture = vesk_test::over_loopback(port, std::string("GET /onvif/snapshot/Profile_2 HTTP/1.1\r\nHost: x\r\n\r\n"));
   EXPECT_EQ(picture.compare(0, 15, "HTTP/1.1 200 OK"), 0) << picture.substr(0, 200);
   size_t body = picture.find("\r\n\r\n");
   ASSERT_NE(body, std::string::npos);
   EXPECT_EQ(decode(picture.substr(body + 4)).width, 640);
-  std::string endpoint = over_tcp(port, {"GET /onvif/device_service HTTP/1.1\r\nHost: x\r\n\r\n"}).at(0);
+  std::string endpoint = vesk_test::over_loopback(port, std::string("GET /onvif/device_service HTTP/1.1\r\nHost: x\r\n\r\n"));
   EXPECT_EQ(endpoint.compare(0, 12, "HTTP/1.1 405"), 0) << endpoint;
   server.stop();
   server.join();

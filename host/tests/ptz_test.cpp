@@ -12,6 +12,7 @@
 #include "host/media_state.h"
 #include "host/ptz_state.h"
 #include "host/tests/support.h"
+#include "support/in_order.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using vesk_camera::PtzClock;
 using vesk_camera::PtzState;
 using vesk_test::element;
 using vesk_test::elements;
+using vesk_test::expect_in_order;
 using vesk_test::has;
 using vesk_test::Reply;
 
@@ -38,16 +40,6 @@ Reply send(const std::string &body, const std::string &action = "") {
   vesk_test::Context context;
   context.security = true;
   return vesk_test::serve(vesk_test::post(body, r), context);
-}
-
-// The parts appear in s in this order, each after the previous one.
-void expect_in_order(const std::string &s, const std::vector<std::string> &parts) {
-  size_t at = 0;
-  for (const std::string &p : parts) {
-    size_t found = s.find(p, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << s;
-    at = found + p.size();
-  }
 }
 
 bool ok(const Reply &r) { return r.status == 200 && r.body.find("Fault") == std::string::npos; }

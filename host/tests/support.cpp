@@ -176,18 +176,26 @@ std::string read_message(int fd, int seconds) {
 }
 }  // namespace
 
-std::string over_loopback(int port, const std::string &http, int seconds) {
+std::vector<std::string> over_loopback(int port, const std::vector<std::string> &requests, int seconds) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   struct sockaddr_in addr {};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) == 0 &&
-      send(fd, http.data(), http.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(http.size()))
-    answer = read_message(fd, seconds);
+  std::vector<std::string> answers;
+  if (connect(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) == 0) {
+    for (const std::string &http : requests) {
+      if (send(fd, http.data(), http.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(http.size())) break;
+      answers.push_back(read_message(fd, seconds));
+    }
+  }
   close(fd);
-  return answer;
+  answers.resize(requests.size());
+  return answers;
+}
+
+std::string over_loopback(int port, const std::string &http, int seconds) {
+  return over_loopback(port, std::vector<std::string>{http}, seconds).front();
 }
 
 Listener::Listener(int seconds) {

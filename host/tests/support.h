@@ -88,6 +88,10 @@ Validation validate(const std::string &name, const std::vector<std::string> &mes
 // One HTTP request to 127.0.0.1:port on a connection of its own and the
 // answer (head and Content-Length body), within `seconds`; "" when none came.
 std::string over_loopback(int port, const std::string &http, int seconds = 15);
+// The answers to `requests`, sent one after the other on one keep-alive
+// connection, each once the answer before has arrived ("" for those that
+// got none).
+std::vector<std::string> over_loopback(int port, const std::vector<std::string> &requests, int seconds = 15);
 // A one-shot HTTP endpoint on 127.0.0.1: a thread accepts one connection
 // within `seconds`, reads one request (head and Content-Length body) and
 // answers 202.

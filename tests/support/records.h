@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/in_order.h"
+
 namespace vesk_test {
 
 // n zeroed records in context memory.
@@ -58,16 +60,6 @@ void set_code(E &field, int v) {
 inline std::string element(const std::string &qname, const std::string &xmlns, const std::string &content = "") {
   if (content.empty()) return "<" + qname + xmlns + "/>";
   return "<" + qname + xmlns + ">" + content + "</" + qname + ">";
-}
-
-// The parts appear in s in this order, each after the previous one.
-inline void expect_in_order(const std::string &s, const std::vector<std::string> &parts) {
-  size_t at = 0;
-  for (const std::string &p : parts) {
-    size_t found = s.find(p, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << s;
-    at = found + p.size();
-  }
 }
 
 }  // namespace vesk_test
