@@ -70,8 +70,8 @@ const ServiceEntry kPtz = {"http://www.onvif.org/ver20/ptz/wsdl", "/onvif/ptz_se
 #ifdef VESK_EVENTS_OPERATIONS
 const ServiceEntry kEvents = {
     "http://www.onvif.org/ver10/events/wsdl", "/onvif/events_service",
-    "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"false\""
-    " WSPausableSubscriptionManagerInterfaceSupport=\"false\" MaxNotificationProducers=\"64\""
+    "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"true\""
+    " WSPausableSubscriptionManagerInterfaceSupport=\"true\" MaxNotificationProducers=\"64\""
     " MaxPullPoints=\"64\" PersistentNotificationStorage=\"false\"/>"};
 #endif
 
@@ -280,8 +280,8 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
     auto *ev = c->Events = fresh<struct tt__EventCapabilities>(soap);
     if (!ev || !(ev->XAddr = address(soap, base, kEvents))) return soap->error = SOAP_EOM;
     ev->WSSubscriptionPolicySupport = xsd__boolean__false_;
-    ev->WSPullPointSupport = xsd__boolean__false_;
-    ev->WSPausableSubscriptionManagerInterfaceSupport = xsd__boolean__false_;
+    ev->WSPullPointSupport = xsd__boolean__true_;
+    ev->WSPausableSubscriptionManagerInterfaceSupport = xsd__boolean__true_;
   }
 #else
   (void)events;

@@ -1,9 +1,11 @@
 // Event service handlers over the camera's event engine
 // (host/events_engine.h): capabilities, the topic set, pull-point and
 // pushed subscriptions, their renewal and end, and pulls answered at once
-// or parked until an event or their timeout.  Operations the camera does
-// not offer (pausing, seeking, the WS-BaseNotification pull point, the
-// current message) keep the "not supported" answer of host/unsupported.cpp.
+// or parked until an event or their timeout, pausing and seeking, the
+// current message of a property topic, and the WS-BaseNotification pull
+// point (created, read and destroyed on the same engine).
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,7 @@ constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpre
 
 int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
-int64_t now() { return static_cast<int64_t>(time(nullptr)); }
+int64_t now() { return vesk_camera::camera_now(); }
 
 // The subscription a request addresses: by the path of the wsa5:To it
 // names, else by its HTTP path.  Read before admit() drops the headers.
@@ -113,6 +115,31 @@ int unsubscribe(struct soap *soap, const char *handler) {
   return done(soap);
 }
 
+// A second pull while one waits: the ONVIF pull fault, whose detail names
+// the longest timeout and the largest message limit the camera takes.
+int busy_pull(struct soap *soap) {
+  int rc = sender_fault(soap, "ter:InvalidArgVal", nullptr, "Another pull is waiting on this subscription");
+  const char **detail = soap_faultdetail(soap);
+  if (!detail) return eom(soap);
+  *detail = vesk_camera::text(soap, "<tev:PullMessagesFaultResponse><tev:MaxTimeout>PT" +
+                                        std::to_string(EventEngine::kMaxPullSeconds) +
+                                        "S</tev:MaxTimeout><tev:MaxMessageLimit>" +
+                                        std::to_string(EventEngine::kMaxMessageLimit) +
+                                        "</tev:MaxMessageLimit></tev:PullMessagesFaultResponse>");
+  return *detail ? rc : eom(soap);
+}
+
+int pause(struct soap *soap, const char *handler, bool paused) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, handler)) return e;
+  if (!EventEngine::instance().pause(id, paused)) return unknown_subscription(soap);
+  return done(soap);
+}
+
+// A WS-BaseNotification pull point lives this long after its creation or
+// its last read (clamped to the longest lifetime).
+char kPullPointLifetime[] = "PT1H";
+
 // Inbound notifications are accepted and dropped: 202, nothing else.
 int accept_notify(struct soap *soap, const char *handler) {
   if (int e = admit(soap, handler)) return e;
@@ -128,13 +155,15 @@ int __tes_e__GetServiceCapabilities(struct soap *soap, struct _tev__GetServiceCa
   if (int e = admit(soap, __func__)) return e;
   auto *c = fresh<struct tev__Capabilities>(soap);
   auto *no = fresh<enum xsd__boolean>(soap);
+  auto *yes = fresh<enum xsd__boolean>(soap);
   auto *max = fresh<int>(soap);
-  if (!c || !no || !max) return eom(soap);
+  if (!c || !no || !yes || !max) return eom(soap);
   *no = xsd__boolean__false_;
+  *yes = xsd__boolean__true_;
   *max = EventEngine::kMaxSubscriptions;
   c->WSSubscriptionPolicySupport = no;
-  c->WSPullPointSupport = no;
-  c->WSPausableSubscriptionManagerInterfaceSupport = no;
+  c->WSPullPointSupport = yes;
+  c->WSPausableSubscriptionManagerInterfaceSupport = yes;
   c->MaxNotificationProducers = max;
   c->MaxPullPoints = max;
   c->PersistentNotificationStorage = no;
@@ -234,7 +263,7 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
     case EventEngine::Pull::kUnknown:
       return unknown_subscription(soap);
     case EventEngine::Pull::kBusy:
-      return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Another pull is waiting on this subscription");
+      return busy_pull(soap);
     case EventEngine::Pull::kParked:
       return SOAP_STOP;
     case EventEngine::Pull::kAnswered:
@@ -245,6 +274,98 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
   rs->__sizeNotificationMessage = static_cast<int>(events.size());
   rs->NotificationMessage = vesk_camera::message_holders(soap, events);
   if (!events.empty() && !rs->NotificationMessage) return eom(soap);
+  return done(soap);
+}
+
+int __tes_psmb__PauseSubscription(struct soap *soap, struct _wsnt__PauseSubscription *,
+                                  struct _wsnt__PauseSubscriptionResponse *) {
+  return pause(soap, __func__, true);
+}
+int __tes_psmb__ResumeSubscription(struct soap *soap, struct _wsnt__ResumeSubscription *,
+                                   struct _wsnt__ResumeSubscriptionResponse *) {
+  return pause(soap, __func__, false);
+}
+
+int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekResponse *) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  if (!rq) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "UtcTime is required");
+  bool reverse = rq->Reverse && *rq->Reverse == xsd__boolean__true_;
+  if (!EventEngine::instance().seek(id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
+  return done(soap);
+}
+
+// The current state of a property topic, one tt:Message per source.
+int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessage *rq,
+                                struct _wsnt__GetCurrentMessageResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  const struct wsnt__TopicExpressionType *topic = rq ? rq->Topic : nullptr;
+  if (!topic || !topic->__mixed)
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Topic is required");
+  const char *dialect = topic->Dialect;
+  if (dialect && std::string_view(dialect) != kConcreteSet && std::string_view(dialect) != kConcrete)
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:TopicExpressionDialectUnknownFault",
+                        "Unknown topic expression dialect");
+  std::vector<vesk_camera::Event> events = EventEngine::instance().current(topic->__mixed);
+  if (events.empty())
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:NoCurrentMessageOnTopicFault",
+                        "The topic is not a property this device raises");
+  if (!(rs->__any = fresh_array<char *>(soap, events.size()))) return eom(soap);
+  rs->__size = static_cast<int>(events.size());
+  for (size_t i = 0; i < events.size(); ++i)
+    if (!(rs->__any[i] = vesk_camera::text(soap, vesk_camera::message_xml(events[i])))) return eom(soap);
+  return done(soap);
+}
+
+// A pull point: an unfiltered subscription read with GetMessages, whose
+// address is on the host and port the client used.
+int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint *,
+                                struct _wsnt__CreatePullPointResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  char *lifetime = kPullPointLifetime;
+  Termination term = vesk_camera::termination_for(&lifetime, now());
+  std::string id = EventEngine::instance().create_pull_point(term.at);
+  if (id.empty())
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToCreatePullPointFault", "Too many pull points");
+  rs->PullPoint.Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
+  if (!rs->PullPoint.Address) return eom(soap);
+  return done(soap);
+}
+
+// What waits, at once: up to MaximumNumber messages (absent or 0: up to the
+// camera's message limit).  Each read keeps the pull point alive.
+int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, struct _wsnt__GetMessagesResponse *rs) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  size_t limit = EventEngine::kMaxMessageLimit;
+  if (rq && rq->MaximumNumber) {
+    std::string_view n = *rq->MaximumNumber;
+    while (!n.empty() && (n.front() == ' ' || n.front() == '\t' || n.front() == '\n' || n.front() == '\r'))
+      n.remove_prefix(1);
+    while (!n.empty() && (n.back() == ' ' || n.back() == '\t' || n.back() == '\n' || n.back() == '\r'))
+      n.remove_suffix(1);
+    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string_view::npos)
+      return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToGetMessagesFault",
+                          "MaximumNumber is not a non-negative integer");
+    size_t v = std::stoul(std::string(n));
+    if (v) limit = std::min(limit, v);
+  }
+  char *lifetime = kPullPointLifetime;
+  std::optional<std::vector<vesk_camera::Event>> events =
+      EventEngine::instance().take(id, limit, vesk_camera::termination_for(&lifetime, now()).at);
+  if (!events) return unknown_subscription(soap);
+  rs->__sizeNotificationMessage = static_cast<int>(events->size());
+  rs->NotificationMessage = vesk_camera::message_holders(soap, *events);
+  if (!events->empty() && !rs->NotificationMessage) return eom(soap);
+  return done(soap);
+}
+
+int __tes_ppb__DestroyPullPoint(struct soap *soap, struct _wsnt__DestroyPullPoint *,
+                                struct _wsnt__DestroyPullPointResponse *) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  if (!EventEngine::instance().unsubscribe(id))
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToDestroyPullPointFault", "No such pull point");
   return done(soap);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -22,23 +23,38 @@
 #include "host/media_state.h"
 #include "host/relays.h"
 #include "host/reply.h"
+#include "host/state.h"
 #include "vesk_server.h"
 
 extern "C" struct Namespace namespaces[];
 
 namespace vesk_camera {
 
+int64_t camera_now() { return seconds_from_civil(Camera::instance().clock().utc); }
+
 namespace {
 
 constexpr const char *kMotionTopic = "tns1:VideoSource/MotionAlarm";
 constexpr const char *kRelayTopic = "tns1:Device/Trigger/Relay";
+constexpr const char *kInputTopic = "tns1:Device/Trigger/DigitalInput";
+constexpr const char *kEncoderTopic = "tns1:Configuration/VideoEncoderConfiguration";
+constexpr const char *kImagingTopic = "tns1:Configuration/ImagingSettings";
+// The digital inputs of the simulated camera (host/deviceio.cpp); the first
+// is wired to the simulated motion detector and follows its alarm.
+constexpr const char *kInputs[] = {"DigitalInput_1", "DigitalInput_2"};
+constexpr int kInputCount = sizeof kInputs / sizeof kInputs[0];
 constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet";
 constexpr const char *kNotifyAction = "http://docs.oasis-open.org/wsn/bw-2/NotificationConsumer/Notify";
 constexpr int64_t kDefaultLifetime = 60;  // seconds, when a client names none
 constexpr int64_t kMaxLifetime = 3600;    // the longest a subscription lives unrenewed
 
-int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+// Event times, current and termination times follow the camera clock
+// (host/state.h), which SetSystemDateAndTime moves; the waits of parked
+// pulls and the motion period follow the real clock, so that moving the
+// camera clock neither holds a pull for hours nor answers it at once.
+int64_t now_seconds() { return camera_now(); }
+int64_t real_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -191,7 +207,17 @@ const std::vector<std::string> &topic_set() {
       "<Trigger wstop:topic=\"false\"><Relay wstop:topic=\"true\"><tt:MessageDescription IsProperty=\"true\">"
       "<tt:Source><tt:SimpleItemDescription Name=\"RelayToken\" Type=\"tt:ReferenceToken\"/></tt:Source>"
       "<tt:Data><tt:SimpleItemDescription Name=\"LogicalState\" Type=\"tt:RelayLogicalState\"/></tt:Data>"
-      "</tt:MessageDescription></Relay></Trigger></tns1:Device>"};
+      "</tt:MessageDescription></Relay><DigitalInput wstop:topic=\"true\"><tt:MessageDescription IsProperty=\"true\">"
+      "<tt:Source><tt:SimpleItemDescription Name=\"InputToken\" Type=\"tt:ReferenceToken\"/></tt:Source>"
+      "<tt:Data><tt:SimpleItemDescription Name=\"LogicalState\" Type=\"xsd:boolean\"/></tt:Data>"
+      "</tt:MessageDescription></DigitalInput></Trigger></tns1:Device>",
+      "<tns1:Configuration xmlns:tns1=\"http://www.onvif.org/ver10/topics\" wstop:topic=\"false\">"
+      "<VideoEncoderConfiguration wstop:topic=\"true\"><tt:MessageDescription IsProperty=\"false\">"
+      "<tt:Source><tt:SimpleItemDescription Name=\"Token\" Type=\"tt:ReferenceToken\"/></tt:Source>"
+      "</tt:MessageDescription></VideoEncoderConfiguration>"
+      "<ImagingSettings wstop:topic=\"true\"><tt:MessageDescription IsProperty=\"false\">"
+      "<tt:Source><tt:SimpleItemDescription Name=\"VideoSourceToken\" Type=\"tt:ReferenceToken\"/></tt:Source>"
+      "</tt:MessageDescription></ImagingSettings></tns1:Configuration>"};
   return topics;
 }
 
@@ -208,6 +234,8 @@ struct EventEngine::Impl {
     int limit = 1;
     int64_t deadline = 0;
     bool sending = false;
+    bool paused = false;
+    bool pull_point = false;  // a WS-BaseNotification pull point
     int failures = 0;
   };
   std::mutex m;
@@ -217,6 +245,7 @@ struct EventEngine::Impl {
   bool running = false;
   int motion_seconds = 5;
   bool motion = false;
+  bool inputs[kInputCount] = {};
   int64_t next_motion = 0;
   uint64_t serial = 0;
   size_t parked = 0;
@@ -235,7 +264,7 @@ struct EventEngine::Impl {
 
   void queue_locked(const Event &e) {
     for (auto &[id, s] : subs) {
-      if (!topic_matches(s.filter, e.topic)) continue;
+      if (s.paused || !topic_matches(s.filter, e.topic)) continue;
       if (s.queue.size() >= static_cast<size_t>(kMaxQueued)) s.queue.pop_front();
       s.queue.push_back(e);
     }
@@ -261,8 +290,20 @@ struct EventEngine::Impl {
     const char *source = Media::instance().visit([](MediaState &s) { return s.video_source.token; });
     return Event{kMotionTopic, now_seconds(), operation, {{"Source", source}}, {{"State", motion ? "true" : "false"}}};
   }
+  Event input_event(int i, int operation) const {
+    return Event{kInputTopic, now_seconds(), operation, {{"InputToken", kInputs[i]}},
+                 {{"LogicalState", inputs[i] ? "true" : "false"}}};
+  }
+  // Changes input `i` (when it changes) and queues its event.
+  void set_input_locked(int i, bool active) {
+    if (inputs[i] == active) return;
+    inputs[i] = active;
+    queue_locked(input_event(i, 2));
+    cv.notify_all();
+  }
   std::vector<Event> properties_locked() const {
     std::vector<Event> out{motion_event(0)};
+    for (int i = 0; i < kInputCount; ++i) out.push_back(input_event(i, 0));
     int64_t now = now_seconds();
     Relays::instance().visit([&](const auto &relays) {
       for (const Relay &r : relays)
@@ -293,7 +334,7 @@ void EventEngine::start(int motion_seconds) {
   if (m.running) return;
   m.running = true;
   m.motion_seconds = motion_seconds > 0 ? motion_seconds : 5;
-  m.next_motion = now_seconds() + m.motion_seconds;
+  m.next_motion = real_seconds() + m.motion_seconds;
   m.thread = std::thread([&m] { m.run(); });
 }
 
@@ -303,6 +344,8 @@ void EventEngine::stop() {
   {
     std::lock_guard<std::mutex> lock(m.m);
     m.running = false;
+    m.motion = false;
+    std::fill(std::begin(m.inputs), std::end(m.inputs), false);
     for (auto &[id, s] : m.subs)
       if (s.pending && s.ticket) resumes.push_back({s.ticket, {}, s.termination});
     m.subs.clear();
@@ -390,6 +433,56 @@ bool EventEngine::synchronize(const std::string &id) {
   return true;
 }
 
+bool EventEngine::pause(const std::string &id, bool paused) {
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.m);
+  auto it = m.subs.find(id);
+  if (it == m.subs.end()) return false;
+  it->second.paused = paused;
+  return true;
+}
+
+bool EventEngine::seek(const std::string &id, int64_t utc, bool reverse) {
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.m);
+  auto it = m.subs.find(id);
+  if (it == m.subs.end() || !it->second.consumer.empty()) return false;
+  std::deque<Event> &q = it->second.queue;
+  std::erase_if(q, [&](const Event &e) { return reverse ? e.utc > utc : e.utc < utc; });
+  if (reverse) std::reverse(q.begin(), q.end());
+  return true;
+}
+
+std::string EventEngine::create_pull_point(int64_t termination) {
+  std::string id = subscribe(termination, "", "");
+  if (id.empty()) return id;
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.m);
+  auto it = m.subs.find(id);
+  if (it != m.subs.end()) it->second.pull_point = true;
+  return id;
+}
+
+std::optional<std::vector<Event>> EventEngine::take(const std::string &id, size_t limit, int64_t termination) {
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.m);
+  auto it = m.subs.find(id);
+  if (it == m.subs.end() || !it->second.pull_point) return std::nullopt;
+  it->second.termination = std::max(it->second.termination, termination);
+  if (it->second.pending) return std::vector<Event>{};  // the parked pull has them
+  return Impl::take(it->second, limit);
+}
+
+std::vector<Event> EventEngine::current(std::string_view topic) {
+  std::vector<Event> out;
+  if (!topic_filter_valid(topic) || topic.find('|') != std::string_view::npos ||
+      topic.find("//") != std::string_view::npos)
+    return out;
+  for (Event &e : properties())
+    if (topic_matches(topic, e.topic)) out.push_back(std::move(e));
+  return out;
+}
+
 EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeout, struct soap *soap,
                                     std::vector<Event> *out, int64_t *termination) {
   Impl &m = impl();
@@ -411,7 +504,7 @@ EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeou
     s.ticket = 0;
     s.serial = serial = ++m.serial;
     s.limit = limit;
-    s.deadline = now_seconds() + timeout;
+    s.deadline = real_seconds() + timeout;
   }
   uint64_t ticket = ConnectionLayer::park(soap, [id, serial] {
     Impl &m = EventEngine::instance().impl();
@@ -473,18 +566,19 @@ void EventEngine::Impl::run() {
   while (running) {
     cv.wait_for(lock, std::chrono::milliseconds(200));
     if (!running) break;
-    int64_t now = now_seconds();
-    if (now >= next_motion) {
+    int64_t now = now_seconds(), real = real_seconds();
+    if (real >= next_motion) {
       motion = !motion;
-      next_motion = now + motion_seconds;
+      next_motion = real + motion_seconds;
       queue_locked(motion_event(2));
+      set_input_locked(0, motion);
     }
     std::vector<Resume> resumes;
     std::vector<Push> pushes;
     for (auto it = subs.begin(); it != subs.end();) {
       Sub &s = it->second;
       bool expired = now >= s.termination;
-      if (s.pending && s.ticket && (!s.queue.empty() || now >= s.deadline || expired)) {
+      if (s.pending && s.ticket && (!s.queue.empty() || real >= s.deadline || expired)) {
         resumes.push_back({s.ticket, take(s, static_cast<size_t>(s.limit)), s.termination});
         s.pending = false;
         s.ticket = 0;
@@ -494,7 +588,7 @@ void EventEngine::Impl::run() {
         it = subs.erase(it);
         continue;
       }
-      if (!s.consumer.empty() && !s.sending && !s.queue.empty()) {
+      if (!s.consumer.empty() && !s.sending && !s.paused && !s.queue.empty()) {
         s.sending = true;
         pushes.push_back({it->first, s.consumer, take(s, 20)});
       }
@@ -588,6 +682,67 @@ void relay_changed(std::string_view token, bool active) {
                                         {{"LogicalState", active ? "active" : "inactive"}}});
 }
 
+bool digital_input_changed(std::string_view token, bool active) {
+  EventEngine::Impl &m = EventEngine::instance().impl();
+  for (int i = 0; i < kInputCount; ++i) {
+    if (token != kInputs[i]) continue;
+    std::lock_guard<std::mutex> lock(m.m);
+    m.set_input_locked(i, active);
+    return true;
+  }
+  return false;
+}
+
+void encoder_changed(std::string_view token) {
+  EventEngine::instance().publish(Event{kEncoderTopic, now_seconds(), -1, {{"Token", std::string(token)}}, {}});
+}
+
+void imaging_changed(std::string_view video_source) {
+  EventEngine::instance().publish(
+      Event{kImagingTopic, now_seconds(), -1, {{"VideoSourceToken", std::string(video_source)}}, {}});
+}
+
+namespace {
+void escape(std::string &out, std::string_view v) {
+  for (char c : v) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+}
+void items_xml(std::string &out, const char *name, const std::vector<EventItem> &list) {
+  if (list.empty()) return;
+  out += std::string("<tt:") + name + ">";
+  for (const EventItem &i : list) {
+    out += "<tt:SimpleItem Name=\"";
+    escape(out, i.name);
+    out += "\" Value=\"";
+    escape(out, i.value);
+    out += "\"/>";
+  }
+  out += std::string("</tt:") + name + ">";
+}
+}  // namespace
+
+std::string message_xml(const Event &e) {
+  static const char *const kOperations[] = {"Initialized", "Deleted", "Changed"};
+  char when[32] = "1970-01-01T00:00:00Z";
+  time_t t = static_cast<time_t>(e.utc);
+  struct tm tm {};
+  if (gmtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  std::string out = std::string("<tt:Message UtcTime=\"") + when + "\"";
+  if (e.operation >= 0 && e.operation <= 2)
+    out += std::string(" PropertyOperation=\"") + kOperations[e.operation] + "\"";
+  out += ">";
+  items_xml(out, "Source", e.source);
+  items_xml(out, "Data", e.data);
+  return out + "</tt:Message>";
+}
+
 namespace {
 struct tt__ItemList *items(struct soap *soap, const std::vector<EventItem> &list) {
   auto *l = fresh<struct tt__ItemList>(soap);
@@ -611,14 +766,14 @@ wsnt__NotificationMessageHolderType *message_holders(struct soap *soap, const st
     const Event &e = events[i];
     auto *topic = fresh<struct wsnt__TopicExpressionType>(soap);
     auto *m = fresh<struct _tt__Message>(soap);
-    auto *op = fresh<enum tt__PropertyOperation>(soap);
-    if (!topic || !m || !op) return nullptr;
+    auto *op = e.operation >= 0 ? fresh<enum tt__PropertyOperation>(soap) : nullptr;
+    if (!topic || !m || (e.operation >= 0 && !op)) return nullptr;
     topic->Dialect = const_cast<char *>(kConcreteSet);
     topic->__mixed = text(soap, e.topic);
-    std::memcpy(op, &e.operation, sizeof e.operation);
+    if (op) std::memcpy(op, &e.operation, sizeof e.operation);
     m->UtcTime = static_cast<time_t>(e.utc);
     m->PropertyOperation = op;
-    if (!(m->Source = items(soap, e.source)) || !(m->Data = items(soap, e.data))) return nullptr;
+    if (!(m->Source = items(soap, e.source)) || (!e.data.empty() && !(m->Data = items(soap, e.data)))) return nullptr;
     h[i].Topic = topic;
     h[i].Message.__sizeMessage = 1;
     h[i].Message.Message = m;

@@ -1,5 +1,6 @@
 // The simulated camera's event engine: the events the camera raises (motion
-// on its video source, relay changes), the subscriptions clients hold on
+// on its video source, relay and digital-input changes, configuration
+// changes), the subscriptions clients hold on
 // them (pull points and pushed notifications), their lifetimes, and the
 // pull requests parked on the connection layer until an event or their
 // timeout answers them.  One engine thread moves time on; the handlers in
@@ -25,13 +26,17 @@ struct EventItem {
   std::string name, value;
 };
 // One event message: its topic ("tns1:VideoSource/MotionAlarm"), time,
-// property operation (tt:PropertyOperation code) and items.
+// property operation (tt:PropertyOperation code; negative for an event that
+// is not a property's) and items.
 struct Event {
   std::string topic;
   int64_t utc = 0;
   int operation = 2;
   std::vector<EventItem> source, data;
 };
+
+// The camera clock's UTC, in seconds: the time GetSystemDateAndTime reports.
+int64_t camera_now();
 
 // Seconds of an xsd:duration "PnDTnHnMnS" (no years or months, whose length
 // varies; fractions of seconds are dropped); none for anything else.
@@ -73,8 +78,8 @@ class EventEngine {
   static EventEngine &instance();
   // Starts the engine thread (once); motion toggles every `motion_seconds`.
   void start(int motion_seconds = 5);
-  // Stops it (when running), answers every parked pull and forgets every
-  // subscription.
+  // Stops it (when running), answers every parked pull, forgets every
+  // subscription and puts the simulated inputs back at rest.
   void stop();
   // The layer whose parked contexts the engine resumes (one at a time).
   void attach(ConnectionLayer *layer);
@@ -91,6 +96,20 @@ class EventEngine {
   bool unsubscribe(const std::string &id);
   // Queues the current state of every property again.
   bool synchronize(const std::string &id);
+  // Pauses (or resumes) subscription `id`: while paused, events are not
+  // kept for it and nothing is pushed.
+  bool pause(const std::string &id, bool paused);
+  // Moves the read position of pull point `id` to `utc`: the queued
+  // messages before it (Reverse: after it) are dropped, and with `reverse`
+  // the rest are read newest first.
+  bool seek(const std::string &id, int64_t utc, bool reverse);
+  // A WS-BaseNotification pull point: an unfiltered subscription read with
+  // take(); its id, or empty as for subscribe().
+  std::string create_pull_point(int64_t termination);
+  // Up to `limit` waiting messages of pull point `id` at once (never
+  // parked), and the pull point now lives until `termination`; none when
+  // `id` is no pull point.
+  std::optional<std::vector<Event>> take(const std::string &id, size_t limit, int64_t termination);
 
   enum class Pull { kAnswered, kParked, kBusy, kUnknown };
   // A pull: when messages wait, up to `limit` are moved to *out
@@ -106,6 +125,9 @@ class EventEngine {
   // Current property states, as the property events an initial state
   // queues.
   std::vector<Event> properties();
+  // The current state of property topic `topic` (any prefix), as its
+  // initial-state events; empty for a topic that is no property.
+  std::vector<Event> current(std::string_view topic);
 
   size_t subscriptions();
   size_t parked_pulls();
@@ -114,6 +136,7 @@ class EventEngine {
   EventEngine() = default;
   struct Impl;
   Impl &impl();
+  friend bool digital_input_changed(std::string_view token, bool active);
 };
 
 // Consumer endpoints Subscribe accepts: with none allowed (the default) any
@@ -126,6 +149,17 @@ bool consumer_allowed(std::string_view url);
 
 // The relay hook: a relay output changed its logical state.
 void relay_changed(std::string_view token, bool active);
+
+// The digital-input hook: input `token` ("DigitalInput_1") changed its
+// logical state; false for an input the camera does not have.
+bool digital_input_changed(std::string_view token, bool active);
+// Configuration hooks, called once a Set* operation has applied its change
+// (and outside the media state's lock).
+void encoder_changed(std::string_view token);
+void imaging_changed(std::string_view video_source);
+
+// One event's tt:Message as literal XML (GetCurrentMessage answers).
+std::string message_xml(const Event &event);
 
 // The notification message holders of `events` in the context's memory.
 wsnt__NotificationMessageHolderType *message_holders(struct soap *soap, const std::vector<Event> &events);

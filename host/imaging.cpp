@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "host/auth.h"
+#include "host/events_engine.h"
 #include "host/media_records.h"
 #include "host/media_state.h"
 #include "host/reply.h"
@@ -146,6 +147,7 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
     return 0;
   });
   if (rc) return rc;
+  vesk_camera::imaging_changed(request->VideoSourceToken);
   return done(soap);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/auth.h"
+#include "host/events_engine.h"
 #include "host/media_records.h"
 #include "host/media_state.h"
 #include "host/relays.h"
@@ -336,6 +337,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
     return 0;
   });
   if (rc) return rc;
+  vesk_camera::encoder_changed(in->token);
   return done(soap);
 }
 

@@ -10,8 +10,10 @@
 
 #include "host/auth.h"
 #include "host/events_engine.h"
+#include "host/media_state.h"
 #include "host/relays.h"
 #include "host/server.h"
+#include "host/state.h"
 #include "host/tests/support.h"
 
 using namespace vesk_test;
@@ -22,7 +24,8 @@ namespace {
 const std::string kXmlns =
     " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\""
     " xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\""
-    " xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" xmlns:tns1=\"http://www.onvif.org/ver10/topics\"";
+    " xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" xmlns:tns1=\"http://www.onvif.org/ver10/topics\""
+    " xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\"";
 constexpr const char kHost[] = "192.0.2.7:8080";
 constexpr const char kEvents[] = "/onvif/events_service";
 
@@ -46,6 +49,7 @@ class Events : public ::testing::Test {
   void SetUp() override {
     vesk_camera::clear_users();
     vesk_camera::Relays::instance().reset();
+    vesk_camera::Media::instance().reset();
     vesk_camera::clear_consumers();
     EventEngine::instance().stop();
   }
@@ -62,30 +66,37 @@ class Events : public ::testing::Test {
   std::vector<std::string> answers;
 };
 
-// Capabilities and topic set say what the camera does: no WS pull point, no
-// pausing, the two topics it raises with their message descriptions.
+// Capabilities and topic set say what the camera does: WS pull points and
+// pausing, the topics it raises with their message descriptions.
 TEST_F(Events, CapabilitiesAndPropertiesDescribeTheCamera) {
   Reply caps = call("<tev:GetServiceCapabilities/>");
   ASSERT_EQ(caps.status, 200) << caps.body;
-  EXPECT_EQ(attribute(caps.body, "tev:Capabilities", "WSPullPointSupport"), "false");
-  EXPECT_EQ(attribute(caps.body, "tev:Capabilities", "WSPausableSubscriptionManagerInterfaceSupport"), "false");
+  EXPECT_EQ(attribute(caps.body, "tev:Capabilities", "WSPullPointSupport"), "true");
+  EXPECT_EQ(attribute(caps.body, "tev:Capabilities", "WSPausableSubscriptionManagerInterfaceSupport"), "true");
   keep(caps);
   Reply props = call("<tev:GetEventProperties/>");
   ASSERT_EQ(props.status, 200) << props.body;
   EXPECT_EQ(element(props.body, "wsnt:FixedTopicSet"), "true");
   EXPECT_TRUE(has(props.body, "<MotionAlarm wstop:topic=\"true\">")) << props.body;
   EXPECT_TRUE(has(props.body, "<Relay wstop:topic=\"true\">")) << props.body;
+  EXPECT_TRUE(has(props.body, "<DigitalInput wstop:topic=\"true\">")) << props.body;
+  EXPECT_TRUE(has(props.body, "<VideoEncoderConfiguration wstop:topic=\"true\">")) << props.body;
+  EXPECT_TRUE(has(props.body, "<ImagingSettings wstop:topic=\"true\">")) << props.body;
   keep(props);
   Reply device = call("<tds:GetCapabilities><tds:Category>Events</tds:Category></tds:GetCapabilities>",
                       "/onvif/device_service");
   ASSERT_EQ(device.status, 200) << device.body;
   EXPECT_EQ(element(device.body, "tt:XAddr"), std::string("http://") + kHost + kEvents);
+  EXPECT_EQ(element(device.body, "tt:WSPullPointSupport"), "true");
+  EXPECT_EQ(element(device.body, "tt:WSPausableSubscriptionManagerInterfaceSupport"), "true");
   keep(device);
   Reply services = call("<tds:GetServices><tds:IncludeCapability>true</tds:IncludeCapability></tds:GetServices>",
                         "/onvif/device_service");
   ASSERT_EQ(services.status, 200) << services.body;
   EXPECT_TRUE(has(services.body, std::string("<tds:XAddr>http://") + kHost + kEvents + "</tds:XAddr>")) << services.body;
-  EXPECT_TRUE(has(services.body, "<tev:Capabilities WSSubscriptionPolicySupport=\"false\"")) << services.body;
+  EXPECT_TRUE(has(services.body, "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"true\""
+                                 " WSPausableSubscriptionManagerInterfaceSupport=\"true\""))
+      << services.body;
   keep(services);
   expect_valid("events_capabilities");
 }
@@ -108,8 +119,9 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
   Reply first = call(pull, path);
   ASSERT_EQ(first.status, 200) << first.body;
   keep(first);
-  // The filter keeps the relays' states and drops the motion topic.
-  EXPECT_EQ(count(first.body, "<wsnt:NotificationMessage>"), 2) << first.body;
+  // The filter keeps the relays' and the digital inputs' states and drops
+  // the motion topic.
+  EXPECT_EQ(count(first.body, "<wsnt:NotificationMessage>"), 4) << first.body;
   EXPECT_FALSE(has(first.body, "MotionAlarm"));
   EXPECT_TRUE(has(first.body, "PropertyOperation=\"Initialized\""));
   // Nothing waits now: outside the connection layer the answer is empty.
@@ -121,7 +133,7 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
   Reply sync = call("<tev:SetSynchronizationPoint/>", path);
   EXPECT_EQ(sync.status, 200) << sync.body;
   keep(sync);
-  EXPECT_EQ(count(call(pull, path).body, "<wsnt:NotificationMessage>"), 2);
+  EXPECT_EQ(count(call(pull, path).body, "<wsnt:NotificationMessage>"), 4);
 
   Reply renewed = call("<wsnt:Renew><wsnt:TerminationTime>PT10M</wsnt:TerminationTime></wsnt:Renew>", path);
   ASSERT_EQ(renewed.status, 200) << renewed.body;
@@ -132,6 +144,182 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
   EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
   EXPECT_NE(call(pull, path).status, 200);
   expect_valid("events_pull_point");
+}
+
+// Digital-input changes and applied configuration changes reach a
+// subscriber; an unchanged input, an unknown one and a refused Set* raise
+// nothing.  Configuration events carry no property operation.
+TEST_F(Events, InputAndConfigurationChangesAreRaised) {
+  Reply created = call("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression Dialect=\"http://www."
+                       "onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/DigitalInput|"
+                       "tns1:Configuration//.</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>");
+  ASSERT_EQ(created.status, 200) << created.body;
+  const std::string path = subscription_path(created);
+  const std::string pull = "<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>20"
+                           "</tev:MessageLimit></tev:PullMessages>";
+  Reply initial = call(pull, path);
+  EXPECT_EQ(count(initial.body, "<wsnt:NotificationMessage>"), 2) << initial.body;
+  EXPECT_TRUE(has(initial.body, "<tt:SimpleItem Name=\"InputToken\" Value=\"DigitalInput_2\">")) << initial.body;
+  keep(initial);
+
+  EXPECT_TRUE(vesk_camera::digital_input_changed("DigitalInput_2", true));
+  EXPECT_TRUE(vesk_camera::digital_input_changed("DigitalInput_2", true));  // no change, no event
+  EXPECT_FALSE(vesk_camera::digital_input_changed("DigitalInput_3", true));
+  struct Set {
+    std::string body, path;
+    bool applied;
+  } sets[] = {
+      {"<timg:SetImagingSettings><timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken><timg:ImagingSettings>"
+       "<tt:Brightness>60</tt:Brightness></timg:ImagingSettings></timg:SetImagingSettings>",
+       "/onvif/imaging_service", true},
+      {"<timg:SetImagingSettings><timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken><timg:ImagingSettings>"
+       "<tt:Brightness>101</tt:Brightness></timg:ImagingSettings></timg:SetImagingSettings>",
+       "/onvif/imaging_service", false},
+      {"<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"VideoEncoder_1\"><tt:Name>Main</tt:Name>"
+       "<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>1280</tt:Width>"
+       "<tt:Height>720</tt:Height></tt:Resolution><tt:Quality>7</tt:Quality><tt:RateControl><tt:FrameRateLimit>15"
+       "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>2048</tt:BitrateLimit>"
+       "</tt:RateControl><tt:H264><tt:GovLength>30</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
+       "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.9</tt:IPv4Address></tt:Address>"
+       "<tt:Port>50000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
+       "<tt:SessionTimeout>PT30S</tt:SessionTimeout></trt:Configuration><trt:ForcePersistence>true"
+       "</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>",
+       "/onvif/media_service", true},
+      {"<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"VideoEncoder_9\"><tt:Name>Main</tt:Name>"
+       "</trt:Configuration><trt:ForcePersistence>true</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>",
+       "/onvif/media_service", false},
+  };
+  for (const Set &set : sets) EXPECT_EQ(call(set.body, set.path).status == 200, set.applied) << set.body;
+
+  Reply changes = call(pull, path);
+  ASSERT_EQ(changes.status, 200) << changes.body;
+  keep(changes);
+  EXPECT_EQ(count(changes.body, "<wsnt:NotificationMessage>"), 3) << changes.body;
+  EXPECT_EQ(count(changes.body, "PropertyOperation=\"Changed\""), 1) << changes.body;
+  EXPECT_TRUE(has(changes.body, "tns1:Device/Trigger/DigitalInput</wsnt:Topic>")) << changes.body;
+  EXPECT_TRUE(has(changes.body, "<tt:SimpleItem Name=\"LogicalState\" Value=\"true\">")) << changes.body;
+  EXPECT_TRUE(has(changes.body, "tns1:Configuration/ImagingSettings</wsnt:Topic>")) << changes.body;
+  EXPECT_TRUE(has(changes.body, "<tt:SimpleItem Name=\"VideoSourceToken\" Value=\"VideoSource_1\">"))
+      << changes.body;
+  EXPECT_TRUE(has(changes.body, "tns1:Configuration/VideoEncoderConfiguration</wsnt:Topic>")) << changes.body;
+  EXPECT_TRUE(has(changes.body, "<tt:SimpleItem Name=\"Token\" Value=\"VideoEncoder_1\">")) << changes.body;
+  expect_valid("events_changes");
+}
+
+// A paused subscription keeps nothing until resumed; Seek drops the queued
+// messages on the far side of its time.
+TEST_F(Events, PauseResumeAndSeek) {
+  Reply created = call("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression Dialect=\"http://www."
+                       "onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/Relay"
+                       "</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>");
+  ASSERT_EQ(created.status, 200) << created.body;
+  const std::string path = subscription_path(created);
+  const std::string pull = "<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>20"
+                           "</tev:MessageLimit></tev:PullMessages>";
+  ASSERT_EQ(count(call(pull, path).body, "<wsnt:NotificationMessage>"), 2);
+
+  Reply paused = call("<wsnt:PauseSubscription/>", path);
+  ASSERT_EQ(paused.status, 200) << paused.body;
+  keep(paused);
+  vesk_camera::relay_changed("relay0", true);
+  Reply resumed = call("<wsnt:ResumeSubscription/>", path);
+  ASSERT_EQ(resumed.status, 200) << resumed.body;
+  keep(resumed);
+  vesk_camera::relay_changed("relay1", true);
+  Reply after = call(pull, path);
+  EXPECT_EQ(count(after.body, "<wsnt:NotificationMessage>"), 1) << after.body;
+  EXPECT_TRUE(has(after.body, "Value=\"relay1\"")) << after.body;
+
+  struct Case {
+    const char *utc;
+    bool reverse;
+    int kept;
+  } cases[] = {{"2000-01-01T00:00:00Z", false, 1}, {"2099-01-01T00:00:00Z", false, 0},
+               {"2099-01-01T00:00:00Z", true, 1}, {"2000-01-01T00:00:00Z", true, 0}};
+  for (const Case &c : cases) {
+    vesk_camera::relay_changed("relay0", false);
+    Reply seek = call(std::string("<tev:Seek><tev:UtcTime>") + c.utc + "</tev:UtcTime><tev:Reverse>" +
+                          (c.reverse ? "true" : "false") + "</tev:Reverse></tev:Seek>",
+                      path);
+    ASSERT_EQ(seek.status, 200) << seek.body;
+    keep(seek);
+    EXPECT_EQ(count(call(pull, path).body, "<wsnt:NotificationMessage>"), c.kept) << c.utc << " " << c.reverse;
+  }
+  expect_valid("events_pause_seek");
+}
+
+// The current message of a property topic: one tt:Message per source,
+// in its present state.
+TEST_F(Events, CurrentMessageOfAProperty) {
+  ASSERT_EQ(call("<tds:SetRelayOutputState><tds:RelayOutputToken>relay1</tds:RelayOutputToken>"
+                 "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>",
+                 "/onvif/device_service")
+                .status,
+            200);
+  Reply r = call("<wsnt:GetCurrentMessage><wsnt:Topic Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/"
+                 "ConcreteSet\">tns1:Device/Trigger/Relay</wsnt:Topic></wsnt:GetCurrentMessage>");
+  ASSERT_EQ(r.status, 200) << r.body;
+  keep(r);
+  EXPECT_EQ(count(r.body, "<tt:Message UtcTime=\""), 2) << r.body;
+  EXPECT_TRUE(has(r.body, "<tt:SimpleItem Name=\"RelayToken\" Value=\"relay1\"/></tt:Source><tt:Data>"
+                          "<tt:SimpleItem Name=\"LogicalState\" Value=\"active\"/>"))
+      << r.body;
+  EXPECT_EQ(count(r.body, "PropertyOperation=\"Initialized\""), 2) << r.body;
+  expect_valid("events_current_message");
+}
+
+// A WS-BaseNotification pull point: created on the client's host and
+// port, read with GetMessages up to MaximumNumber, destroyed.
+TEST_F(Events, PullPointIsCreatedReadAndDestroyed) {
+  Reply created = call("<wsnt:CreatePullPoint/>");
+  ASSERT_EQ(created.status, 200) << created.body;
+  keep(created);
+  const std::string path = subscription_path(created);
+  ASSERT_EQ(path.size(), std::string("/onvif/events/subscription/").size() + 32) << created.body;
+  const size_t initial = EventEngine::instance().properties().size();
+  Reply one = call("<wsnt:GetMessages><wsnt:MaximumNumber>1</wsnt:MaximumNumber></wsnt:GetMessages>", path);
+  ASSERT_EQ(one.status, 200) << one.body;
+  keep(one);
+  EXPECT_EQ(count(one.body, "<wsnt:NotificationMessage>"), 1) << one.body;
+  Reply rest = call("<wsnt:GetMessages/>", path);
+  ASSERT_EQ(rest.status, 200) << rest.body;
+  keep(rest);
+  EXPECT_EQ(count(rest.body, "<wsnt:NotificationMessage>"), static_cast<int>(initial) - 1) << rest.body;
+  // GetMessages reads pull points only, not pull-point subscriptions.
+  Reply subscription = call("<tev:CreatePullPointSubscription/>");
+  ASSERT_EQ(subscription.status, 200) << subscription.body;
+  EXPECT_NE(call("<wsnt:GetMessages/>", subscription_path(subscription)).status, 200);
+  ASSERT_EQ(call("<wsnt:Unsubscribe/>", subscription_path(subscription)).status, 200);
+  Reply destroyed = call("<wsnt:DestroyPullPoint/>", path);
+  ASSERT_EQ(destroyed.status, 200) << destroyed.body;
+  keep(destroyed);
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_NE(call("<wsnt:GetMessages/>", path).status, 200);
+  expect_valid("events_ws_pull_point");
+}
+
+// Subscription times follow the camera clock that SetSystemDateAndTime
+// set, not the host's; a pull's wait does not.
+TEST_F(Events, TimesFollowTheCameraClock) {
+  Reply set = call("<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType><tds:DaylightSavings>false"
+                   "</tds:DaylightSavings><tds:UTCDateTime><tt:Time><tt:Hour>12</tt:Hour><tt:Minute>0</tt:Minute>"
+                   "<tt:Second>0</tt:Second></tt:Time><tt:Date><tt:Year>2031</tt:Year><tt:Month>6</tt:Month>"
+                   "<tt:Day>1</tt:Day></tt:Date></tds:UTCDateTime></tds:SetSystemDateAndTime>",
+                   "/onvif/device_service");
+  ASSERT_EQ(set.status, 200) << set.body;
+  Reply created = call("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>2031-06-01T12:30:00Z"
+                       "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>");
+  // Back to the real time, manually set as at start-up.
+  vesk_camera::ClockSetting reset{};
+  reset.ntp = true;
+  vesk_camera::Camera::instance().set_clock(reset);
+  reset.ntp = false;
+  vesk_camera::Camera::instance().set_clock(reset);
+  ASSERT_EQ(created.status, 200) << created.body;
+  keep(created);
+  EXPECT_EQ(element(created.body, "wsnt:CurrentTime").compare(0, 15, "2031-06-01T12:0"), 0) << created.body;
+  EXPECT_EQ(element(created.body, "wsnt:TerminationTime"), "2031-06-01T12:30:00Z") << created.body;
+  expect_valid("events_camera_clock");
 }
 
 struct Refusal {
@@ -179,9 +367,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "wsnt:SubscribeCreationFailedFault"},
         Refusal{"UnknownSubscription", "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>",
                 "No such subscription"},
-        Refusal{"Seek", "<tev:Seek><tev:UtcTime>2026-01-01T00:00:00Z</tev:UtcTime></tev:Seek>",
-                "ter:ActionNotSupported"},
-        Refusal{"Pause", "<wsnt:PauseSubscription/>", "ter:ActionNotSupported"}),
+        Refusal{"SeekUnknown", "<tev:Seek><tev:UtcTime>2026-01-01T00:00:00Z</tev:UtcTime></tev:Seek>",
+                "No such subscription"},
+        Refusal{"PauseUnknown", "<wsnt:PauseSubscription/>", "No such subscription"},
+        Refusal{"ResumeUnknown", "<wsnt:ResumeSubscription/>", "No such subscription"},
+        Refusal{"GetMessagesUnknown", "<wsnt:GetMessages/>", "No such subscription"},
+        Refusal{"MaximumNumberNotANumber", "<wsnt:GetMessages><wsnt:MaximumNumber>-1</wsnt:MaximumNumber>"
+                "</wsnt:GetMessages>", "wsnt:UnableToGetMessagesFault"},
+        Refusal{"DestroyUnknown", "<wsnt:DestroyPullPoint/>", "wsnt:UnableToDestroyPullPointFault"},
+        Refusal{"CurrentOfAnEvent", "<wsnt:GetCurrentMessage><wsnt:Topic Dialect=\"http://docs.oasis-open.org/wsn/"
+                "t-1/TopicExpression/Concrete\">tns1:Configuration/ImagingSettings</wsnt:Topic>"
+                "</wsnt:GetCurrentMessage>",
+                "wsnt:NoCurrentMessageOnTopicFault"},
+        Refusal{"CurrentOfASubtree", "<wsnt:GetCurrentMessage><wsnt:Topic>tns1:Device//.</wsnt:Topic>"
+                "</wsnt:GetCurrentMessage>", "wsnt:NoCurrentMessageOnTopicFault"},
+        Refusal{"CurrentWithoutTopic", "<wsnt:GetCurrentMessage/>", "wsnt:InvalidTopicExpressionFault"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // With consumers allowed, only endpoints under one of them are taken.
@@ -326,8 +526,13 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
   for (int i = 0; i < 50 && EventEngine::instance().parked_pulls() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(EventEngine::instance().parked_pulls(), 1u);
-  // A second pull of the same subscription is refused while one waits.
-  EXPECT_NE(http(pull, path).status, 200);
+  // A second pull of the same subscription is refused while one waits,
+  // with the pull fault that names the camera's limits.
+  Reply busy = http(pull, path);
+  EXPECT_NE(busy.status, 200);
+  EXPECT_TRUE(has(busy.body, "<tev:PullMessagesFaultResponse><tev:MaxTimeout>PT60S</tev:MaxTimeout>"
+                             "<tev:MaxMessageLimit>100</tev:MaxMessageLimit></tev:PullMessagesFaultResponse>"))
+      << busy.body;
   Reply set = http("<tds:SetRelayOutputState><tds:RelayOutputToken>relay0</tds:RelayOutputToken>"
                    "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>",
                    "/onvif/device_service");
