@@ -6,6 +6,7 @@
 
 #include "services/events/events_records.h"
 #include "support/fixture.h"
+#include "support/written.h"
 #include "support/records.h"
 
 using namespace vesk_test;
@@ -18,14 +19,6 @@ const std::string kNs = " xmlns:tt=\"http://www.onvif.org/ver10/schema\""
                         " xmlns:wstop=\"http://docs.oasis-open.org/wsn/t-1\""
                         " xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
                         " xmlns:tns1=\"http://www.onvif.org/ver10/topics\" xmlns:x=\"urn:test:x\"";
-
-std::string write(const void *record, const vesk::RecordDesc *d, const char *tag) {
-  Context ctx;
-  soap_begin_send(ctx.soap);
-  EXPECT_EQ(vesk::write_record(ctx.soap, tag, -1, record, d, ""), 0);
-  soap_end_send(ctx.soap);
-  return ctx.output();
-}
 
 template <typename T>
 T *read(Context &ctx, const char *tag, const vesk::RecordDesc *d) {
@@ -83,7 +76,7 @@ TEST(EventRecords, NotifyRoundTripKeepsHoldersAndForeignElements) {
   EXPECT_EQ(n->NotificationMessage[1].Message.__sizeMessage, 0);
   EXPECT_EQ(n->NotificationMessage[1].Topic, nullptr);
 
-  std::string out = write(n, &vesk_desc__wsnt__Notify, "wsnt:Notify");
+  std::string out = written(n, &vesk_desc__wsnt__Notify, "wsnt:Notify");
   EXPECT_EQ(text_of(out, "wsnt:Notify"), content) << out;
 }
 
@@ -101,7 +94,7 @@ TEST(EventRecords, MessageWrapperDropsForeignChildren) {
   EXPECT_EQ(h->Message.Message[1].UtcTime, 1798153202);
   EXPECT_EQ(code_of(*h->Message.Message[1].PropertyOperation), 1);
   ASSERT_NE(h->Topic, nullptr);
-  EXPECT_EQ(write(h, &vesk_desc_wsnt__NotificationMessageHolderType, "wsnt:NotificationMessage")
+  EXPECT_EQ(written(h, &vesk_desc_wsnt__NotificationMessageHolderType, "wsnt:NotificationMessage")
                 .find("x:Other"),
             std::string::npos);
 }
@@ -153,7 +146,7 @@ TEST(EventRecords, PropertyOperationWrittenAsTextOrNumber) {
     _tt__Message m = {};
     m.UtcTime = 0;
     m.PropertyOperation = reinterpret_cast<enum tt__PropertyOperation *>(c.code);
-    std::string out = write(&m, &vesk_desc__tt__Message, "tt:Message");
+    std::string out = written(&m, &vesk_desc__tt__Message, "tt:Message");
     EXPECT_NE(out.find("UtcTime=\"1970-01-01T00:00:00Z\""), std::string::npos) << out;
     if (c.attribute)
       EXPECT_NE(out.find(c.attribute), std::string::npos) << out;
@@ -189,7 +182,7 @@ TEST(EventRecords, TopicExpressionKeepsMixedContent) {
   ASSERT_NE(t, nullptr) << ctx.soap->error;
   EXPECT_STREQ(t->Dialect, "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Full");
   ASSERT_NE(t->__mixed, nullptr);
-  EXPECT_EQ(text_of(write(t, &vesk_desc_wsnt__TopicExpressionType, "wsnt:TopicExpression"), "wsnt:TopicExpression"),
+  EXPECT_EQ(text_of(written(t, &vesk_desc_wsnt__TopicExpressionType, "wsnt:TopicExpression"), "wsnt:TopicExpression"),
             content);
 }
 
@@ -277,20 +270,20 @@ TEST(EventRecords, ResponsesWriteTheirRequiredParts) {
   _tev__PullMessagesResponse pull = {};
   pull.CurrentTime = 1798153200;
   pull.TerminationTime = 1798153260;
-  EXPECT_EQ(text_of(write(&pull, &vesk_desc__tev__PullMessagesResponse, "tev:PullMessagesResponse"),
+  EXPECT_EQ(text_of(written(&pull, &vesk_desc__tev__PullMessagesResponse, "tev:PullMessagesResponse"),
                     "tev:PullMessagesResponse"),
             "<tev:CurrentTime>2026-12-24T23:00:00Z</tev:CurrentTime>"
             "<tev:TerminationTime>2026-12-24T23:01:00Z</tev:TerminationTime>");
 
   _wsnt__SubscribeResponse sub = {};
   sub.SubscriptionReference.Address = text("http://cam/s");
-  EXPECT_EQ(text_of(write(&sub, &vesk_desc__wsnt__SubscribeResponse, "wsnt:SubscribeResponse"),
+  EXPECT_EQ(text_of(written(&sub, &vesk_desc__wsnt__SubscribeResponse, "wsnt:SubscribeResponse"),
                     "wsnt:SubscribeResponse"),
             "<wsnt:SubscriptionReference><wsa5:Address>http://cam/s</wsa5:Address></wsnt:SubscriptionReference>");
 
   _tev__CreatePullPointSubscriptionResponse cpp = {};
   cpp.SubscriptionReference.Address = text("http://cam/s");
-  expect_in_order(write(&cpp, &vesk_desc__tev__CreatePullPointSubscriptionResponse,
+  expect_in_order(written(&cpp, &vesk_desc__tev__CreatePullPointSubscriptionResponse,
                         "tev:CreatePullPointSubscriptionResponse"),
                   {"<tev:SubscriptionReference>", "<wsnt:CurrentTime>1970-01-01T00:00:00Z</wsnt:CurrentTime>",
                    "<wsnt:TerminationTime>1970-01-01T00:00:00Z</wsnt:TerminationTime>"});
@@ -298,7 +291,7 @@ TEST(EventRecords, ResponsesWriteTheirRequiredParts) {
   _wsnt__RenewResponse renew = {};
   renew.TerminationTime = 1798153260;
   renew.CurrentTime = value<time_t>(ctx.soap, 1798153200);
-  expect_in_order(write(&renew, &vesk_desc__wsnt__RenewResponse, "wsnt:RenewResponse"),
+  expect_in_order(written(&renew, &vesk_desc__wsnt__RenewResponse, "wsnt:RenewResponse"),
                   {"<wsnt:TerminationTime>2026-12-24T23:01:00Z", "<wsnt:CurrentTime>2026-12-24T23:00:00Z"});
 }
 
@@ -321,7 +314,7 @@ TEST(EventRecords, EventPropertiesWriteTheTopicSet) {
   r.TopicSet = &set;
   r.__sizeTopicExpressionDialect = 1;
   r.TopicExpressionDialect = array<char *>(ctx.soap, {text("http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet")});
-  std::string out = write(&r, &vesk_desc__tev__GetEventPropertiesResponse, "tev:GetEventPropertiesResponse");
+  std::string out = written(&r, &vesk_desc__tev__GetEventPropertiesResponse, "tev:GetEventPropertiesResponse");
   expect_in_order(out, {"<tev:TopicNamespaceLocation>", "<wsnt:FixedTopicSet>true</wsnt:FixedTopicSet>",
                         "<wstop:TopicSet><wstop:documentation><x:D>d</x:D>about</wstop:documentation>"
                         "<tns1:VideoSource wstop:topic=\"true\"/></wstop:TopicSet>",
@@ -330,7 +323,7 @@ TEST(EventRecords, EventPropertiesWriteTheTopicSet) {
   tev__Capabilities caps = {};
   caps.WSPullPointSupport = reinterpret_cast<enum xsd__boolean *>(value(ctx.soap, 1));
   caps.MaxPullPoints = value(ctx.soap, 10);
-  out = write(&caps, &vesk_desc_tev__Capabilities, "tev:Capabilities");
+  out = written(&caps, &vesk_desc_tev__Capabilities, "tev:Capabilities");
   EXPECT_NE(out.find(" WSPullPointSupport=\"true\" MaxPullPoints=\"10\"></tev:Capabilities>"), std::string::npos)
       << out;
 }

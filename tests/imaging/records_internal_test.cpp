@@ -5,6 +5,7 @@
 
 #include "services/imaging/imaging_records.h"
 #include "support/fixture.h"
+#include "support/written.h"
 
 using namespace vesk_test;
 
@@ -12,14 +13,6 @@ namespace {
 
 const std::string kNs = " xmlns:tt=\"http://www.onvif.org/ver10/schema\""
                         " xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\" xmlns:x=\"urn:test:x\"";
-
-std::string write(const void *record, const vesk::RecordDesc *d, const char *tag) {
-  Context ctx;
-  soap_begin_send(ctx.soap);
-  EXPECT_EQ(vesk::write_record(ctx.soap, tag, -1, record, d, ""), 0);
-  soap_end_send(ctx.soap);
-  return ctx.output();
-}
 
 // Every field of the settings and of each nested extension record, with
 // literal extension elements wherever a record holds them.
@@ -66,7 +59,7 @@ TEST(ImagingRecords, SettingsRoundTrip) {
   EXPECT_EQ(s->Extension->__size, 2);
   ASSERT_NE(s->Extension->Extension, nullptr);
   EXPECT_EQ(s->Extension->Extension->__sizeIrCutFilterAutoAdjustment, 3);
-  std::string out = write(s, &vesk_desc_tt__ImagingSettings20, "timg:ImagingSettings");
+  std::string out = written(s, &vesk_desc_tt__ImagingSettings20, "timg:ImagingSettings");
   EXPECT_EQ(text_of(out, "timg:ImagingSettings"), kSettings) << out;
 }
 
@@ -79,7 +72,7 @@ TEST(ImagingRecords, ExtensionElementsGoAfterNamedChildren) {
   auto *x = static_cast<tt__ImagingSettingsExtension20 *>(
       vesk::read_record(ctx.soap, "tt:Extension", nullptr, &vesk_desc_tt__ImagingSettingsExtension20, "", false));
   ASSERT_NE(x, nullptr) << ctx.soap->error;
-  std::string out = write(x, &vesk_desc_tt__ImagingSettingsExtension20, "tt:Extension");
+  std::string out = written(x, &vesk_desc_tt__ImagingSettingsExtension20, "tt:Extension");
   EXPECT_EQ(text_of(out, "tt:Extension"),
             "<tt:ImageStabilization><tt:Mode>ON</tt:Mode></tt:ImageStabilization><x:V>v</x:V>")
       << out;
@@ -94,7 +87,7 @@ TEST(ImagingRecords, WindowWithTwoOfFourAttributes) {
   ASSERT_NE(w, nullptr) << ctx.soap->error;
   EXPECT_EQ(w->bottom, nullptr);
   EXPECT_EQ(w->right, nullptr);
-  std::string out = write(w, &vesk_desc_tt__Rectangle, "tt:Window");
+  std::string out = written(w, &vesk_desc_tt__Rectangle, "tt:Window");
   EXPECT_NE(out.find(" top=\"0.25\" left=\"0.5\">"), std::string::npos) << out;
   EXPECT_EQ(out.find("bottom"), std::string::npos) << out;
   EXPECT_EQ(out.find("right"), std::string::npos) << out;

@@ -8,6 +8,7 @@
 
 #include "services/ptz/ptz_records.h"
 #include "support/fixture.h"
+#include "support/written.h"
 #include "support/records.h"
 
 using namespace vesk_test;
@@ -16,15 +17,6 @@ namespace {
 
 const std::string kNs = " xmlns:tt=\"http://www.onvif.org/ver10/schema\""
                         " xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\" xmlns:x=\"urn:test:x\"";
-
-// The record written as element `tag` on a fresh context.
-std::string written(const void *record, const vesk::RecordDesc *d, const char *tag) {
-  Context ctx;
-  soap_begin_send(ctx.soap);
-  EXPECT_EQ(vesk::write_record(ctx.soap, tag, -1, record, d, ""), 0);
-  soap_end_send(ctx.soap);
-  return ctx.output();
-}
 
 // The written element without the XML declaration and the namespace
 // declarations of the context.
