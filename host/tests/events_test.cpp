@@ -231,11 +231,11 @@ TEST_F(Events, PauseResumeAndSeek) {
   EXPECT_TRUE(has(after.body, "Value=\"relay1\"")) << after.body;
 
   struct Case {
-    const char *utc;
+    const char *utc;  // within a 32-bit time_t, as on the camera
     bool reverse;
     int kept;
-  } cases[] = {{"2000-01-01T00:00:00Z", false, 1}, {"2099-01-01T00:00:00Z", false, 0},
-               {"2099-01-01T00:00:00Z", true, 1}, {"2000-01-01T00:00:00Z", true, 0}};
+  } cases[] = {{"2000-01-01T00:00:00Z", false, 1}, {"2037-01-01T00:00:00Z", false, 0},
+               {"2037-01-01T00:00:00Z", true, 1}, {"2000-01-01T00:00:00Z", true, 0}};
   for (const Case &c : cases) {
     vesk_camera::relay_changed("relay0", false);
     Reply seek = call(std::string("<tev:Seek><tev:UtcTime>") + c.utc + "</tev:UtcTime><tev:Reverse>" +
