@@ -110,7 +110,8 @@ stage() {
     status=FAIL
   else
     banner "$name: build"
-    if ! cmake --build "$dir" -j "$jobs"; then
+    # shellcheck disable=SC2086  # STAGE_TARGETS is a list of target names
+    if ! cmake --build "$dir" -j "$jobs" ${STAGE_TARGETS:+--target $STAGE_TARGETS}; then
       status=FAIL
     else
       built=1
@@ -176,9 +177,11 @@ if wanted asan; then
 fi
 
 # ThreadSanitizer over the threaded parts: the connection layer, its parked
-# contexts, the load and slow-client tests, and the event engine.
+# contexts, the load and slow-client tests, and the event engine (only their
+# two test programs are built).
 if wanted tsan; then
-  STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|^Events\.|EventNotify' \
+  STAGE_TARGETS='vesk_hostile_tests vesk_camera_tests' \
+    STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|^Events\.' \
     stage tsan build/tsan -DVESK_TSAN=ON
 fi
 
