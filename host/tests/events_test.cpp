@@ -15,6 +15,7 @@
 #include "host/server.h"
 #include "host/state.h"
 #include "host/tests/support.h"
+#include "support/sink.h"
 
 using namespace vesk_test;
 using vesk_camera::EventEngine;
@@ -604,7 +605,7 @@ TEST_F(Events, HangingUpFreesAParkedPull) {
 // message.
 TEST_F(Events, SubscriberReceivesPushedNotify) {
   EventEngine::instance().start();
-  Listener consumer;
+  Sink consumer(true, 15000);
   Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + consumer.url("/consumer") +
                    "</wsa5:Address></wsnt:ConsumerReference><wsnt:Filter><wsnt:TopicExpression Dialect=\"http://"
                    "www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/Relay"

@@ -4,7 +4,6 @@
 #include <stdsoap2.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -196,44 +195,6 @@ std::vector<std::string> over_loopback(int port, const std::vector<std::string> 
 
 std::string over_loopback(int port, const std::string &http, int seconds) {
   return over_loopback(port, std::vector<std::string>{http}, seconds).front();
-}
-
-Listener::Listener(int seconds) {
-  fd_ = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in addr {};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (bind(fd_, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0 || listen(fd_, 4) != 0 ||
-      getsockname(fd_, reinterpret_cast<struct sockaddr *>(&addr), &len) != 0) {
-    ADD_FAILURE() << "cannot listen on 127.0.0.1";
-    return;
-  }
-  port_ = ntohs(addr.sin_port);
-  thread_ = std::thread([this, seconds] {
-    struct pollfd p = {fd_, POLLIN, 0};
-    if (poll(&p, 1, seconds * 1000) != 1) return;
-    int c = accept(fd_, nullptr, nullptr);
-    if (c < 0) return;
-    request_ = read_message(c, seconds);
-    const char answer[] = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    send(c, answer, sizeof answer - 1, MSG_NOSIGNAL);
-    close(c);
-  });
-}
-
-Listener::~Listener() {
-  if (thread_.joinable()) thread_.join();
-  if (fd_ >= 0) close(fd_);
-}
-
-std::string Listener::url(const std::string &path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-const std::string &Listener::request() {
-  if (thread_.joinable()) thread_.join();
-  return request_;
 }
 
 }  // namespace vesk_test

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vesk_test {
@@ -92,23 +91,5 @@ std::string over_loopback(int port, const std::string &http, int seconds = 15);
 // connection, each once the answer before has arrived ("" for those that
 // got none).
 std::vector<std::string> over_loopback(int port, const std::vector<std::string> &requests, int seconds = 15);
-// A one-shot HTTP endpoint on 127.0.0.1: a thread accepts one connection
-// within `seconds`, reads one request (head and Content-Length body) and
-// answers 202.
-class Listener {
- public:
-  explicit Listener(int seconds = 15);
-  ~Listener();
-  Listener(const Listener &) = delete;
-  Listener &operator=(const Listener &) = delete;
-  std::string url(const std::string &path) const;
-  // The request received, once the thread is done ("" when none came).
-  const std::string &request();
-
- private:
-  int fd_ = -1, port_ = 0;
-  std::string request_;
-  std::thread thread_;
-};
 
 }  // namespace vesk_test
