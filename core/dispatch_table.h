@@ -51,17 +51,17 @@
 #define VESK_EV(EV, row, infix, op) EV(row, infix, op, VESK_ROW_NS_##infix #op)
 
 #define VESK_DISPATCH_TABLE(OP, EV) \
-  VESK_ABSENT_OP(1, tanae, GetServiceCapabilities)              \
-  VESK_ABSENT_OP(2, tanae, GetSupportedAnalyticsModules)        \
-  VESK_ABSENT_OP(3, tanae, CreateAnalyticsModules)              \
-  VESK_ABSENT_OP(4, tanae, DeleteAnalyticsModules)              \
-  VESK_ABSENT_OP(5, tanae, GetAnalyticsModules)                 \
-  VESK_ABSENT_OP(6, tanae, ModifyAnalyticsModules)              \
-  VESK_ABSENT_OP(7, tanre, GetSupportedRules)                   \
-  VESK_ABSENT_OP(8, tanre, CreateRules)                         \
-  VESK_ABSENT_OP(9, tanre, DeleteRules)                         \
-  VESK_ABSENT_OP(10, tanre, GetRules)                           \
-  VESK_ABSENT_OP(11, tanre, ModifyRules)                        \
+  VESK_OP(OP, 1, tanae, GetServiceCapabilities)                 \
+  VESK_OP(OP, 2, tanae, GetSupportedAnalyticsModules)           \
+  VESK_OP(OP, 3, tanae, CreateAnalyticsModules)                 \
+  VESK_OP(OP, 4, tanae, DeleteAnalyticsModules)                 \
+  VESK_OP(OP, 5, tanae, GetAnalyticsModules)                    \
+  VESK_OP(OP, 6, tanae, ModifyAnalyticsModules)                 \
+  VESK_OP(OP, 7, tanre, GetSupportedRules)                      \
+  VESK_OP(OP, 8, tanre, CreateRules)                            \
+  VESK_OP(OP, 9, tanre, DeleteRules)                            \
+  VESK_OP(OP, 10, tanre, GetRules)                              \
+  VESK_OP(OP, 11, tanre, ModifyRules)                           \
   VESK_OP(OP, 12, tds, GetServices)                             \
   VESK_OP(OP, 13, tds, GetServiceCapabilities)                  \
   VESK_OP(OP, 14, tds, GetDeviceInformation)                    \
@@ -213,9 +213,9 @@
   VESK_OP(OP, 148, trt, SetOSD)                                 \
   VESK_OP(OP, 149, trt, CreateOSD)                              \
   VESK_OP(OP, 150, trt, DeleteOSD)                              \
-  VESK_ABSENT_OP(151, trv, GetServiceCapabilities)              \
-  VESK_ABSENT_OP(152, trv, GetReceivers)                        \
-  VESK_ABSENT_OP(153, trv, GetReceiver)                         \
+  VESK_OP(OP, 151, trv, GetServiceCapabilities)                 \
+  VESK_OP(OP, 152, trv, GetReceivers)                           \
+  VESK_OP(OP, 153, trv, GetReceiver)                            \
   VESK_ABSENT_OP(154, tse, GetServiceCapabilities)              \
   VESK_ABSENT_OP(155, tse, GetRecordingSummary)                 \
   VESK_ABSENT_OP(156, tse, GetRecordingInformation)             \

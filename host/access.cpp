@@ -124,6 +124,22 @@ constexpr struct {
     {"__tes_pps__PullMessages", Access::ReadMedia},
     {"__tes_pps__Seek", Access::ReadMedia},
     {"__tes_pps__SetSynchronizationPoint", Access::ReadMedia},
+    // Analytics service: changes to modules and rules actuate.
+    {"__tanae__GetServiceCapabilities", Access::PreAuth},
+    {"__tanae__GetSupportedAnalyticsModules", Access::ReadMedia},
+    {"__tanae__GetAnalyticsModules", Access::ReadMedia},
+    {"__tanae__CreateAnalyticsModules", Access::Actuate},
+    {"__tanae__ModifyAnalyticsModules", Access::Actuate},
+    {"__tanae__DeleteAnalyticsModules", Access::Actuate},
+    {"__tanre__GetSupportedRules", Access::ReadMedia},
+    {"__tanre__GetRules", Access::ReadMedia},
+    {"__tanre__CreateRules", Access::Actuate},
+    {"__tanre__ModifyRules", Access::Actuate},
+    {"__tanre__DeleteRules", Access::Actuate},
+    // Receiver service.
+    {"__trv__GetServiceCapabilities", Access::PreAuth},
+    {"__trv__GetReceivers", Access::ReadMedia},
+    {"__trv__GetReceiver", Access::ReadMedia},
 };
 
 constexpr struct {

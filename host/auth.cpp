@@ -267,6 +267,12 @@ std::string response_action(const std::string &action) {
   size_t slash = action.rfind('/');
   if (slash == std::string::npos || slash + 1 == action.size()) return action + "Response";
   std::string ns = action.substr(0, slash), op = action.substr(slash + 1);
+  // The analytics namespace has two port types: the rule engine's
+  // operations are those on rules.
+  if (ns == "http://www.onvif.org/ver20/analytics/wsdl") {
+    bool rules = op.find("Rule") != std::string::npos;
+    return ns + (rules ? "/RuleEnginePort/" : "/AnalyticsEnginePort/") + op + "Response";
+  }
   for (const auto &p : kPortTypes)
     if (ns == p.ns) return ns + "/" + p.port + "/" + op + "Response";
   return action + "Response";

@@ -74,6 +74,20 @@ const ServiceEntry kEvents = {
     " WSPausableSubscriptionManagerInterfaceSupport=\"true\" MaxNotificationProducers=\"64\""
     " MaxPullPoints=\"64\" PersistentNotificationStorage=\"false\"/>"};
 #endif
+#ifdef VESK_ANALYTICS_OPERATIONS
+const ServiceEntry kAnalytics = {
+    "http://www.onvif.org/ver20/analytics/wsdl", "/onvif/analytics_service",
+    "<tan:Capabilities RuleSupport=\"true\" AnalyticsModuleSupport=\"true\""
+    " CellBasedSceneDescriptionSupported=\"false\"/>"};
+#endif
+#ifdef VESK_RECEIVER_OPERATIONS
+// The receivers' values (host/receiver.cpp).
+constexpr int kReceivers = 2, kMaxRtspUriLength = 256;
+const ServiceEntry kReceiver = {
+    "http://www.onvif.org/ver10/receiver/wsdl", "/onvif/receiver_service",
+    "<trv:Capabilities RTP_Multicast=\"false\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\" SupportedReceivers=\"2\""
+    " MaximumRTSPURILength=\"256\"/>"};
+#endif
 
 // Every service the library serves, the device service first.
 const ServiceEntry *const kServices[] = {
@@ -92,6 +106,12 @@ const ServiceEntry *const kServices[] = {
 #endif
 #ifdef VESK_EVENTS_OPERATIONS
     &kEvents,
+#endif
+#ifdef VESK_ANALYTICS_OPERATIONS
+    &kAnalytics,
+#endif
+#ifdef VESK_RECEIVER_OPERATIONS
+    &kReceiver,
 #endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
@@ -218,10 +238,10 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
   if (int e = admit(soap, __func__)) return e;
   // No category means all of them.
   bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
-       ptz = all;
+       ptz = all, analytics = all;
   for (int i = 0; request && i < request->__sizeCategory; ++i) {
     switch (code(request->Category[i])) {
-      case tt__CapabilityCategory__All: all = device = media = imaging = events = ptz = true; break;
+      case tt__CapabilityCategory__All: all = device = media = imaging = events = ptz = analytics = true; break;
       case tt__CapabilityCategory__Device: device = true; break;
       case tt__CapabilityCategory__Media:
 #ifdef VESK_MEDIA_OPERATIONS
@@ -244,6 +264,10 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
         break;
 #endif
       case tt__CapabilityCategory__Analytics:
+#ifdef VESK_ANALYTICS_OPERATIONS
+        analytics = true;
+        break;
+#endif
         return receiver_fault(soap, "ter:ActionNotSupported", "ter:NoSuchService",
                               "The camera does not offer this service");
       default:
@@ -286,6 +310,16 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
 #else
   (void)events;
 #endif
+#ifdef VESK_ANALYTICS_OPERATIONS
+  if (analytics) {
+    auto *an = c->Analytics = fresh<struct tt__AnalyticsCapabilities>(soap);
+    if (!an || !(an->XAddr = address(soap, base, kAnalytics))) return soap->error = SOAP_EOM;
+    an->RuleSupport = xsd__boolean__true_;
+    an->AnalyticsModuleSupport = xsd__boolean__true_;
+  }
+#else
+  (void)analytics;
+#endif
 #ifdef VESK_DEVICEIO_OPERATIONS
   // Device IO is reported with everything else, in the extension.
   if (all) {
@@ -294,6 +328,19 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
     if (!x || !io || !(io->XAddr = address(soap, base, kDeviceIo))) return soap->error = SOAP_EOM;
     io->VideoSources = 1, io->AudioSources = 1, io->RelayOutputs = static_cast<int>(vesk_camera::Relays::kCount);
     x->DeviceIO = io;
+    c->Extension = x;
+  }
+#endif
+#ifdef VESK_RECEIVER_OPERATIONS
+  // So is the receiver service.
+  if (all) {
+    auto *x = c->Extension ? c->Extension : fresh<struct tt__CapabilitiesExtension>(soap);
+    auto *rv = fresh<struct tt__ReceiverCapabilities>(soap);
+    if (!x || !rv || !(rv->XAddr = address(soap, base, kReceiver))) return soap->error = SOAP_EOM;
+    rv->RTP_Multicast = xsd__boolean__false_, rv->RTP_TCP = xsd__boolean__true_;
+    rv->RTP_RTSP_TCP = xsd__boolean__true_;
+    rv->SupportedReceivers = kReceivers, rv->MaximumRTSPURILength = kMaxRtspUriLength;
+    x->Receiver = rv;
     c->Extension = x;
   }
 #endif

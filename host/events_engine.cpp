@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "host/analytics_state.h"
 #include "host/auth.h"
 #include "host/clock.h"
 #include "host/connection.h"
@@ -217,7 +218,15 @@ const std::vector<std::string> &topic_set() {
       "</tt:MessageDescription></VideoEncoderConfiguration>"
       "<ImagingSettings wstop:topic=\"true\"><tt:MessageDescription IsProperty=\"false\">"
       "<tt:Source><tt:SimpleItemDescription Name=\"VideoSourceToken\" Type=\"tt:ReferenceToken\"/></tt:Source>"
-      "</tt:MessageDescription></ImagingSettings></tns1:Configuration>"};
+      "</tt:MessageDescription></ImagingSettings></tns1:Configuration>",
+      "<tns1:RuleEngine xmlns:tns1=\"http://www.onvif.org/ver10/topics\" wstop:topic=\"false\">"
+      "<CellMotionDetector wstop:topic=\"false\"><Motion wstop:topic=\"true\">"
+      "<tt:MessageDescription IsProperty=\"true\"><tt:Source>"
+      "<tt:SimpleItemDescription Name=\"VideoSourceConfigurationToken\" Type=\"tt:ReferenceToken\"/>"
+      "<tt:SimpleItemDescription Name=\"VideoAnalyticsConfigurationToken\" Type=\"tt:ReferenceToken\"/>"
+      "<tt:SimpleItemDescription Name=\"Rule\" Type=\"xsd:string\"/></tt:Source>"
+      "<tt:Data><tt:SimpleItemDescription Name=\"IsMotion\" Type=\"xsd:boolean\"/></tt:Data>"
+      "</tt:MessageDescription></Motion></CellMotionDetector></tns1:RuleEngine>"};
   return topics;
 }
 
@@ -245,6 +254,8 @@ struct EventEngine::Impl {
   bool running = false;
   int motion_seconds = 5;
   bool motion = false;
+  // The cell motion module that raised the motion in progress.
+  std::string motion_rule;
   bool inputs[kInputCount] = {};
   int64_t next_motion = 0;
   uint64_t serial = 0;
@@ -290,6 +301,34 @@ struct EventEngine::Impl {
     const char *source = Media::instance().visit([](MediaState &s) { return s.video_source.token; });
     return Event{kMotionTopic, now_seconds(), operation, {{"Source", source}}, {{"State", motion ? "true" : "false"}}};
   }
+  // The same motion as the cell motion module `rule` reports it.
+  Event rule_motion_event(const std::string &rule, int operation) const {
+    const char *config = Media::instance().visit([](MediaState &s) {
+      return s.video_sources.empty() ? "" : s.video_sources.front().token;
+    });
+    return Event{kCellMotionTopic,
+                 now_seconds(),
+                 operation,
+                 {{"VideoSourceConfigurationToken", config},
+                  {"VideoAnalyticsConfigurationToken", kAnalyticsConfigurationToken},
+                  {"Rule", rule}},
+                 {{"IsMotion", motion ? "true" : "false"}}};
+  }
+  // Both motion events, for the module `rule`.
+  void queue_motion_locked(const std::string &rule) {
+    queue_locked(motion_event(2));
+    queue_locked(rule_motion_event(rule, 2));
+    set_input_locked(0, motion);
+  }
+  // The detector follows the configured cell motion module: a motion in
+  // progress ends when its module goes or stops detecting.
+  void follow_module_locked() {
+    std::optional<MotionModule> module = motion_module();
+    if (!motion || (module && module->sensitivity > 0 && module->name == motion_rule)) return;
+    motion = false;
+    queue_motion_locked(motion_rule);
+    cv.notify_all();
+  }
   Event input_event(int i, int operation) const {
     return Event{kInputTopic, now_seconds(), operation, {{"InputToken", kInputs[i]}},
                  {{"LogicalState", inputs[i] ? "true" : "false"}}};
@@ -302,7 +341,12 @@ struct EventEngine::Impl {
     cv.notify_all();
   }
   std::vector<Event> properties_locked() const {
-    std::vector<Event> out{motion_event(0)};
+    // No motion state without a cell motion module to detect it.
+    std::vector<Event> out;
+    if (std::optional<MotionModule> module = motion_module()) {
+      out.push_back(motion_event(0));
+      out.push_back(rule_motion_event(module->name, 0));
+    }
     for (int i = 0; i < kInputCount; ++i) out.push_back(input_event(i, 0));
     int64_t now = now_seconds();
     Relays::instance().visit([&](const auto &relays) {
@@ -568,10 +612,14 @@ void EventEngine::Impl::run() {
     if (!running) break;
     int64_t now = now_seconds(), real = real_seconds();
     if (real >= next_motion) {
-      motion = !motion;
       next_motion = real + motion_seconds;
-      queue_locked(motion_event(2));
-      set_input_locked(0, motion);
+      // Motion comes and goes while a cell motion module detects it.
+      std::optional<MotionModule> module = motion_module();
+      if (module && module->sensitivity > 0) {
+        motion = !motion;
+        motion_rule = module->name;
+        queue_motion_locked(motion_rule);
+      }
     }
     std::vector<Resume> resumes;
     std::vector<Push> pushes;
@@ -695,6 +743,12 @@ bool digital_input_changed(std::string_view token, bool active) {
 
 void encoder_changed(std::string_view token) {
   EventEngine::instance().publish(Event{kEncoderTopic, now_seconds(), -1, {{"Token", std::string(token)}}, {}});
+}
+
+void analytics_changed() {
+  EventEngine::Impl &m = EventEngine::instance().impl();
+  std::lock_guard<std::mutex> lock(m.m);
+  m.follow_module_locked();
 }
 
 void imaging_changed(std::string_view video_source) {

@@ -137,6 +137,7 @@ class EventEngine {
   struct Impl;
   Impl &impl();
   friend bool digital_input_changed(std::string_view token, bool active);
+  friend void analytics_changed();
 };
 
 // Consumer endpoints Subscribe accepts: with none allowed (the default) any
@@ -157,6 +158,10 @@ bool digital_input_changed(std::string_view token, bool active);
 // (and outside the media state's lock).
 void encoder_changed(std::string_view token);
 void imaging_changed(std::string_view video_source);
+// The analytics hook, called once a change of the analytics modules has
+// been applied (and outside the analytics state's lock): a motion in
+// progress ends when its cell motion module is gone or stops detecting.
+void analytics_changed();
 
 // One event's tt:Message as literal XML (GetCurrentMessage answers).
 std::string message_xml(const Event &event);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Operation check of the camera daemon's media, imaging, device-IO, PTZ and event services
+# Operation check of the camera daemon's media, imaging, device-IO, PTZ, event, analytics and
+# receiver services
 # over real sockets:
 #   ops-check.sh PATH-TO-vesk-camera
 # Starts the daemon on a free port and sends every operation of the three
@@ -36,6 +37,7 @@ NS="$NS xmlns:tmd=\"$ROOT/ver10/deviceIO/wsdl\" xmlns:tds=\"$ROOT/ver10/device/w
 NS="$NS xmlns:tt=\"$ROOT/ver10/schema\" xmlns:tptz=\"$ROOT/ver20/ptz/wsdl\""
 NS="$NS xmlns:tev=\"$ROOT/ver10/events/wsdl\" xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\""
 NS="$NS xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
+NS="$NS xmlns:tan=\"$ROOT/ver20/analytics/wsdl\" xmlns:trv=\"$ROOT/ver10/receiver/wsdl\""
 CT='application/soap+xml; charset=utf-8'
 
 # The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
@@ -48,7 +50,8 @@ ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
       'tmd': 'http://www.onvif.org/ver10/deviceIO/wsdl', 'tds': 'http://www.onvif.org/ver10/device/wsdl',
       'tptz': 'http://www.onvif.org/ver20/ptz/wsdl',
       'tt': 'http://www.onvif.org/ver10/schema', 'tev': 'http://www.onvif.org/ver10/events/wsdl',
-      'wsnt': 'http://docs.oasis-open.org/wsn/b-2', 'wsa5': 'http://www.w3.org/2005/08/addressing'}
+      'wsnt': 'http://docs.oasis-open.org/wsn/b-2', 'wsa5': 'http://www.w3.org/2005/08/addressing',
+      'tan': 'http://www.onvif.org/ver20/analytics/wsdl', 'trv': 'http://www.onvif.org/ver10/receiver/wsdl'}
 try:
     root = ET.parse(sys.argv[1]).getroot()
 except Exception as e:
@@ -292,6 +295,49 @@ for mode in action element; do
   check tptz RemovePreset $mode $Z/RemovePreset tptz:RemovePresetResponse \
     "<tptz:RemovePreset>$PP<tptz:PresetToken>${preset:-none}</tptz:PresetToken></tptz:RemovePreset>"
 done
+
+# --- Analytics ----------------------------------------------------------------
+A=ver20/analytics/wsdl
+post anmods '<tan:GetAnalyticsModules><tan:ConfigurationToken>VideoAnalyticsConfig_1</tan:ConfigurationToken></tan:GetAnalyticsModules>'
+post ansup '<tan:GetSupportedRules><tan:ConfigurationToken>VideoAnalyticsConfig_1</tan:ConfigurationToken></tan:GetSupportedRules>'
+MODULE=$(xq "$WORK/anmods.xml" 'tan:AnalyticsModule/@Name')
+RULETYPE=$(xq "$WORK/ansup.xml" 'tt:RuleDescription/@Name')
+[ -n "$MODULE" ] && [ -n "$RULETYPE" ] || { echo "ops-check: the camera reports no analytics module or rule type" >&2; exit 1; }
+CT_="<tan:ConfigurationToken>VideoAnalyticsConfig_1</tan:ConfigurationToken>"
+both tanae GetServiceCapabilities $A/GetServiceCapabilities tan:GetServiceCapabilitiesResponse '<tan:GetServiceCapabilities/>'
+both tanae GetSupportedAnalyticsModules $A/GetSupportedAnalyticsModules tan:GetSupportedAnalyticsModulesResponse \
+  "<tan:GetSupportedAnalyticsModules>$CT_</tan:GetSupportedAnalyticsModules>"
+both tanae GetAnalyticsModules $A/GetAnalyticsModules tan:GetAnalyticsModulesResponse \
+  "<tan:GetAnalyticsModules>$CT_</tan:GetAnalyticsModules>"
+both tanre GetSupportedRules $A/GetSupportedRules tan:GetSupportedRulesResponse \
+  "<tan:GetSupportedRules>$CT_</tan:GetSupportedRules>"
+both tanre GetRules $A/GetRules tan:GetRulesResponse "<tan:GetRules>$CT_</tan:GetRules>"
+# The cell motion module modified, deleted and made again; a rule of the
+# first offered type made, modified and deleted, once per mode.
+MOD="<tan:AnalyticsModule Name=\"$MODULE\" Type=\"tt:CellMotionEngine\"><tt:Parameters><tt:SimpleItem Name=\"Sensitivity\" Value=\"80\"/></tt:Parameters></tan:AnalyticsModule>"
+for mode in action element; do
+  check tanae ModifyAnalyticsModules $mode $A/ModifyAnalyticsModules tan:ModifyAnalyticsModulesResponse \
+    "<tan:ModifyAnalyticsModules>$CT_$MOD</tan:ModifyAnalyticsModules>"
+  check tanae DeleteAnalyticsModules $mode $A/DeleteAnalyticsModules tan:DeleteAnalyticsModulesResponse \
+    "<tan:DeleteAnalyticsModules>$CT_<tan:AnalyticsModuleName>$MODULE</tan:AnalyticsModuleName></tan:DeleteAnalyticsModules>"
+  check tanae CreateAnalyticsModules $mode $A/CreateAnalyticsModules tan:CreateAnalyticsModulesResponse \
+    "<tan:CreateAnalyticsModules>$CT_$MOD</tan:CreateAnalyticsModules>"
+  RULE="<tan:Rule Name=\"Ops $mode\" Type=\"$RULETYPE\"><tt:Parameters/></tan:Rule>"
+  check tanre CreateRules $mode $A/CreateRules tan:CreateRulesResponse "<tan:CreateRules>$CT_$RULE</tan:CreateRules>"
+  check tanre ModifyRules $mode $A/ModifyRules tan:ModifyRulesResponse "<tan:ModifyRules>$CT_$RULE</tan:ModifyRules>"
+  check tanre DeleteRules $mode $A/DeleteRules tan:DeleteRulesResponse \
+    "<tan:DeleteRules>$CT_<tan:RuleName>Ops $mode</tan:RuleName></tan:DeleteRules>"
+done
+
+# --- Receiver -----------------------------------------------------------------
+R=ver10/receiver/wsdl
+both trv GetServiceCapabilities $R/GetServiceCapabilities trv:GetServiceCapabilitiesResponse '<trv:GetServiceCapabilities/>'
+both trv GetReceivers $R/GetReceivers trv:GetReceiversResponse '<trv:GetReceivers/>'
+post receivers '<trv:GetReceivers/>'
+RECEIVER=$(xq "$WORK/receivers.xml" 'trv:Receivers/tt:Token')
+[ -n "$RECEIVER" ] || { echo "ops-check: the camera reports no receiver" >&2; exit 1; }
+both trv GetReceiver $R/GetReceiver trv:GetReceiverResponse \
+  "<trv:GetReceiver><trv:ReceiverToken>$RECEIVER</trv:ReceiverToken></trv:GetReceiver>"
 
 # --- Events (dispatched by element only) --------------------------------------
 check tev GetServiceCapabilities element - tev:GetServiceCapabilitiesResponse '<tev:GetServiceCapabilities/>'

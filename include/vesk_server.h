@@ -12,4 +12,6 @@
 #include "vesk/deviceio.h"
 #include "vesk/ptz.h"
 #include "vesk/events.h"
+#include "vesk/analytics.h"
+#include "vesk/receiver.h"
 #endif

@@ -104,10 +104,13 @@ TEST(DeviceConfig, AddressesFollowTheRequest) {
   EXPECT_EQ(count(r.body, "<tds:Capabilities>"), 0) << r.body;
 }
 
-TEST(DeviceConfig, GetCapabilitiesOfAServiceTheCameraLacks) {
+// Every category has its service now: Analytics answers with the analytics
+// capabilities alone; an unknown category code is refused.
+TEST(DeviceConfig, GetCapabilitiesOfAnalyticsAndOfAnUnknownCategory) {
   Reply r = exchange("<tds:GetCapabilities><tds:Category>Analytics</tds:Category></tds:GetCapabilities>");
-  EXPECT_EQ(r.status, 500) << r.body;
-  EXPECT_TRUE(has(r.body, "ter:NoSuchService")) << r.body;
+  EXPECT_EQ(r.status, 200) << r.body;
+  EXPECT_TRUE(has(r.body, "/onvif/analytics_service</tt:XAddr><tt:RuleSupport>true</tt:RuleSupport>")) << r.body;
+  EXPECT_FALSE(has(r.body, "<tt:Device>")) << r.body;
   r = exchange("<tds:GetCapabilities><tds:Category>9</tds:Category></tds:GetCapabilities>");
   EXPECT_EQ(r.status, 400) << r.body;
 }

@@ -2,6 +2,7 @@
  * record layouts the C compiler gives them, for comparison with the C++ view
  * and the library's field tables (layout_internal_test.cpp). */
 #include "vesk_server.h"
+#include "vesk/analytics.h"
 #include "vesk/device.h"
 #include "vesk/device_config.h"
 #include "vesk/deviceio.h"
@@ -9,6 +10,7 @@
 #include "vesk/imaging.h"
 #include "vesk/media.h"
 #include "vesk/ptz.h"
+#include "vesk/receiver.h"
 #include "vesk/relay.h"
 #include "vesk/headers.h"
 #include "vesk/record.h"
