@@ -21,6 +21,9 @@
 #if __has_include("vesk/events.h")
 #include "vesk/events.h"
 #endif
+#if __has_include("vesk/plus_store.h")
+#include "vesk/plus_store.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -67,4 +70,7 @@ VESK_EVENTS_OPERATIONS(VESK_UNSUPPORTED)
 #define VESK_UNSUPPORTED_ONEWAY(SVC, OP, NS) \
   extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *, struct _##NS##__##OP *) { return SOAP_OK; }
 VESK_EVENTS_ONEWAY(VESK_UNSUPPORTED_ONEWAY)
+#endif
+#ifdef VESK_PLUS_STORE_OPERATIONS
+VESK_PLUS_STORE_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
