@@ -144,17 +144,17 @@
   VESK_ABSENT_OP(87, tvx, GetVideoEncoderConfigurations)        \
   VESK_ABSENT_OP(88, tvx, GetVideoEncoderConfigurationOptions)  \
   VESK_ABSENT_OP(89, tvx, GetDigitalInputs)                     \
-  VESK_ABSENT_OP(90, tvx, StartRecordingSearch)                 \
-  VESK_ABSENT_OP(91, tvx, EndRecordingSearch)                   \
-  VESK_ABSENT_OP(92, tvx, GetRecordingSearchResults)            \
-  VESK_ABSENT_OP(93, tvx, GetDisksInfo)                         \
-  VESK_ABSENT_OP(94, tvx, AddHostToBackupServer)                \
-  VESK_ABSENT_OP(95, tvx, RemoveHostFromBackupServer)           \
-  VESK_ABSENT_OP(96, tvx, ChangeHostChlInfo)                    \
-  VESK_ABSENT_OP(97, tvx, UpdateMoveBackProgress)               \
-  VESK_ABSENT_OP(98, tvx, MoveBackComplete)                     \
-  VESK_ABSENT_OP(99, tvx, SendHostStorageStatus)                \
-  VESK_ABSENT_OP(100, tvx, SetRecordingControl)                 \
+  VESK_OP(OP, 90, tvx, StartRecordingSearch)                    \
+  VESK_OP(OP, 91, tvx, EndRecordingSearch)                      \
+  VESK_OP(OP, 92, tvx, GetRecordingSearchResults)               \
+  VESK_OP(OP, 93, tvx, GetDisksInfo)                            \
+  VESK_OP(OP, 94, tvx, AddHostToBackupServer)                   \
+  VESK_OP(OP, 95, tvx, RemoveHostFromBackupServer)              \
+  VESK_OP(OP, 96, tvx, ChangeHostChlInfo)                       \
+  VESK_OP(OP, 97, tvx, UpdateMoveBackProgress)                  \
+  VESK_OP(OP, 98, tvx, MoveBackComplete)                        \
+  VESK_OP(OP, 99, tvx, SendHostStorageStatus)                   \
+  VESK_OP(OP, 100, tvx, SetRecordingControl)                    \
   VESK_ABSENT_OP(101, tvx, GetChannelBasicInfo)                 \
   VESK_ABSENT_OP(102, tvx, GetRelayOutputs, "tvx:GetRelayOutputsRequest", \
      "ver10/plus/wsdl/GetRelayOutputs", nullptr)                \

@@ -140,6 +140,20 @@ constexpr struct {
     {"__trv__GetServiceCapabilities", Access::PreAuth},
     {"__trv__GetReceivers", Access::ReadMedia},
     {"__trv__GetReceiver", Access::ReadMedia},
+    // Plus service, recorder: searches read recordings; recording control
+    // and every backup-server operation (hosts are peers the recorder talks
+    // to) are administrators' settings.
+    {"__tvx__StartRecordingSearch", Access::ReadMedia},
+    {"__tvx__EndRecordingSearch", Access::ReadMedia},
+    {"__tvx__GetRecordingSearchResults", Access::ReadMedia},
+    {"__tvx__GetDisksInfo", Access::ReadSystem},
+    {"__tvx__SetRecordingControl", Access::WriteSystem},
+    {"__tvx__AddHostToBackupServer", Access::WriteSystem},
+    {"__tvx__RemoveHostFromBackupServer", Access::WriteSystem},
+    {"__tvx__ChangeHostChlInfo", Access::WriteSystem},
+    {"__tvx__UpdateMoveBackProgress", Access::WriteSystem},
+    {"__tvx__MoveBackComplete", Access::WriteSystem},
+    {"__tvx__SendHostStorageStatus", Access::WriteSystem},
 };
 
 constexpr struct {

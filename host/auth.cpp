@@ -134,6 +134,7 @@ struct Stash {
   struct _wsse__Security *security = nullptr;
   struct SOAP_ENV__Header *request = nullptr;  // kept for the addressing reply
   int (*next_fheader)(struct soap *) = nullptr;
+  std::string user;  // who admit() authenticated for the request being served
 };
 
 Stash *stash_of(struct soap *soap) { return static_cast<Stash *>(soap_lookup_plugin(soap, kStashId)); }
@@ -174,7 +175,7 @@ void restore_security(struct soap *soap) {
 
 // The level of the user the request's username token authenticates; nothing
 // unless every check explicitly succeeded.
-std::optional<Level> token_level(struct soap *soap) {
+std::optional<Level> token_level(struct soap *soap, std::string *user) {
   const struct _wsse__UsernameToken *token = soap_wsse_UsernameToken(soap, nullptr);
   const char *name = token ? token->Username : nullptr;
   std::string password = kNobody;
@@ -184,18 +185,21 @@ std::optional<Level> token_level(struct soap *soap) {
   bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
   bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
   soap->error = SOAP_OK;
-  if (known && verified && fresh) return level;
+  if (known && verified && fresh) {
+    *user = name;
+    return level;
+  }
   return std::nullopt;
 }
 
 // Admits the caller to an operation of class `access`, or answers the
 // refusal.  Only an explicit success returns 0.
-int authorize(struct soap *soap, std::optional<Access> access) {
+int authorize(struct soap *soap, std::optional<Access> access, std::string *user) {
   if (!access) return not_authorized(soap);  // an operation without a class is nobody's
   if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
   std::optional<Level> level;
   if (soap_wsse_Security(soap)) {
-    level = token_level(soap);
+    level = token_level(soap, user);
   } else {
     std::string name;
     switch (http_credentials(soap, &name)) {
@@ -208,7 +212,10 @@ int authorize(struct soap *soap, std::optional<Access> access) {
       case HttpCredentials::Valid: {
         std::string password;
         Level l = Level::User;
-        if (find_user(name, &password, &l)) level = l;
+        if (find_user(name, &password, &l)) {
+          level = l;
+          *user = name;
+        }
         break;
       }
     }
@@ -298,12 +305,19 @@ int done(struct soap *soap) {
 
 int admit(struct soap *soap, const char *handler) {
   restore_security(soap);
-  int rc = authorize(soap, access_of(handler));
+  std::string user;
+  int rc = authorize(soap, access_of(handler), &user);
+  if (Stash *stash = stash_of(soap)) stash->user = rc == SOAP_OK ? user : std::string();
   soap_wsse_delete_Security(soap);
   if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
     stash->request = soap->header;
   reply_headers(soap);
   return rc;
+}
+
+std::string caller(struct soap *soap) {
+  Stash *stash = stash_of(soap);
+  return stash ? stash->user : std::string();
 }
 
 }  // namespace vesk_camera

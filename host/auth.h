@@ -42,6 +42,11 @@ int register_security(struct soap *soap);
 // that brought no credentials at all.
 [[nodiscard]] int admit(struct soap *soap, const char *handler);
 
+// The user admit() authenticated for the request being served: empty when it
+// was served anonymously (the camera has no users, or the operation is
+// open to everybody) or refused.
+std::string caller(struct soap *soap);
+
 // Every handler's successful end: `return done(soap);`.  When the request
 // carried WS-Addressing (a wsa5:Action), the response goes out with the
 // reply headers (RelatesTo, Action, To) through the addressing plugin, and

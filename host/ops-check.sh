@@ -1,6 +1,6 @@
 #!/bin/sh
-# Operation check of the camera daemon's media, imaging, device-IO, PTZ, event, analytics and
-# receiver services
+# Operation check of the camera daemon's media, imaging, device-IO, PTZ, event, analytics,
+# receiver and plus services
 # over real sockets:
 #   ops-check.sh PATH-TO-vesk-camera
 # Starts the daemon on a free port and sends every operation of the three
@@ -51,7 +51,8 @@ ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
       'tptz': 'http://www.onvif.org/ver20/ptz/wsdl',
       'tt': 'http://www.onvif.org/ver10/schema', 'tev': 'http://www.onvif.org/ver10/events/wsdl',
       'wsnt': 'http://docs.oasis-open.org/wsn/b-2', 'wsa5': 'http://www.w3.org/2005/08/addressing',
-      'tan': 'http://www.onvif.org/ver20/analytics/wsdl', 'trv': 'http://www.onvif.org/ver10/receiver/wsdl'}
+      'tan': 'http://www.onvif.org/ver20/analytics/wsdl', 'trv': 'http://www.onvif.org/ver10/receiver/wsdl',
+      'tvx': 'http://www.onvif.org/ver10/plus/wsdl', 'tvxt': 'http://www.onvif.org/ver10/plus/schema'}
 try:
     root = ET.parse(sys.argv[1]).getroot()
 except Exception as e:
@@ -356,6 +357,38 @@ check tev Unsubscribe element - wsnt:UnsubscribeResponse '<wsnt:Unsubscribe/>'
 URL=$SERVICE_URL
 check tev Subscribe element - wsnt:SubscribeResponse \
   '<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://127.0.0.1:9/consumer</wsa5:Address></wsnt:ConsumerReference><wsnt:InitialTerminationTime>PT10S</wsnt:InitialTerminationTime></wsnt:Subscribe>'
+
+# --- Plus service: recorder (searches, disks, recording control, backup hosts)
+X=ver10/plus/wsdl
+NS="$NS xmlns:tvx=\"$ROOT/ver10/plus/wsdl\" xmlns:tvxt=\"$ROOT/ver10/plus/schema\""
+SPAN="<tvx:StartPoint>$(date -u -d '7 days ago' +%Y-%m-%dT%H:%M:%SZ)</tvx:StartPoint><tvx:EndPoint>$(date -u +%Y-%m-%dT%H:%M:%SZ)</tvx:EndPoint>"
+HOSTPORT=8000
+for mode in action element; do
+  check tvx StartRecordingSearch $mode $X/StartRecordingSearch tvx:StartRecordingSearchResponse \
+    "<tvx:StartRecordingSearch>$SPAN<tvx:Scope><tvxt:IncludedSources>$VS</tvxt:IncludedSources></tvx:Scope><tvx:MaxMatches>5</tvx:MaxMatches><tvx:KeepAliveTime>PT10S</tvx:KeepAliveTime></tvx:StartRecordingSearch>"
+  ST="<tvx:SearchToken>$(xq "$WORK/$name.xml" 'tvx:SearchToken')</tvx:SearchToken>"
+  check tvx GetRecordingSearchResults $mode $X/GetRecordingSearchResults tvx:GetRecordingSearchResultsResponse \
+    "<tvx:GetRecordingSearchResults>$ST<tvx:MinResults>5</tvx:MinResults><tvx:WaitTime>PT2S</tvx:WaitTime></tvx:GetRecordingSearchResults>"
+  check tvx EndRecordingSearch $mode $X/EndRecordingSearch tvx:EndRecordingSearchResponse \
+    "<tvx:EndRecordingSearch>$ST</tvx:EndRecordingSearch>"
+  check tvx GetDisksInfo $mode $X/GetDisksInfo tvx:GetDisksInfoResponse '<tvx:GetDisksInfo/>'
+  check tvx SetRecordingControl $mode $X/SetRecordingControl tvx:SetRecordingControlResponse \
+    "<tvx:SetRecordingControl><tvx:RecordingControl><tvxt:VideoSourceToken>$VS</tvxt:VideoSourceToken><tvxt:ProfileToken>$PROFILE</tvxt:ProfileToken><tvxt:RecordStoreType>Timing</tvxt:RecordStoreType><tvxt:RecordingStoreEnable>true</tvxt:RecordingStoreEnable></tvx:RecordingControl></tvx:SetRecordingControl>"
+  HOSTPORT=$((HOSTPORT + 1))
+  check tvx AddHostToBackupServer $mode $X/AddHostToBackupServer tvx:AddHostToBackupServerResponse \
+    "<tvx:AddHostToBackupServer><tvx:HostInfo><tvxt:HostAddress><tt:Type>IPv4</tt:Type><tt:IPv4Address>198.51.100.7</tt:IPv4Address></tvxt:HostAddress><tvxt:ONVIFPort>$HOSTPORT</tvxt:ONVIFPort><tvxt:SerialNumber>N-$mode</tvxt:SerialNumber><tvxt:OperType>Add</tvxt:OperType></tvx:HostInfo></tvx:AddHostToBackupServer>"
+  HID=$(xq "$WORK/$name.xml" 'tvx:HostID')
+  check tvx ChangeHostChlInfo $mode $X/ChangeHostChlInfo tvx:ChangeHostChlInfoResponse \
+    "<tvx:ChangeHostChlInfo><tvx:HostChlInfo><tvxt:HostID>${HID:-0}</tvxt:HostID><tvxt:ChlID>1</tvxt:ChlID><tvxt:RemoteChlID>1</tvxt:RemoteChlID><tvxt:Enable>true</tvxt:Enable><tvxt:Username>backup</tvxt:Username><tvxt:Password>Ch-pass-1</tvxt:Password></tvx:HostChlInfo></tvx:ChangeHostChlInfo>"
+  check tvx UpdateMoveBackProgress $mode $X/UpdateMoveBackProgress tvx:UpdateMoveBackProgressResponse \
+    "<tvx:UpdateMoveBackProgress><tvx:HostID>${HID:-0}</tvx:HostID><tvx:Progress>50</tvx:Progress><tvx:CurStatus>Moving</tvx:CurStatus></tvx:UpdateMoveBackProgress>"
+  check tvx MoveBackComplete $mode $X/MoveBackComplete tvx:MoveBackCompleteResponse \
+    "<tvx:MoveBackComplete><tvx:HostID>${HID:-0}</tvx:HostID><tvx:ChlID>1</tvx:ChlID><tvx:CompleteTime>2026-12-24T00:00:00Z</tvx:CompleteTime></tvx:MoveBackComplete>"
+  check tvx SendHostStorageStatus $mode $X/SendHostStorageStatus tvx:SendHostStorageStatusResponse \
+    "<tvx:SendHostStorageStatus><tvx:HostStorageStatus><tvxt:HostID>${HID:-0}</tvxt:HostID><tvxt:StorageStatus>Normal</tvxt:StorageStatus></tvx:HostStorageStatus></tvx:SendHostStorageStatus>"
+  check tvx RemoveHostFromBackupServer $mode $X/RemoveHostFromBackupServer tvx:RemoveHostFromBackupServerResponse \
+    "<tvx:RemoveHostFromBackupServer><tvx:HostID>${HID:-0}</tvx:HostID><tvx:SerialNumber>N-$mode</tvx:SerialNumber></tvx:RemoveHostFromBackupServer>"
+done
 
 kill -0 "$PID" 2>/dev/null || { echo "ops-check: daemon died" >&2; exit 1; }
 

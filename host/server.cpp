@@ -3,6 +3,7 @@
 #include "host/auth.h"
 #include "host/dispatch.h"
 #include "host/events_engine.h"
+#include "host/plus_store_state.h"
 #include "host/snapshot.h"
 
 #include <arpa/inet.h>
@@ -97,6 +98,7 @@ Server::~Server() {
   if (layer_) {
     EventEngine::instance().detach(layer_.get());
     EventEngine::instance().stop();
+    PlusSearches::instance().detach(layer_.get());
   }
   stop();
   join();
@@ -147,6 +149,8 @@ bool Server::start(std::string *error) {
   // Parked pulls are answered through this layer.
   EventEngine::instance().attach(layer_.get());
   EventEngine::instance().start();
+  // And parked search results.
+  PlusSearches::instance().attach(layer_.get());
   return true;
 }
 

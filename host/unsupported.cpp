@@ -21,6 +21,9 @@
 #if __has_include("vesk/events.h")
 #include "vesk/events.h"
 #endif
+#if __has_include("vesk/plus_store.h")
+#include "vesk/plus_store.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -73,4 +76,7 @@ VESK_ANALYTICS_OPERATIONS(VESK_UNSUPPORTED)
 #endif
 #ifdef VESK_RECEIVER_OPERATIONS
 VESK_RECEIVER_OPERATIONS(VESK_UNSUPPORTED_OP)
+#endif
+#ifdef VESK_PLUS_STORE_OPERATIONS
+VESK_PLUS_STORE_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif

@@ -14,4 +14,5 @@
 #include "vesk/events.h"
 #include "vesk/analytics.h"
 #include "vesk/receiver.h"
+#include "vesk/plus_store.h"
 #endif

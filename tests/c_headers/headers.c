@@ -9,6 +9,7 @@
 #include "vesk/events.h"
 #include "vesk/imaging.h"
 #include "vesk/media.h"
+#include "vesk/plus_store.h"
 #include "vesk/ptz.h"
 #include "vesk/receiver.h"
 #include "vesk/relay.h"

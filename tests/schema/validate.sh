@@ -98,6 +98,11 @@ write_set() {
     case "$src" in *.wsdl) kind=service ;; *) kind=types ;; esac
     echo "$kind $(target_namespace "$dir/$doc") $doc" >>"$dir/documents"
   done <"$dir/sources"
+  # The plus service has no public schema: the project's own, in plus/ (the
+  # two masters, each including its parts).
+  mkdir -p "$dir/plus" && cp "$HERE"/plus/*.xsd "$dir/plus/" || return 1
+  echo "types $(target_namespace "$dir/plus/tvxt.xsd") plus/tvxt.xsd" >>"$dir/documents"
+  echo "service $(target_namespace "$dir/plus/tvx.xsd") plus/tvx.xsd" >>"$dir/documents"
   # libxml2 reads one schema document per namespace and skips every later
   # import of it: the plain schemas of one namespace (onvif.xsd and
   # metadatastream.xsd are both tt:) go into one document, imported before
@@ -153,7 +158,7 @@ build_set() {
 
 (cd "$VENDOR" && find . -type f | LC_ALL=C sort) >"$work/inputs"
 key=$( { (cd "$VENDOR" && xargs -d '\n' cat <"$work/inputs")
-         cat "$work/inputs" "$HERE/schema-set.xsl" "$HERE/check.xsd" "$0"; } | sha256sum | cut -c1-16)
+         cat "$work/inputs" "$HERE/schema-set.xsl" "$HERE/check.xsd" "$HERE"/plus/*.xsd "$0"; } | sha256sum | cut -c1-16)
 if [ -z "$cache" ]; then
   base=${XDG_CACHE_HOME:-}
   [ -n "$base" ] || [ -z "${HOME:-}" ] || base=$HOME/.cache
