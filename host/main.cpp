@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/auth.h"
+#include "host/discovery.h"
 #include "host/dispatch.h"
 #include "host/events_engine.h"
 #include "host/server.h"
@@ -45,6 +46,12 @@ const char kUsage[] =
     "                       event notifications may be pushed only to consumers on this prefix's\n"
     "                       host and port, under its path (repeatable; without it any http\n"
     "                       consumer of an authenticated subscriber)\n"
+    "  --no-discovery       not discoverable: no WS-Discovery (by default the camera answers\n"
+    "                       probes on UDP 3702 and announces itself, unless it serves on a\n"
+    "                       loopback address, which no other machine could reach)\n"
+    "  --discovery-uuid UUID\n"
+    "                       the endpoint address discovery names the camera by, urn:uuid:UUID\n"
+    "                       (default: derived from the machine and the port served on)\n"
     "  --no-element-retry   refuse a request whose SOAP action names no operation\n"
     "                       instead of dispatching it again by its body element\n"
     "  --help               show this help\n";
@@ -89,6 +96,8 @@ int usage_error(const char *message, const char *arg) {
 
 int main(int argc, char **argv) {
   vesk_camera::ServerOptions options;
+  bool discovery = true;
+  std::string discovery_uuid;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -144,6 +153,13 @@ int main(int argc, char **argv) {
       if (!value || !vesk_camera::allow_consumer(value))
         return usage_error("--allow-consumer needs http://HOST[:PORT][/PATH] (no '@', '\\', '#' or white space)",
                            value);
+    } else if (arg == "--no-discovery") {
+      discovery = false;
+      continue;  // takes no value
+    } else if (arg == "--discovery-uuid") {
+      if (!value || !vesk_camera::valid_urn_uuid(value))
+        return usage_error("--discovery-uuid needs urn:uuid:UUID", value);
+      discovery_uuid = value;
     } else if (arg == "--no-element-retry") {
       vesk_camera::set_element_retry(false);
       continue;  // takes no value
@@ -168,6 +184,21 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
     return 1;
   }
+  vesk_camera::DiscoveryService discovery_service;
+  if (discovery && vesk_camera::discoverable_by_default(options.host)) {
+    vesk_camera::DiscoveryOptions d;
+    d.listen_host = options.host;
+    d.service_url = server.url();
+    d.endpoint = discovery_uuid;
+    if (!discovery_service.start(d, &error)) {
+      std::fprintf(stderr, "vesk-camera: %s (--no-discovery runs without it)\n", error.c_str());
+      server.stop();
+      server.join();
+      return 1;
+    }
+    std::fprintf(stderr, "vesk-camera: discoverable as %s on UDP port %d\n", discovery_service.endpoint().c_str(),
+                 discovery_service.port());
+  }
   if (!vesk_camera::has_users())
     std::fprintf(stderr, "vesk-camera: no users configured: serving every request anonymously\n");
   std::printf("listening on %s\n", server.url().c_str());
@@ -182,6 +213,7 @@ int main(int argc, char **argv) {
   int sig = 0;
   while (sigwait(&stop_signals, &sig) != 0) {
   }
+  discovery_service.stop();  // Bye while the service still answers
   server.stop();
   server.join();
   if (stdout_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, stdout_flags);

@@ -41,9 +41,10 @@ else
 fi
 
 # Native build and tests (dpkg-dev and file for cpack -G DEB, openssl for the
-# install test's digest tokens).
+# install test's digest tokens, iproute2 for the discovery test's network
+# namespaces).
 packages=(pkg-config cmake g++ libgsoap-dev libgtest-dev libgmock-dev libssl-dev libjpeg-dev
-          libxml2-utils xsltproc python3 curl dpkg-dev file openssl)
+          libxml2-utils xsltproc python3 curl dpkg-dev file openssl iproute2)
 if [ "$armhf" = 1 ]; then
   # Multi-Arch "same" packages must carry one version across architectures,
   # so the native half of each is named too: apt then upgrades it (and the
