@@ -74,6 +74,13 @@ const ServiceEntry kEvents = {
     " WSPausableSubscriptionManagerInterfaceSupport=\"true\" MaxNotificationProducers=\"64\""
     " MaxPullPoints=\"64\" PersistentNotificationStorage=\"false\"/>"};
 #endif
+#ifdef VESK_SEARCH_OPERATIONS
+const ServiceEntry kSearch = {"http://www.onvif.org/ver10/search/wsdl", "/onvif/search_service",
+                              "<tse:Capabilities MetadataSearch=\"false\" GeneralStartEvents=\"false\"/>"};
+const ServiceEntry kReplay = {"http://www.onvif.org/ver10/replay/wsdl", "/onvif/replay_service",
+                              "<trp:Capabilities ReversePlayback=\"false\" SessionTimeoutRange=\"10 600\""
+                              " RTP_RTSP_TCP=\"true\"/>"};
+#endif
 
 // Every service the library serves, the device service first.
 const ServiceEntry *const kServices[] = {
@@ -92,6 +99,10 @@ const ServiceEntry *const kServices[] = {
 #endif
 #ifdef VESK_EVENTS_OPERATIONS
     &kEvents,
+#endif
+#ifdef VESK_SEARCH_OPERATIONS
+    &kSearch,
+    &kReplay,
 #endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
@@ -294,6 +305,20 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
     if (!x || !io || !(io->XAddr = address(soap, base, kDeviceIo))) return soap->error = SOAP_EOM;
     io->VideoSources = 1, io->AudioSources = 1, io->RelayOutputs = static_cast<int>(vesk_camera::Relays::kCount);
     x->DeviceIO = io;
+    c->Extension = x;
+  }
+#endif
+#ifdef VESK_SEARCH_OPERATIONS
+  // Recording search and replay are reported with everything else, in the
+  // extension.
+  if (all) {
+    auto *x = c->Extension ? c->Extension : fresh<struct tt__CapabilitiesExtension>(soap);
+    auto *se = fresh<struct tt__SearchCapabilities>(soap);
+    auto *rp = fresh<struct tt__ReplayCapabilities>(soap);
+    if (!x || !se || !rp || !(se->XAddr = address(soap, base, kSearch)) || !(rp->XAddr = address(soap, base, kReplay)))
+      return soap->error = SOAP_EOM;
+    se->MetadataSearch = xsd__boolean__false_;
+    x->Search = se, x->Replay = rp;
     c->Extension = x;
   }
 #endif

@@ -3,6 +3,7 @@
 #include "host/auth.h"
 #include "host/dispatch.h"
 #include "host/events_engine.h"
+#include "host/search_engine.h"
 #include "host/snapshot.h"
 
 #include <arpa/inet.h>
@@ -96,6 +97,7 @@ Server::Server(const ServerOptions &options) : options_(options) {}
 Server::~Server() {
   if (layer_) {
     EventEngine::instance().detach(layer_.get());
+    SearchEngine::instance().detach(layer_.get());
     EventEngine::instance().stop();
   }
   stop();
@@ -146,6 +148,7 @@ bool Server::start(std::string *error) {
   if (!layer_->start(listen_fd_, error)) return false;
   // Parked pulls are answered through this layer.
   EventEngine::instance().attach(layer_.get());
+  SearchEngine::instance().attach(layer_.get());
   EventEngine::instance().start();
   return true;
 }

@@ -21,6 +21,10 @@
 #if __has_include("vesk/events.h")
 #include "vesk/events.h"
 #endif
+#if __has_include("vesk/search.h")
+#include "vesk/search.h"
+#include "vesk/replay.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -67,4 +71,8 @@ VESK_EVENTS_OPERATIONS(VESK_UNSUPPORTED)
 #define VESK_UNSUPPORTED_ONEWAY(SVC, OP, NS) \
   extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *, struct _##NS##__##OP *) { return SOAP_OK; }
 VESK_EVENTS_ONEWAY(VESK_UNSUPPORTED_ONEWAY)
+#endif
+#ifdef VESK_SEARCH_OPERATIONS
+VESK_SEARCH_OPERATIONS(VESK_UNSUPPORTED_OP)
+VESK_REPLAY_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif

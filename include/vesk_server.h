@@ -12,4 +12,6 @@
 #include "vesk/deviceio.h"
 #include "vesk/ptz.h"
 #include "vesk/events.h"
+#include "vesk/search.h"
+#include "vesk/replay.h"
 #endif

@@ -10,6 +10,8 @@
 #include "vesk/media.h"
 #include "vesk/ptz.h"
 #include "vesk/relay.h"
+#include "vesk/replay.h"
+#include "vesk/search.h"
 #include "vesk/headers.h"
 #include "vesk/record.h"
 #include "vesk/server.h"
