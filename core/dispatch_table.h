@@ -178,10 +178,10 @@
   VESK_OP(OP, 120, tptz, ModifyPresetTour)                      \
   VESK_OP(OP, 121, tptz, OperatePresetTour)                     \
   VESK_OP(OP, 122, tptz, RemovePresetTour)                      \
-  VESK_ABSENT_OP(123, trp, GetServiceCapabilities)              \
-  VESK_ABSENT_OP(124, trp, GetReplayUri)                        \
-  VESK_ABSENT_OP(125, trp, GetReplayConfiguration)              \
-  VESK_ABSENT_OP(126, trp, SetReplayConfiguration)              \
+  VESK_OP(OP, 123, trp, GetServiceCapabilities)                 \
+  VESK_OP(OP, 124, trp, GetReplayUri)                           \
+  VESK_OP(OP, 125, trp, GetReplayConfiguration)                 \
+  VESK_OP(OP, 126, trp, SetReplayConfiguration)                 \
   VESK_OP(OP, 127, trt, GetServiceCapabilities)                 \
   OP(128, trt, GetVideoSources, "trt:GetVideoSources",          \
      "ver10/media/wsdl/GetVideoSources",                        \
@@ -216,16 +216,16 @@
   VESK_OP(OP, 151, trv, GetServiceCapabilities)                 \
   VESK_OP(OP, 152, trv, GetReceivers)                           \
   VESK_OP(OP, 153, trv, GetReceiver)                            \
-  VESK_ABSENT_OP(154, tse, GetServiceCapabilities)              \
-  VESK_ABSENT_OP(155, tse, GetRecordingSummary)                 \
-  VESK_ABSENT_OP(156, tse, GetRecordingInformation)             \
-  VESK_ABSENT_OP(157, tse, GetMediaAttributes)                  \
-  VESK_ABSENT_OP(158, tse, FindRecordings)                      \
-  VESK_ABSENT_OP(159, tse, GetRecordingSearchResults)           \
-  VESK_ABSENT_OP(160, tse, FindEvents)                          \
-  VESK_ABSENT_OP(161, tse, GetEventSearchResults)               \
-  VESK_ABSENT_OP(162, tse, GetSearchState)                      \
-  VESK_ABSENT_OP(163, tse, EndSearch)
+  VESK_OP(OP, 154, tse, GetServiceCapabilities)                 \
+  VESK_OP(OP, 155, tse, GetRecordingSummary)                    \
+  VESK_OP(OP, 156, tse, GetRecordingInformation)                \
+  VESK_OP(OP, 157, tse, GetMediaAttributes)                     \
+  VESK_OP(OP, 158, tse, FindRecordings)                         \
+  VESK_OP(OP, 159, tse, GetRecordingSearchResults)              \
+  VESK_OP(OP, 160, tse, FindEvents)                             \
+  VESK_OP(OP, 161, tse, GetEventSearchResults)                  \
+  VESK_OP(OP, 162, tse, GetSearchState)                         \
+  VESK_OP(OP, 163, tse, EndSearch)
 
 #define VESK_ABSENT_OP(...)
 #define VESK_ABSENT_EV(...)

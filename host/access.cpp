@@ -154,6 +154,21 @@ constexpr struct {
     {"__tvx__UpdateMoveBackProgress", Access::WriteSystem},
     {"__tvx__MoveBackComplete", Access::WriteSystem},
     {"__tvx__SendHostStorageStatus", Access::WriteSystem},
+    // Recording search and replay services.
+    {"__tse__GetServiceCapabilities", Access::PreAuth},
+    {"__tse__GetRecordingSummary", Access::ReadMedia},
+    {"__tse__GetRecordingInformation", Access::ReadMedia},
+    {"__tse__GetMediaAttributes", Access::ReadMedia},
+    {"__tse__FindRecordings", Access::ReadMedia},
+    {"__tse__GetRecordingSearchResults", Access::ReadMedia},
+    {"__tse__FindEvents", Access::ReadMedia},
+    {"__tse__GetEventSearchResults", Access::ReadMedia},
+    {"__tse__GetSearchState", Access::ReadMedia},
+    {"__tse__EndSearch", Access::ReadMedia},
+    {"__trp__GetServiceCapabilities", Access::PreAuth},
+    {"__trp__GetReplayUri", Access::ReadMedia},
+    {"__trp__GetReplayConfiguration", Access::ReadMedia},
+    {"__trp__SetReplayConfiguration", Access::Actuate},
 };
 
 constexpr struct {

@@ -88,6 +88,13 @@ const ServiceEntry kReceiver = {
     "<trv:Capabilities RTP_Multicast=\"false\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\" SupportedReceivers=\"2\""
     " MaximumRTSPURILength=\"256\"/>"};
 #endif
+#ifdef VESK_SEARCH_OPERATIONS
+const ServiceEntry kSearch = {"http://www.onvif.org/ver10/search/wsdl", "/onvif/search_service",
+                              "<tse:Capabilities MetadataSearch=\"false\" GeneralStartEvents=\"false\"/>"};
+const ServiceEntry kReplay = {"http://www.onvif.org/ver10/replay/wsdl", "/onvif/replay_service",
+                              "<trp:Capabilities ReversePlayback=\"false\" SessionTimeoutRange=\"10 600\""
+                              " RTP_RTSP_TCP=\"true\"/>"};
+#endif
 
 // Every service the library serves, the device service first.
 const ServiceEntry *const kServices[] = {
@@ -112,6 +119,10 @@ const ServiceEntry *const kServices[] = {
 #endif
 #ifdef VESK_RECEIVER_OPERATIONS
     &kReceiver,
+#endif
+#ifdef VESK_SEARCH_OPERATIONS
+    &kSearch,
+    &kReplay,
 #endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
@@ -341,6 +352,20 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
     rv->RTP_RTSP_TCP = xsd__boolean__true_;
     rv->SupportedReceivers = kReceivers, rv->MaximumRTSPURILength = kMaxRtspUriLength;
     x->Receiver = rv;
+    c->Extension = x;
+  }
+#endif
+#ifdef VESK_SEARCH_OPERATIONS
+  // Recording search and replay are reported with everything else, in the
+  // extension.
+  if (all) {
+    auto *x = c->Extension ? c->Extension : fresh<struct tt__CapabilitiesExtension>(soap);
+    auto *se = fresh<struct tt__SearchCapabilities>(soap);
+    auto *rp = fresh<struct tt__ReplayCapabilities>(soap);
+    if (!x || !se || !rp || !(se->XAddr = address(soap, base, kSearch)) || !(rp->XAddr = address(soap, base, kReplay)))
+      return soap->error = SOAP_EOM;
+    se->MetadataSearch = xsd__boolean__false_;
+    x->Search = se, x->Replay = rp;
     c->Extension = x;
   }
 #endif

@@ -14,6 +14,7 @@
 #include "host/discovery.h"
 #include "host/dispatch.h"
 #include "host/events_engine.h"
+#include "host/search_engine.h"
 #include "host/server.h"
 
 namespace {
@@ -52,6 +53,9 @@ const char kUsage[] =
     "  --discovery-uuid UUID\n"
     "                       the endpoint address discovery names the camera by, urn:uuid:UUID\n"
     "                       (default: derived from the machine and the port served on)\n"
+    "  --search-step MS     how long one step of the simulated recording index scan takes\n"
+    "                       (default 100); each step finds one more recording or 50 more\n"
+    "                       events of a search, so result requests may wait for them\n"
     "  --no-element-retry   refuse a request whose SOAP action names no operation\n"
     "                       instead of dispatching it again by its body element\n"
     "  --help               show this help\n";
@@ -110,6 +114,9 @@ int main(int argc, char **argv) {
     } else if (arg == "--workers") {
       if (!number(value, 1, 1024, &n)) return usage_error("bad --workers", value);
       options.workers = static_cast<int>(n);
+    } else if (arg == "--search-step") {
+      if (!number(value, 0, 86400000, &n)) return usage_error("bad --search-step", value);
+      vesk_camera::SearchEngine::instance().set_step(std::chrono::milliseconds(n));
     } else if (arg == "--max-requests") {
       if (!number(value, 0, 1000000, &n)) return usage_error("bad --max-requests", value);
       options.max_requests = static_cast<int>(n);

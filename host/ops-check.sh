@@ -1,6 +1,6 @@
 #!/bin/sh
 # Operation check of the camera daemon's media, imaging, device-IO, PTZ, event, analytics,
-# receiver and plus services
+# receiver, recording search, replay and plus services
 # over real sockets:
 #   ops-check.sh PATH-TO-vesk-camera
 # Starts the daemon on a free port and sends every operation of the three
@@ -38,6 +38,7 @@ NS="$NS xmlns:tt=\"$ROOT/ver10/schema\" xmlns:tptz=\"$ROOT/ver20/ptz/wsdl\""
 NS="$NS xmlns:tev=\"$ROOT/ver10/events/wsdl\" xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\""
 NS="$NS xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
 NS="$NS xmlns:tan=\"$ROOT/ver20/analytics/wsdl\" xmlns:trv=\"$ROOT/ver10/receiver/wsdl\""
+NS="$NS xmlns:tse=\"$ROOT/ver10/search/wsdl\" xmlns:trp=\"$ROOT/ver10/replay/wsdl\""
 CT='application/soap+xml; charset=utf-8'
 
 # The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
@@ -52,7 +53,8 @@ ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
       'tt': 'http://www.onvif.org/ver10/schema', 'tev': 'http://www.onvif.org/ver10/events/wsdl',
       'wsnt': 'http://docs.oasis-open.org/wsn/b-2', 'wsa5': 'http://www.w3.org/2005/08/addressing',
       'tan': 'http://www.onvif.org/ver20/analytics/wsdl', 'trv': 'http://www.onvif.org/ver10/receiver/wsdl',
-      'tvx': 'http://www.onvif.org/ver10/plus/wsdl', 'tvxt': 'http://www.onvif.org/ver10/plus/schema'}
+      'tvx': 'http://www.onvif.org/ver10/plus/wsdl', 'tvxt': 'http://www.onvif.org/ver10/plus/schema',
+      'tse': 'http://www.onvif.org/ver10/search/wsdl', 'trp': 'http://www.onvif.org/ver10/replay/wsdl'}
 try:
     root = ET.parse(sys.argv[1]).getroot()
 except Exception as e:
@@ -389,6 +391,37 @@ for mode in action element; do
   check tvx RemoveHostFromBackupServer $mode $X/RemoveHostFromBackupServer tvx:RemoveHostFromBackupServerResponse \
     "<tvx:RemoveHostFromBackupServer><tvx:HostID>${HID:-0}</tvx:HostID><tvx:SerialNumber>N-$mode</tvx:SerialNumber></tvx:RemoveHostFromBackupServer>"
 done
+# --- Recording search and replay ------------------------------------------------
+S=ver10/search/wsdl
+R=ver10/replay/wsdl
+KA='<tse:KeepAliveTime>PT1M</tse:KeepAliveTime>'
+both tse GetServiceCapabilities $S/GetServiceCapabilities tse:GetServiceCapabilitiesResponse '<tse:GetServiceCapabilities/>'
+both tse GetRecordingSummary $S/GetRecordingSummary tse:GetRecordingSummaryResponse '<tse:GetRecordingSummary/>'
+both tse FindRecordings $S/FindRecordings tse:FindRecordingsResponse "<tse:FindRecordings><tse:Scope/>$KA</tse:FindRecordings>"
+RS=$(xq "$WORK/$name.xml" 'tse:SearchToken')
+both tse GetRecordingSearchResults $S/GetRecordingSearchResults tse:GetRecordingSearchResultsResponse \
+  "<tse:GetRecordingSearchResults><tse:SearchToken>${RS:-none}</tse:SearchToken><tse:MaxResults>2</tse:MaxResults></tse:GetRecordingSearchResults>"
+REC=$(xq "$WORK/$name.xml" 'tt:RecordingInformation/tt:RecordingToken')
+both tse GetRecordingInformation $S/GetRecordingInformation tse:GetRecordingInformationResponse \
+  "<tse:GetRecordingInformation><tse:RecordingToken>${REC:-none}</tse:RecordingToken></tse:GetRecordingInformation>"
+UNTIL=$(xq "$WORK/$name.xml" 'tt:LatestRecording')
+both tse GetMediaAttributes $S/GetMediaAttributes tse:GetMediaAttributesResponse \
+  "<tse:GetMediaAttributes><tse:RecordingTokens>${REC:-none}</tse:RecordingTokens><tse:Time>${UNTIL:-2026-01-01T00:00:00Z}</tse:Time></tse:GetMediaAttributes>"
+both tse FindEvents $S/FindEvents tse:FindEventsResponse \
+  "<tse:FindEvents><tse:StartPoint>2000-01-01T00:00:00Z</tse:StartPoint><tse:Scope/><tse:IncludeStartState>false</tse:IncludeStartState><tse:MaxMatches>20</tse:MaxMatches>$KA</tse:FindEvents>"
+ES=$(xq "$WORK/$name.xml" 'tse:SearchToken')
+both tse GetEventSearchResults $S/GetEventSearchResults tse:GetEventSearchResultsResponse \
+  "<tse:GetEventSearchResults><tse:SearchToken>${ES:-none}</tse:SearchToken><tse:MaxResults>5</tse:MaxResults></tse:GetEventSearchResults>"
+both tse GetSearchState $S/GetSearchState tse:GetSearchStateResponse \
+  "<tse:GetSearchState><tse:SearchToken>${ES:-none}</tse:SearchToken></tse:GetSearchState>"
+check tse EndSearch action $S/EndSearch tse:EndSearchResponse "<tse:EndSearch><tse:SearchToken>${ES:-none}</tse:SearchToken></tse:EndSearch>"
+check tse EndSearch element $S/EndSearch tse:EndSearchResponse "<tse:EndSearch><tse:SearchToken>${RS:-none}</tse:SearchToken></tse:EndSearch>"
+both trp GetServiceCapabilities $R/GetServiceCapabilities trp:GetServiceCapabilitiesResponse '<trp:GetServiceCapabilities/>'
+both trp GetReplayUri $R/GetReplayUri trp:GetReplayUriResponse \
+  "<trp:GetReplayUri><trp:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport><tt:Protocol>RTSP</tt:Protocol></tt:Transport></trp:StreamSetup><trp:RecordingToken>${REC:-none}</trp:RecordingToken></trp:GetReplayUri>"
+both trp GetReplayConfiguration $R/GetReplayConfiguration trp:GetReplayConfigurationResponse '<trp:GetReplayConfiguration/>'
+both trp SetReplayConfiguration $R/SetReplayConfiguration trp:SetReplayConfigurationResponse \
+  '<trp:SetReplayConfiguration><trp:Configuration><tt:SessionTimeout>PT2M</tt:SessionTimeout></trp:Configuration></trp:SetReplayConfiguration>'
 
 kill -0 "$PID" 2>/dev/null || { echo "ops-check: daemon died" >&2; exit 1; }
 

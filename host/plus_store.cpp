@@ -124,7 +124,7 @@ int search_query(struct soap *soap, const struct _tvx__StartRecordingSearch *rq,
 int no_search(struct soap *soap) { return sender_fault(soap, kInvalidArgVal, "ter:InvalidToken", "No such search"); }
 
 // The answer as the response's result list, in context memory.
-int fill_results(struct soap *soap, const vc::SearchAnswer &a, struct _tvx__GetRecordingSearchResultsResponse *rs) {
+int fill_results(struct soap *soap, const vc::PlusSearchAnswer &a, struct _tvx__GetRecordingSearchResultsResponse *rs) {
   auto *list = fresh<struct tvxt__RecordingSearchResultList>(soap);
   if (!list) return eom(soap);
   list->SearchState = a.completed ? tt__SearchState__Completed : tt__SearchState__Searching;
@@ -155,7 +155,7 @@ int fill_results(struct soap *soap, const vc::SearchAnswer &a, struct _tvx__GetR
 }
 
 // The later answer of a parked results request.
-void send_results(struct soap *soap, const vc::SearchAnswer &a) {
+void send_results(struct soap *soap, const vc::PlusSearchAnswer &a) {
   if (done(soap)) {
     soap_send_fault(soap);
     return;
@@ -281,7 +281,7 @@ int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordin
     wait_ms = std::min<int64_t>(*wait, vc::PlusSearches::kMaxWaitSeconds) * 1000;
   }
   int most = rq->MaxResults ? *rq->MaxResults : vc::PlusSearches::kMaxResults;
-  vc::SearchAnswer now;
+  vc::PlusSearchAnswer now;
   switch (vc::PlusSearches::instance().results(rq->SearchToken, rq->MinResults ? *rq->MinResults : 1, most, wait_ms,
                                                soap, send_results, &now)) {
     case vc::PlusSearches::Results::kUnknown:

@@ -199,8 +199,8 @@ struct PlusSearches::Impl {
     bool ready() const {
       return done() || found() - delivered >= static_cast<size_t>(min);
     }
-    SearchAnswer take(int limit) {
-      SearchAnswer a;
+    PlusSearchAnswer take(int limit) {
+      PlusSearchAnswer a;
       size_t n = std::min(found() - delivered, static_cast<size_t>(limit));
       a.results.assign(all.begin() + static_cast<std::ptrdiff_t>(delivered),
                        all.begin() + static_cast<std::ptrdiff_t>(delivered + n));
@@ -212,7 +212,7 @@ struct PlusSearches::Impl {
   struct Resume {
     uint64_t ticket;
     Send send;
-    SearchAnswer answer;
+    PlusSearchAnswer answer;
   };
 
   std::mutex m;
@@ -237,7 +237,7 @@ struct PlusSearches::Impl {
     std::lock_guard<std::mutex> lock(layer_m);
     for (Resume &r : resumes) {
       if (!layer) continue;
-      auto answer = std::make_shared<SearchAnswer>(std::move(r.answer));
+      auto answer = std::make_shared<PlusSearchAnswer>(std::move(r.answer));
       Send send = std::move(r.send);
       layer->resume(r.ticket, [answer, send](struct soap *soap) { send(soap, *answer); });
     }
@@ -281,7 +281,7 @@ struct PlusSearches::Impl {
     {
       std::lock_guard<std::mutex> lock(m);
       for (Search &s : searches)
-        if (s.pending && s.ticket) resumes.push_back({s.ticket, std::move(s.send), SearchAnswer{true, {}}});
+        if (s.pending && s.ticket) resumes.push_back({s.ticket, std::move(s.send), PlusSearchAnswer{true, {}}});
       searches.clear();
       parked = 0;
     }
@@ -357,7 +357,7 @@ bool PlusSearches::end(std::string_view token) {
     Impl::Search *s = impl_->find_locked(token);
     if (!s) return false;
     if (s->pending && s->ticket) {
-      resumes.push_back({s->ticket, std::move(s->send), SearchAnswer{true, {}}});
+      resumes.push_back({s->ticket, std::move(s->send), PlusSearchAnswer{true, {}}});
       --impl_->parked;
     }
     impl_->searches.erase(impl_->searches.begin() + (s - impl_->searches.data()));
@@ -367,7 +367,7 @@ bool PlusSearches::end(std::string_view token) {
 }
 
 PlusSearches::Results PlusSearches::results(std::string_view token, int min_results, int max_results, int64_t wait_ms,
-                                            struct soap *soap, Send send, SearchAnswer *now) {
+                                            struct soap *soap, Send send, PlusSearchAnswer *now) {
   Impl &m = *impl_;
   max_results = std::clamp(max_results, 1, kMaxResults);
   min_results = std::clamp(min_results, 1, max_results);
@@ -412,13 +412,13 @@ PlusSearches::Results PlusSearches::results(std::string_view token, int min_resu
       s->send = nullptr;
       *now = s->take(max_results);
     } else {
-      *now = SearchAnswer{true, {}};
+      *now = PlusSearchAnswer{true, {}};
     }
     return Results::kAnswered;
   }
   if (!ours) {
     // Ended while parking: nobody else answers it.
-    std::vector<Impl::Resume> r{{ticket, std::move(send), SearchAnswer{true, {}}}};
+    std::vector<Impl::Resume> r{{ticket, std::move(send), PlusSearchAnswer{true, {}}}};
     lock.unlock();
     m.resume_all(r);
     return Results::kParked;

@@ -71,7 +71,7 @@ struct SearchResult {
 };
 
 // One answer to a results request.
-struct SearchAnswer {
+struct PlusSearchAnswer {
   bool completed = false;  // every result found and handed out
   std::vector<SearchResult> results;
 };
@@ -103,9 +103,9 @@ class PlusSearches {
   // the search is done, or `wait_ms` is 0), else the request is parked on
   // the connection layer and answered through `send` when they are, or when
   // the wait is over.  Each call keeps the search alive.
-  using Send = std::function<void(struct soap *, const SearchAnswer &)>;
+  using Send = std::function<void(struct soap *, const PlusSearchAnswer &)>;
   Results results(std::string_view token, int min_results, int max_results, int64_t wait_ms, struct soap *soap,
-                  Send send, SearchAnswer *now);
+                  Send send, PlusSearchAnswer *now);
 
   // Live searches and parked results requests, for tests.
   size_t live();

@@ -4,6 +4,7 @@
 #include "host/dispatch.h"
 #include "host/events_engine.h"
 #include "host/plus_store_state.h"
+#include "host/search_engine.h"
 #include "host/snapshot.h"
 
 #include <arpa/inet.h>
@@ -97,6 +98,7 @@ Server::Server(const ServerOptions &options) : options_(options) {}
 Server::~Server() {
   if (layer_) {
     EventEngine::instance().detach(layer_.get());
+    SearchEngine::instance().detach(layer_.get());
     EventEngine::instance().stop();
     PlusSearches::instance().detach(layer_.get());
   }
@@ -148,6 +150,7 @@ bool Server::start(std::string *error) {
   if (!layer_->start(listen_fd_, error)) return false;
   // Parked pulls are answered through this layer.
   EventEngine::instance().attach(layer_.get());
+  SearchEngine::instance().attach(layer_.get());
   EventEngine::instance().start();
   // And parked search results.
   PlusSearches::instance().attach(layer_.get());

@@ -24,6 +24,10 @@
 #if __has_include("vesk/plus_store.h")
 #include "vesk/plus_store.h"
 #endif
+#if __has_include("vesk/search.h")
+#include "vesk/search.h"
+#include "vesk/replay.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -79,4 +83,8 @@ VESK_RECEIVER_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif
 #ifdef VESK_PLUS_STORE_OPERATIONS
 VESK_PLUS_STORE_OPERATIONS(VESK_UNSUPPORTED_OP)
+#endif
+#ifdef VESK_SEARCH_OPERATIONS
+VESK_SEARCH_OPERATIONS(VESK_UNSUPPORTED_OP)
+VESK_REPLAY_OPERATIONS(VESK_UNSUPPORTED_OP)
 #endif

@@ -15,4 +15,6 @@
 #include "vesk/analytics.h"
 #include "vesk/receiver.h"
 #include "vesk/plus_store.h"
+#include "vesk/search.h"
+#include "vesk/replay.h"
 #endif

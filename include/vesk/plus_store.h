@@ -6,27 +6,22 @@
  * completion, storage status).
  *
  * Record elements carry the prefix "tvxt", operation elements "tvx".  The
- * search state tt:SearchState (the recording search service's enumeration)
- * and the polyline tt:Polyline are declared here; the polygon, vector and IP
+ * polyline tt:Polyline is declared here, the search state is the recording
+ * search service's (vesk/search.h); the polygon, vector and IP
  * address records are the common schema's (vesk/tt.h).
  */
 #ifndef VESK_PLUS_STORE_H
 #define VESK_PLUS_STORE_H
 
 #include "vesk/server.h"
+#include "vesk/search.h"
 #include "vesk/tt.h"
 
 /* ---- enumerations ----------------------------------------------------- */
 
-/* The state of a recording search, as the search service reports it. */
-#define VESK_ENUM_tt__SearchState(E)            \
-  E(tt__SearchState__Queued,    "Queued")       \
-  E(tt__SearchState__Searching, "Searching")    \
-  E(tt__SearchState__Completed, "Completed")    \
-  E(tt__SearchState__Unknown,   "Unknown")
-
-#define VESK_PLUS_STORE_ENUMS(X) \
-  X(tt__SearchState)
+/* The search state is the recording search service's tt:SearchState
+ * (vesk/search.h). */
+#define VESK_PLUS_STORE_ENUMS(X)
 
 /* xsd:base64Binary: __size bytes at __ptr; id, type and options describe an
  * attachment (XOP or DIME) the bytes came from. */

@@ -4,6 +4,7 @@
 
 #include "core/skeleton.h"
 #include "schema/common.h"
+#include "services/search/search_records.h"
 #include "vesk/plus_store.h"
 
 VESK_PLUS_STORE_ENUMS(VESK_ENUM_DECL)

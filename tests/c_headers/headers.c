@@ -13,6 +13,8 @@
 #include "vesk/ptz.h"
 #include "vesk/receiver.h"
 #include "vesk/relay.h"
+#include "vesk/replay.h"
+#include "vesk/search.h"
 #include "vesk/headers.h"
 #include "vesk/record.h"
 #include "vesk/server.h"
