@@ -21,6 +21,9 @@
 #if __has_include("vesk/events.h")
 #include "vesk/events.h"
 #endif
+#if __has_include("vesk/plus.h")
+#include "vesk/plus.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -67,4 +70,12 @@ VESK_EVENTS_OPERATIONS(VESK_UNSUPPORTED)
 #define VESK_UNSUPPORTED_ONEWAY(SVC, OP, NS) \
   extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *, struct _##NS##__##OP *) { return SOAP_OK; }
 VESK_EVENTS_ONEWAY(VESK_UNSUPPORTED_ONEWAY)
+#endif
+#ifdef VESK_PLUS_OPERATIONS
+#define VESK_UNSUPPORTED_PLUS(SVC, OP)                                                                  \
+  extern "C" __attribute__((weak)) int __tvx__##OP(struct soap *soap, struct VESK_PLUS_REQUEST_##OP *, \
+                                                   struct _tvx__##OP##Response *) {                     \
+    return not_supported(soap);                                                                         \
+  }
+VESK_PLUS_OPERATIONS(VESK_UNSUPPORTED_PLUS)
 #endif

@@ -12,4 +12,5 @@
 #include "vesk/deviceio.h"
 #include "vesk/ptz.h"
 #include "vesk/events.h"
+#include "vesk/plus.h"
 #endif

@@ -8,6 +8,7 @@
 #include "vesk/events.h"
 #include "vesk/imaging.h"
 #include "vesk/media.h"
+#include "vesk/plus.h"
 #include "vesk/ptz.h"
 #include "vesk/relay.h"
 #include "vesk/headers.h"
