@@ -125,25 +125,25 @@
   OP(69, tmd, SetRelayOutputState, "tds:SetRelayOutputState",   \
      "ver10/deviceio/wsdl/SetRelayOutputState", nullptr)        \
   VESK_OP(OP, 70, tmd, GetDigitalInputs)                        \
-  VESK_ABSENT_OP(71, tvx, GetServiceCapabilities)               \
-  VESK_ABSENT_OP(72, tvx, CreateTrack)                          \
-  VESK_ABSENT_OP(73, tvx, OperateTrackRecord)                   \
-  VESK_ABSENT_OP(74, tvx, DeleteTrack)                          \
-  VESK_ABSENT_OP(75, tvx, GetTracks)                            \
-  VESK_ABSENT_OP(76, tvx, GetTrackOptions)                      \
-  VESK_ABSENT_OP(77, tvx, OperateTrack)                         \
-  VESK_ABSENT_OP(78, tvx, CreatePrivacyMask)                    \
-  VESK_ABSENT_OP(79, tvx, GetPrivacyMasks)                      \
-  VESK_ABSENT_OP(80, tvx, GetPrivacyMask)                       \
-  VESK_ABSENT_OP(81, tvx, GetPrivacyMaskOptions)                \
-  VESK_ABSENT_OP(82, tvx, SetPrivacyMask)                       \
-  VESK_ABSENT_OP(83, tvx, DeletePrivacyMask)                    \
-  VESK_ABSENT_OP(84, tvx, OperatePtzArea)                       \
-  VESK_ABSENT_OP(85, tvx, SetVideoEncoderConfiguration)         \
-  VESK_ABSENT_OP(86, tvx, GetVideoEncoderConfiguration)         \
-  VESK_ABSENT_OP(87, tvx, GetVideoEncoderConfigurations)        \
-  VESK_ABSENT_OP(88, tvx, GetVideoEncoderConfigurationOptions)  \
-  VESK_ABSENT_OP(89, tvx, GetDigitalInputs)                     \
+  VESK_OP(OP, 71, tvx, GetServiceCapabilities)                  \
+  VESK_OP(OP, 72, tvx, CreateTrack)                             \
+  VESK_OP(OP, 73, tvx, OperateTrackRecord)                      \
+  VESK_OP(OP, 74, tvx, DeleteTrack)                             \
+  VESK_OP(OP, 75, tvx, GetTracks)                               \
+  VESK_OP(OP, 76, tvx, GetTrackOptions)                         \
+  VESK_OP(OP, 77, tvx, OperateTrack)                            \
+  VESK_OP(OP, 78, tvx, CreatePrivacyMask)                       \
+  VESK_OP(OP, 79, tvx, GetPrivacyMasks)                         \
+  VESK_OP(OP, 80, tvx, GetPrivacyMask)                          \
+  VESK_OP(OP, 81, tvx, GetPrivacyMaskOptions)                   \
+  VESK_OP(OP, 82, tvx, SetPrivacyMask)                          \
+  VESK_OP(OP, 83, tvx, DeletePrivacyMask)                       \
+  VESK_OP(OP, 84, tvx, OperatePtzArea)                          \
+  VESK_OP(OP, 85, tvx, SetVideoEncoderConfiguration)            \
+  VESK_OP(OP, 86, tvx, GetVideoEncoderConfiguration)            \
+  VESK_OP(OP, 87, tvx, GetVideoEncoderConfigurations)           \
+  VESK_OP(OP, 88, tvx, GetVideoEncoderConfigurationOptions)     \
+  VESK_OP(OP, 89, tvx, GetDigitalInputs)                        \
   VESK_OP(OP, 90, tvx, StartRecordingSearch)                    \
   VESK_OP(OP, 91, tvx, EndRecordingSearch)                      \
   VESK_OP(OP, 92, tvx, GetRecordingSearchResults)               \
@@ -155,8 +155,8 @@
   VESK_OP(OP, 98, tvx, MoveBackComplete)                        \
   VESK_OP(OP, 99, tvx, SendHostStorageStatus)                   \
   VESK_OP(OP, 100, tvx, SetRecordingControl)                    \
-  VESK_ABSENT_OP(101, tvx, GetChannelBasicInfo)                 \
-  VESK_ABSENT_OP(102, tvx, GetRelayOutputs, "tvx:GetRelayOutputsRequest", \
+  VESK_OP(OP, 101, tvx, GetChannelBasicInfo)                    \
+  OP(102, tvx, GetRelayOutputs, "tvx:GetRelayOutputsRequest",   \
      "ver10/plus/wsdl/GetRelayOutputs", nullptr)                \
   VESK_OP(OP, 103, tptz, GetServiceCapabilities)                \
   VESK_OP(OP, 104, tptz, GetConfigurations)                     \

@@ -67,6 +67,11 @@ const ServiceEntry kDeviceIo = {
 const ServiceEntry kPtz = {"http://www.onvif.org/ver20/ptz/wsdl", "/onvif/ptz_service",
                            "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"false\"/>"};
 #endif
+#ifdef VESK_PLUS_OPERATIONS
+const ServiceEntry kPlus = {"http://www.onvif.org/ver10/plus/wsdl", "/onvif/plus_service",
+                            "<tvx:Capabilities PTZTrack=\"true\" PrivacyMask=\"true\" H265=\"true\" SVAC=\"true\""
+                            " OperationPtzArea=\"true\"/>"};
+#endif
 #ifdef VESK_EVENTS_OPERATIONS
 const ServiceEntry kEvents = {
     "http://www.onvif.org/ver10/events/wsdl", "/onvif/events_service",
@@ -123,6 +128,9 @@ const ServiceEntry *const kServices[] = {
 #ifdef VESK_SEARCH_OPERATIONS
     &kSearch,
     &kReplay,
+#endif
+#ifdef VESK_PLUS_OPERATIONS
+    &kPlus,
 #endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];

@@ -1,6 +1,7 @@
 // Device-IO service handlers: the same video and audio sources as the media
 // service, the same relays as the device service, and two digital inputs.
 #include "host/auth.h"
+#include "host/digital_inputs.h"
 #include "host/media_records.h"
 #include "host/relays.h"
 #include "host/reply.h"
@@ -18,8 +19,7 @@ using vesk_camera::Relays;
 
 namespace {
 
-constexpr const char *kDigitalInputs[] = {"DigitalInput_1", "DigitalInput_2"};
-constexpr int kDigitalInputCount = sizeof kDigitalInputs / sizeof kDigitalInputs[0];
+constexpr int kDigitalInputCount = static_cast<int>(vesk_camera::kDigitalInputCount);
 
 int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
@@ -108,7 +108,7 @@ int __tmd__GetDigitalInputs(struct soap *soap, struct _tmd__GetDigitalInputs *,
   if (int e = admit(soap, __func__)) return e;
   auto *out = fresh_array<struct tt__DigitalInput>(soap, kDigitalInputCount);
   if (!out) return eom(soap);
-  for (int i = 0; i < kDigitalInputCount; ++i) out[i].token = const_cast<char *>(kDigitalInputs[i]);
+  for (int i = 0; i < kDigitalInputCount; ++i) out[i].token = const_cast<char *>(vesk_camera::kDigitalInputs[i].token);
   response->__sizeDigitalInputs = kDigitalInputCount;
   response->DigitalInputs = out;
   return done(soap);

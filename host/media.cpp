@@ -333,6 +333,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
     if (!in->SessionTimeout || !vesk_camera::valid_duration(in->SessionTimeout))
       return bad_config(soap, "SessionTimeout is not a duration");
     next.session_timeout = in->SessionTimeout;
+    next.codec = vesk_camera::Codec::h264;
     *current = std::move(next);
     return 0;
   });

@@ -62,7 +62,13 @@ struct Multicast {
   bool auto_start = false;
 };
 
-// An H.264 encoder, the only encoding the simulated camera offers.
+// The encodings of an encoder: H.264, the one the media service offers,
+// and the plus service's H.265 and SVAC.
+enum class Codec { h264, h265, svac };
+
+// A video encoder.  The media service sees and sets it as H.264; the plus
+// service also switches it to H.265 or SVAC (a media service change brings
+// it back to H.264) and sets its smoothness and bit-rate type.
 struct VideoEncoderConfig {
   const char *token;
   std::string name;
@@ -75,6 +81,9 @@ struct VideoEncoderConfig {
   int h264_profile;       // tt__H264Profile code
   Multicast multicast;
   std::string session_timeout;
+  Codec codec = Codec::h264;
+  float smoothness = 0.5f;            // 0 (sharpest) to 1 (smoothest)
+  std::string bitrate_type = "VBR";   // "CBR" or "VBR"
 };
 
 // The values an encoder configuration may take.  Each range covers the

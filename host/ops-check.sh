@@ -39,6 +39,7 @@ NS="$NS xmlns:tev=\"$ROOT/ver10/events/wsdl\" xmlns:wsnt=\"http://docs.oasis-ope
 NS="$NS xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
 NS="$NS xmlns:tan=\"$ROOT/ver20/analytics/wsdl\" xmlns:trv=\"$ROOT/ver10/receiver/wsdl\""
 NS="$NS xmlns:tse=\"$ROOT/ver10/search/wsdl\" xmlns:trp=\"$ROOT/ver10/replay/wsdl\""
+NS="$NS xmlns:tvx=\"$ROOT/ver10/plus/wsdl\" xmlns:tvxt=\"$ROOT/ver10/plus/schema\""
 CT='application/soap+xml; charset=utf-8'
 
 # The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
@@ -342,6 +343,59 @@ RECEIVER=$(xq "$WORK/receivers.xml" 'trv:Receivers/tt:Token')
 both trv GetReceiver $R/GetReceiver trv:GetReceiverResponse \
   "<trv:GetReceiver><trv:ReceiverToken>$RECEIVER</trv:ReceiverToken></trv:GetReceiver>"
 
+# --- Plus: tracks, masks, PTZ area, encoder, inputs, relays, channels ----------
+X=ver10/plus/wsdl
+XP="<tvx:ProfileToken>$PROFILE</tvx:ProfileToken>"
+XC="<tvx:ConfigurationToken>$VSC</tvx:ConfigurationToken>"
+both tvx GetServiceCapabilities $X/GetServiceCapabilities tvx:GetServiceCapabilitiesResponse \
+  '<tvx:GetServiceCapabilities/>'
+both tvx GetTrackOptions $X/GetTrackOptions tvx:GetTrackOptionsResponse "<tvx:GetTrackOptions>$XP</tvx:GetTrackOptions>"
+both tvx GetPrivacyMaskOptions $X/GetPrivacyMaskOptions tvx:GetPrivacyMaskOptionsResponse \
+  "<tvx:GetPrivacyMaskOptions>$XC</tvx:GetPrivacyMaskOptions>"
+both tvx OperatePtzArea $X/OperatePtzArea tvx:OperatePtzAreaResponse \
+  "<tvx:OperatePtzArea>$XP<tvx:Operation>PtzAreaIn</tvx:Operation><tvx:Verctors><tvxt:LeftupPoint x=\"-0.5\" y=\"0.5\"/><tvxt:RightDownPoint x=\"0.5\" y=\"-0.5\"/></tvx:Verctors></tvx:OperatePtzArea>"
+both tvx GetVideoEncoderConfigurations $X/GetVideoEncoderConfigurations tvx:GetVideoEncoderConfigurationsResponse \
+  '<tvx:GetVideoEncoderConfigurations/>'
+both tvx GetVideoEncoderConfiguration $X/GetVideoEncoderConfiguration tvx:GetVideoEncoderConfigurationResponse \
+  "<tvx:GetVideoEncoderConfiguration><tvx:ConfigurationToken>$VEC</tvx:ConfigurationToken></tvx:GetVideoEncoderConfiguration>"
+both tvx GetVideoEncoderConfigurationOptions $X/GetVideoEncoderConfigurationOptions \
+  tvx:GetVideoEncoderConfigurationOptionsResponse \
+  "<tvx:GetVideoEncoderConfigurationOptions>$XP</tvx:GetVideoEncoderConfigurationOptions>"
+# SetVideoEncoderConfiguration: the current name, the first offered encoding.
+post xvec "<tvx:GetVideoEncoderConfiguration><tvx:ConfigurationToken>$VEC</tvx:ConfigurationToken></tvx:GetVideoEncoderConfiguration>"
+post xveo "<tvx:GetVideoEncoderConfigurationOptions>$XP</tvx:GetVideoEncoderConfigurationOptions>"
+XENC=$(xq "$WORK/xveo.xml" 'tvx:Options/tvxt:Encoding')
+both tvx SetVideoEncoderConfiguration $X/SetVideoEncoderConfiguration tvx:SetVideoEncoderConfigurationResponse \
+  "<tvx:SetVideoEncoderConfiguration><tvx:Configuration token=\"$VEC\"><tvxt:Name>$(xq "$WORK/xvec.xml" 'tvx:Configuration/tvxt:Name')</tvxt:Name><tvxt:UseCount>1</tvxt:UseCount><tvxt:Encoding>${XENC:-H265}</tvxt:Encoding></tvx:Configuration></tvx:SetVideoEncoderConfiguration>"
+both tvx GetDigitalInputs $X/GetDigitalInputs tvx:GetDigitalInputsResponse \
+  "<tvx:GetDigitalInputs><tvx:VideoSourceToken>$VS</tvx:VideoSourceToken></tvx:GetDigitalInputs>"
+both tvx GetChannelBasicInfo $X/GetChannelBasicInfo tvx:GetChannelBasicInfoResponse '<tvx:GetChannelBasicInfo/>'
+both tvx GetRelayOutputs $X/GetRelayOutputs tvx:GetRelayOutputsResponse '<tvx:GetRelayOutputsRequest/>'
+# Tracks and masks made, used and removed again, once per mode.
+for mode in action element; do
+  check tvx CreateTrack $mode $X/CreateTrack tvx:CreateTrackResponse "<tvx:CreateTrack>$XP</tvx:CreateTrack>"
+  XT="<tvx:TrackToken>$(xq "$WORK/$name.xml" 'tvx:TrackToken')</tvx:TrackToken>"
+  for rec in Start Stop; do
+    check tvx OperateTrackRecord $mode $X/OperateTrackRecord tvx:OperateTrackRecordResponse \
+      "<tvx:OperateTrackRecord>$XP$XT<tvx:Operation>$rec</tvx:Operation></tvx:OperateTrackRecord>"
+  done
+  check tvx GetTracks $mode $X/GetTracks tvx:GetTracksResponse "<tvx:GetTracks>$XP</tvx:GetTracks>"
+  check tvx OperateTrack $mode $X/OperateTrack tvx:OperateTrackResponse \
+    "<tvx:OperateTrack>$XP$XT<tvx:Operation>Start</tvx:Operation></tvx:OperateTrack>"
+  check tvx DeleteTrack $mode $X/DeleteTrack tvx:DeleteTrackResponse "<tvx:DeleteTrack>$XP$XT</tvx:DeleteTrack>"
+  XM="<tvx:PrivacyMask token=\"new\"><tvxt:VideoSourceConfigurationToken>$VSC</tvxt:VideoSourceConfigurationToken><tvxt:Type>Rectangle</tvxt:Type><tvxt:MaskArea><tt:Point x=\"0\" y=\"0\"/><tt:Point x=\"400\" y=\"0\"/><tt:Point x=\"400\" y=\"300\"/><tt:Point x=\"0\" y=\"300\"/></tvxt:MaskArea></tvx:PrivacyMask>"
+  check tvx CreatePrivacyMask $mode $X/CreatePrivacyMask tvx:CreatePrivacyMaskResponse \
+    "<tvx:CreatePrivacyMask>$XM</tvx:CreatePrivacyMask>"
+  MASK=$(xq "$WORK/$name.xml" 'tvx:PrivacyMaskToken')
+  XMT="<tvx:PrivacyMaskToken>${MASK:-none}</tvx:PrivacyMaskToken>"
+  check tvx GetPrivacyMasks $mode $X/GetPrivacyMasks tvx:GetPrivacyMasksResponse "<tvx:GetPrivacyMasks>$XC</tvx:GetPrivacyMasks>"
+  check tvx GetPrivacyMask $mode $X/GetPrivacyMask tvx:GetPrivacyMaskResponse "<tvx:GetPrivacyMask>$XC$XMT</tvx:GetPrivacyMask>"
+  check tvx SetPrivacyMask $mode $X/SetPrivacyMask tvx:SetPrivacyMaskResponse \
+    "<tvx:SetPrivacyMask>$(printf '%s' "$XM" | sed "s/token=\"new\"/token=\"${MASK:-none}\"/")</tvx:SetPrivacyMask>"
+  check tvx DeletePrivacyMask $mode $X/DeletePrivacyMask tvx:DeletePrivacyMaskResponse \
+    "<tvx:DeletePrivacyMask>$XC$XMT</tvx:DeletePrivacyMask>"
+done
+
 # --- Events (dispatched by element only) --------------------------------------
 check tev GetServiceCapabilities element - tev:GetServiceCapabilitiesResponse '<tev:GetServiceCapabilities/>'
 check tev GetEventProperties element - tev:GetEventPropertiesResponse '<tev:GetEventProperties/>'
@@ -362,7 +416,6 @@ check tev Subscribe element - wsnt:SubscribeResponse \
 
 # --- Plus service: recorder (searches, disks, recording control, backup hosts)
 X=ver10/plus/wsdl
-NS="$NS xmlns:tvx=\"$ROOT/ver10/plus/wsdl\" xmlns:tvxt=\"$ROOT/ver10/plus/schema\""
 SPAN="<tvx:StartPoint>$(date -u -d '7 days ago' +%Y-%m-%dT%H:%M:%SZ)</tvx:StartPoint><tvx:EndPoint>$(date -u +%Y-%m-%dT%H:%M:%SZ)</tvx:EndPoint>"
 HOSTPORT=8000
 for mode in action element; do

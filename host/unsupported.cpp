@@ -28,6 +28,9 @@
 #include "vesk/search.h"
 #include "vesk/replay.h"
 #endif
+#if __has_include("vesk/plus.h")
+#include "vesk/plus.h"
+#endif
 
 namespace {
 int not_supported(struct soap *soap) {
@@ -87,4 +90,12 @@ VESK_PLUS_STORE_OPERATIONS(VESK_UNSUPPORTED_OP)
 #ifdef VESK_SEARCH_OPERATIONS
 VESK_SEARCH_OPERATIONS(VESK_UNSUPPORTED_OP)
 VESK_REPLAY_OPERATIONS(VESK_UNSUPPORTED_OP)
+#endif
+#ifdef VESK_PLUS_OPERATIONS
+#define VESK_UNSUPPORTED_PLUS(SVC, OP)                                                                  \
+  extern "C" __attribute__((weak)) int __tvx__##OP(struct soap *soap, struct VESK_PLUS_REQUEST_##OP *, \
+                                                   struct _tvx__##OP##Response *) {                     \
+    return not_supported(soap);                                                                         \
+  }
+VESK_PLUS_OPERATIONS(VESK_UNSUPPORTED_PLUS)
 #endif

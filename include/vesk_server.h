@@ -17,4 +17,5 @@
 #include "vesk/plus_store.h"
 #include "vesk/search.h"
 #include "vesk/replay.h"
+#include "vesk/plus.h"
 #endif

@@ -10,6 +10,7 @@
 #include "vesk/imaging.h"
 #include "vesk/media.h"
 #include "vesk/plus_store.h"
+#include "vesk/plus.h"
 #include "vesk/ptz.h"
 #include "vesk/receiver.h"
 #include "vesk/relay.h"

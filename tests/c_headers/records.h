@@ -25,6 +25,8 @@
   X(xsd__base64Binary)         \
   VESK_SEARCH_RECORDS(X)       \
   VESK_REPLAY_RECORDS(X)       \
+  VESK_PLUS_RECORDS(X)         \
+  VESK_PLUS_MESSAGES(X)        \
   VESK_HEADER_RECORDS(X)       \
   VESK_ENVELOPE_RECORDS(X)
 

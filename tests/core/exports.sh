@@ -16,6 +16,13 @@ for op in GetDeviceInformation SetSystemDateAndTime GetSystemDateAndTime SetSyst
           SystemReboot GetScopes SetScopes StartFirmwareUpgrade; do
   need "soap_serve___tds__$op"
 done
+for op in GetServiceCapabilities CreateTrack OperateTrackRecord DeleteTrack GetTracks GetTrackOptions \
+          OperateTrack CreatePrivacyMask GetPrivacyMasks GetPrivacyMask GetPrivacyMaskOptions SetPrivacyMask \
+          DeletePrivacyMask OperatePtzArea SetVideoEncoderConfiguration GetVideoEncoderConfiguration \
+          GetVideoEncoderConfigurations GetVideoEncoderConfigurationOptions GetDigitalInputs \
+          GetChannelBasicInfo GetRelayOutputs; do
+  need "soap_serve___tvx__$op"
+done
 # The hooks the runtime calls back have C++ linkage.
 for h in soap_getheader soap_putheader soap_serializeheader soap_header soap_fault soap_faultcode \
          soap_faultsubcode soap_faultstring soap_faultdetail soap_serializefault soap_putfault soap_getfault; do

@@ -36,6 +36,9 @@ XML_CATALOG_FILES=$HERE/catalog.xml
 export XML_CATALOG_FILES
 
 die() { echo "validate.sh: $*" >&2; exit 2; }
+# The project's schema documents the driver imports after the vendored ones
+# (tests/schema/plus: the plus service), each including its fragments.
+PROJECT_SCHEMAS="plus/tvxt.xsd plus/tvx.xsd"
 
 max=3 cache=${VESK_SCHEMA_CACHE:-}
 while [ $# -gt 0 ]; do
@@ -85,6 +88,7 @@ write_set() {
   dir=$1 narrow=$2
   rm -rf "$dir/onvif" && mkdir -p "$dir/external" || return 1
   cp -R "$VENDOR/external/." "$dir/external/" && cp "$HERE/check.xsd" "$dir/" || return 1
+  rm -rf "$dir/plus" && cp -R "$HERE/plus" "$dir/plus" || return 1
   : >"$dir/documents"
   (cd "$VENDOR" && find onvif -type f \( -name '*.xsd' -o -name '*.wsdl' \)) | LC_ALL=C sort >"$dir/sources"
   while read -r src; do
@@ -98,11 +102,6 @@ write_set() {
     case "$src" in *.wsdl) kind=service ;; *) kind=types ;; esac
     echo "$kind $(target_namespace "$dir/$doc") $doc" >>"$dir/documents"
   done <"$dir/sources"
-  # The plus service has no public schema: the project's own, in plus/ (the
-  # two masters, each including its parts).
-  mkdir -p "$dir/plus" && cp "$HERE"/plus/*.xsd "$dir/plus/" || return 1
-  echo "types $(target_namespace "$dir/plus/tvxt.xsd") plus/tvxt.xsd" >>"$dir/documents"
-  echo "service $(target_namespace "$dir/plus/tvx.xsd") plus/tvx.xsd" >>"$dir/documents"
   # libxml2 reads one schema document per namespace and skips every later
   # import of it: the plain schemas of one namespace (onvif.xsd and
   # metadatastream.xsd are both tt:) go into one document, imported before
@@ -126,6 +125,11 @@ write_set() {
         echo "  <xs:import namespace=\"$ns\" schemaLocation=\"types-$n.xsd\"/>"
       done
     awk '$1 == "service" { print "  <xs:import namespace=\"" $2 "\" schemaLocation=\"" $3 "\"/>" }' "$dir/documents"
+    # The project's own schema of the camera's plus service, which has no
+    # public one: its record types, then its operation elements.
+    for doc in $PROJECT_SCHEMAS; do
+      echo "  <xs:import namespace=\"$(target_namespace "$dir/$doc")\" schemaLocation=\"$doc\"/>"
+    done
     echo '</xs:schema>'
   } >"$dir/driver.xsd"
 }
@@ -158,7 +162,8 @@ build_set() {
 
 (cd "$VENDOR" && find . -type f | LC_ALL=C sort) >"$work/inputs"
 key=$( { (cd "$VENDOR" && xargs -d '\n' cat <"$work/inputs")
-         cat "$work/inputs" "$HERE/schema-set.xsl" "$HERE/check.xsd" "$HERE"/plus/*.xsd "$0"; } | sha256sum | cut -c1-16)
+         cat "$work/inputs" "$HERE/schema-set.xsl" "$HERE/check.xsd" "$0" "$HERE"/plus/*.xsd; } |
+       sha256sum | cut -c1-16)
 if [ -z "$cache" ]; then
   base=${XDG_CACHE_HOME:-}
   [ -n "$base" ] || [ -z "${HOME:-}" ] || base=$HOME/.cache

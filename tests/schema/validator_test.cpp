@@ -54,6 +54,14 @@ std::string pull_messages(bool with_termination) {
          "</tev:PullMessagesResponse>";
 }
 
+const std::string kPlusNs = " xmlns:tvx=\"http://www.onvif.org/ver10/plus/wsdl\""
+                            " xmlns:tvxt=\"http://www.onvif.org/ver10/plus/schema\"";
+std::string plus_tracks(const std::string &state) {
+  return "<tvx:GetTracksResponse" + kPlusNs + "><tvx:Track token=\"Track_1\"><tvxt:Name>Gate</tvxt:Name><tvxt:Status>"
+         "<tvxt:State>" + state + "</tvxt:State></tvxt:Status><tvxt:AutoStart>false</tvxt:AutoStart></tvx:Track>"
+         "</tvx:GetTracksResponse>";
+}
+
 std::string http_head(const std::string &extra) {
   return "HTTP/1.1 200 OK\r\nServer: vesk\r\nContent-Type: application/soap+xml; charset=utf-8\r\n" + extra + "\r\n";
 }
@@ -136,6 +144,11 @@ const Case kCases[] = {
     {"HeaderAfterBody",
      "<s:Envelope xmlns:s=\"" + kSoap12 + "\"" + kNs + "><s:Body>" + kInformation + "</s:Body><s:Header/></s:Envelope>",
      "invalid", "Header"},
+    // The plus service, checked against the project's own schema of it.
+    {"PlusAnswer", envelope(plus_tracks("Paused")), "ok", ""},
+    {"PlusValueOutsideEnumeration", envelope(plus_tracks("Parked")), "invalid", "State': [facet 'enumeration']"},
+    {"PlusRelayRequestWithoutSuffix", envelope("<tvx:GetRelayOutputs" + kPlusNs + "/>"), "invalid",
+     "No matching global element declaration"},
     {"NotXml", "GetDeviceInformation, please", "invalid", "line 1"},
     {"EmptyFile", "", "invalid", ""},
 };

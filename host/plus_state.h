@@ -1,0 +1,91 @@
+// The simulated camera's plus-service state: the PTZ tracks of each profile
+// and the privacy masks of each video source configuration.  Tracks record
+// and replay positions of the PTZ node (host/ptz_state.h); masks are checked
+// against the picture of their video source configuration
+// (host/media_state.h) and the grid of cells the camera hides.  All access
+// goes through Plus::visit under one lock, taken before the PTZ or media
+// lock, never after.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ptz_state.h"
+
+namespace vesk_camera {
+
+constexpr int kMaxTracksPerProfile = 4;
+constexpr size_t kMaxTrackPoints = 64;
+constexpr int kMaxMasksPerConfiguration = 4;
+constexpr size_t kMaxMaskPoints = 16;
+// The grid the camera hides the picture in: a mask hides the cells whose
+// centre its polygon covers, and must hide at least one.
+constexpr int kMaskColumns = 22, kMaskRows = 18;
+
+struct Track {
+  enum class State { idle, recording, playing, paused };
+  std::string token;
+  std::string profile;
+  std::string name;
+  State state = State::idle;
+  std::vector<PanTiltZoom> points;  // the positions recorded, in order
+  size_t next = 0;                  // playing: the point the node heads for
+  PanTiltZoom heading;              // playing: where it was sent
+};
+
+struct MaskPoint {
+  float x, y;  // pixels of the configuration's picture, (0, 0) top left
+};
+
+struct PrivacyMask {
+  std::string token;
+  std::string configuration;  // video source configuration token
+  int type = 2;               // tvxt__PolygonType code
+  std::vector<MaskPoint> polygon;
+  int cells = 0;              // grid cells it hides
+};
+
+// Why a polygon cannot be a mask of a picture of `width` x `height` pixels.
+enum class MaskError { none, points, outside, shape, empty };
+// Checks `polygon` of `type` against the picture and the grid; the cells it
+// hides in *cells.
+MaskError check_mask(const std::vector<MaskPoint> &polygon, int type, int width, int height, int *cells);
+
+struct PlusState {
+  std::vector<Track> tracks;
+  int next_track = 1;
+  std::vector<PrivacyMask> masks;
+  int next_mask = 1;
+
+  Track *track(std::string_view profile, std::string_view token);
+  int track_count(std::string_view profile) const;
+  PrivacyMask *mask(std::string_view token);
+  int mask_count(std::string_view configuration) const;
+
+  // Playback: heads for the next point when the node got to the last one,
+  // and falls back to idle when something else moved the node.
+  void advance(PtzState &ptz, PtzClock::time_point t);
+};
+
+class Plus {
+ public:
+  static Plus &instance();
+
+  // Calls visit(PlusState&) under the lock and returns what it returns.
+  template <typename Visit>
+  auto visit(Visit &&v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return v(state_);
+  }
+  // No tracks, no masks.
+  void reset();
+
+ private:
+  Plus() { reset(); }
+  std::mutex mutex_;
+  PlusState state_;
+};
+
+}  // namespace vesk_camera

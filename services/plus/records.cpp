@@ -1,0 +1,7 @@
+// Plus records: the generic tables of the tracks, privacy masks, PTZ area,
+// plus video encoder, inputs and channels, and of the operations' messages.
+#include "services/plus/plus_records.h"
+
+VESK_PLUS_ENUMS(VESK_DESCRIBE_ENUM)
+VESK_PLUS_RECORDS(VESK_DESCRIBE)
+VESK_PLUS_MESSAGES(VESK_DESCRIBE)
