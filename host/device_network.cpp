@@ -17,6 +17,7 @@
 
 #include "host/auth.h"
 #include "host/reply.h"
+#include "host/rtsp.h"
 #include "host/state.h"
 #include "vesk_server.h"
 
@@ -506,10 +507,10 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
     bool enabled;
     int port;  // 0: the port this request reached
   };
-  static constexpr Protocol kProtocols[] = {
+  const Protocol kProtocols[] = {
       {tt__NetworkProtocolType__HTTP, true, 0},
       {tt__NetworkProtocolType__HTTPS, false, 443},
-      {tt__NetworkProtocolType__RTSP, true, 554},
+      {tt__NetworkProtocolType__RTSP, true, vesk_camera::rtsp_port()},
   };
   constexpr size_t kCount = sizeof kProtocols / sizeof kProtocols[0];
   const int http_port = served(soap).port;

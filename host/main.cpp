@@ -15,6 +15,8 @@
 #include "host/dispatch.h"
 #include "host/events_engine.h"
 #include "host/search_engine.h"
+#include "host/rtsp.h"
+#include "host/rtsp_sanitizer.h"
 #include "host/server.h"
 
 namespace {
@@ -56,6 +58,11 @@ const char kUsage[] =
     "  --search-step MS     how long one step of the simulated recording index scan takes\n"
     "                       (default 100); each step finds one more recording or 50 more\n"
     "                       events of a search, so result requests may wait for them\n"
+    "  --rtsp-port N        port of the RTSP stream at each profile's stream URI (default 8554;\n"
+    "                       0 picks a free one), on the --listen address; needs the same\n"
+    "                       credentials as the services when users are configured\n"
+    "  --no-rtsp            serve no stream: stream URIs still name the RTSP port, 8554 for 0\n"
+    "                       (also what a build without GStreamer's RTSP server does)\n"
     "  --no-element-retry   refuse a request whose SOAP action names no operation\n"
     "                       instead of dispatching it again by its body element\n"
     "  --help               show this help\n";
@@ -102,6 +109,8 @@ int main(int argc, char **argv) {
   vesk_camera::ServerOptions options;
   bool discovery = true;
   std::string discovery_uuid;
+  int rtsp_port = vesk_camera::kDefaultRtspPort;
+  bool rtsp = vesk_camera::stream_built();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -167,6 +176,12 @@ int main(int argc, char **argv) {
       if (!value || !vesk_camera::valid_urn_uuid(value))
         return usage_error("--discovery-uuid needs urn:uuid:UUID", value);
       discovery_uuid = value;
+    } else if (arg == "--rtsp-port") {
+      if (!number(value, 0, 65535, &n)) return usage_error("bad --rtsp-port", value);
+      rtsp_port = static_cast<int>(n);
+    } else if (arg == "--no-rtsp") {
+      rtsp = false;
+      continue;  // takes no value
     } else if (arg == "--no-element-retry") {
       vesk_camera::set_element_retry(false);
       continue;  // takes no value
@@ -208,7 +223,23 @@ int main(int argc, char **argv) {
   }
   if (!vesk_camera::has_users())
     std::fprintf(stderr, "vesk-camera: no users configured: serving every request anonymously\n");
+  // Without a stream, port 0 has nothing to pick: the URIs name the default.
+  vesk_camera::set_rtsp_port(rtsp || rtsp_port ? rtsp_port : vesk_camera::kDefaultRtspPort);
+  vesk_camera::RtspServer stream;
+  if (rtsp && !stream.start(options.host, rtsp_port, &error)) {
+    std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
+    server.stop();
+    server.join();
+    return 1;
+  }
   std::printf("listening on %s\n", server.url().c_str());
+  if (rtsp) {
+    bool v6 = options.host.find(':') != std::string::npos;
+    std::printf("streaming on rtsp://%s%s%s:%d%s<profile>\n", v6 ? "[" : "", options.host.c_str(), v6 ? "]" : "",
+                stream.port(), vesk_camera::kStreamPath);
+  } else if (!vesk_camera::stream_built()) {
+    std::fprintf(stderr, "vesk-camera: built without GStreamer's RTSP server: no stream at the stream URIs\n");
+  }
   std::fflush(stdout);
   // From here no worker ever waits for standard output: a reader that
   // stops draining it costs lines, not requests.  The flag is shared with
@@ -221,6 +252,7 @@ int main(int argc, char **argv) {
   while (sigwait(&stop_signals, &sig) != 0) {
   }
   discovery_service.stop();  // Bye while the service still answers
+  stream.stop();
   server.stop();
   server.join();
   if (stdout_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, stdout_flags);

@@ -12,6 +12,7 @@
 #include "host/media_state.h"
 #include "host/relays.h"
 #include "host/reply.h"
+#include "host/rtsp.h"
 #include "host/snapshot.h"
 #include "vesk_server.h"
 
@@ -389,7 +390,8 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
     const vesk_camera::VideoEncoderConfig *v = p.video_encoder ? s.video_encoder(p.video_encoder) : nullptr;
     if (!v)
       return sender_fault(soap, kInvalidArgVal, "ter:IncompleteConfiguration", "The profile has no video encoder");
-    std::string uri = "rtsp://" + host + ":554/onvif/media/" + p.token;
+    std::string uri =
+        "rtsp://" + host + ":" + std::to_string(vesk_camera::rtsp_port()) + vesk_camera::kStreamPath + p.token;
     if (stream == tt__StreamType__RTP_Multicast) uri += "?multicast";
     if (!(response->MediaUri = media_uri(soap, uri, v->session_timeout))) return eom(soap);
     return 0;

@@ -4,7 +4,8 @@
 #   scripts/deps.sh [--minimal] [--bench] [--fuzz] [--package] [--all]
 #
 #   (default)  native toolchain, gSOAP runtime, GoogleTest, OpenSSL, the schema
-#              validator's tools, and the armhf cross toolchain with qemu-user
+#              validator's tools, GStreamer's RTSP server with the stream's
+#              plugins and ffmpeg, and the armhf cross toolchain with qemu-user
 #   --minimal  native build only (what scripts/run-camera.sh needs), no armhf
 #   --bench    add the benchmark tools: wrk, nginx-light, valgrind, Google Benchmark
 #   --fuzz     add clang with its sanitizer and libFuzzer runtime
@@ -45,6 +46,11 @@ fi
 # namespaces).
 packages=(pkg-config cmake g++ libgsoap-dev libgtest-dev libgmock-dev libssl-dev libjpeg-dev
           libxml2-utils xsltproc python3 curl dpkg-dev file openssl iproute2)
+# The camera's RTSP test stream (native only: the armhf build goes without
+# it): GStreamer's RTSP server, the test source, x264 and the H.264 RTP
+# payloader; ffprobe plays the stream in the stream test.
+packages+=(libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+           gstreamer1.0-plugins-ugly ffmpeg)
 if [ "$armhf" = 1 ]; then
   # Multi-Arch "same" packages must carry one version across architectures,
   # so the native half of each is named too: apt then upgrades it (and the

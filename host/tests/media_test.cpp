@@ -293,8 +293,8 @@ TEST_F(Media, UrisUseTheAddressTheClientReached) {
   Reply main = exchange("<trt:GetStreamUri>" + setup + "<trt:ProfileToken>Profile_1</trt:ProfileToken></trt:GetStreamUri>");
   Reply sub = exchange("<trt:GetStreamUri>" + setup + "<trt:ProfileToken>Profile_2</trt:ProfileToken></trt:GetStreamUri>");
   ASSERT_TRUE(ok(main)) << main.body;
-  EXPECT_EQ(element(main.body, "tt:Uri"), "rtsp://192.0.2.7:554/onvif/media/Profile_1");
-  EXPECT_EQ(element(sub.body, "tt:Uri"), "rtsp://192.0.2.7:554/onvif/media/Profile_2");
+  EXPECT_EQ(element(main.body, "tt:Uri"), "rtsp://192.0.2.7:8554/onvif/media/Profile_1");
+  EXPECT_EQ(element(sub.body, "tt:Uri"), "rtsp://192.0.2.7:8554/onvif/media/Profile_2");
   Reply snap = exchange("<trt:GetSnapshotUri><trt:ProfileToken>Profile_2</trt:ProfileToken></trt:GetSnapshotUri>");
   const std::string uri = element(snap.body, "tt:Uri");
   EXPECT_EQ(uri, "http://192.0.2.7:8080/onvif/snapshot/Profile_2");

@@ -101,15 +101,15 @@
 
 /* Operations: X(service, operation), request _tds__<operation>, response
  * _tds__<operation>Response. */
-#define VESK_DEVICE_OPERATIONS(X)     \
-  X(tds, GetDeviceInformation)        \
-  X(tds, SetSystemDateAndTime)        \
-  X(tds, GetSystemDateAndTime)        \
-  X(tds, SetSystemFactoryDefault)     \
-  X(tds, SystemReboot)                \
-  X(tds, GetScopes)                   \
-  X(tds, SetScopes)                   \
-  X(tds, StartFirmwareUpgrade)
+#define VESK_DEVICE_OPERATIONS(X)                                                                                             \
+  X(tds, GetDeviceInformation)    /* request: nothing; response: manufacturer, model, firmware, serial number, hardware id */ \
+  X(tds, SetSystemDateAndTime)    /* request: manual or NTP, daylight saving, time zone, UTC time; response: nothing */       \
+  X(tds, GetSystemDateAndTime)    /* request: nothing; response: the clock's settings, its UTC and local time */              \
+  X(tds, SetSystemFactoryDefault) /* request: hard or soft factory default; response: nothing */                              \
+  X(tds, SystemReboot)            /* request: nothing; response: a message about the reboot */                                \
+  X(tds, GetScopes)               /* request: nothing; response: every scope URI, fixed or configurable */                    \
+  X(tds, SetScopes)               /* request: the configurable scope URIs that replace the current ones; response: nothing */ \
+  X(tds, StartFirmwareUpgrade)    /* request: nothing; response: upload URI, delay before it, expected down time */
 
 #define VESK_DECLARE_ENUMS VESK_DEVICE_ENUMS
 #define VESK_DECLARE_RECORDS VESK_DEVICE_RECORDS

@@ -351,10 +351,10 @@
   X(tt__Capabilities)
 
 /* Operations: X(service, operation). */
-#define VESK_CAPABILITY_OPERATIONS(X) \
-  X(tds, GetServices)                 \
-  X(tds, GetServiceCapabilities)      \
-  X(tds, GetCapabilities)
+#define VESK_CAPABILITY_OPERATIONS(X)                                                                                           \
+  X(tds, GetServices)            /* request: whether with capabilities; response: each service's namespace, address, version */ \
+  X(tds, GetServiceCapabilities) /* request: nothing; response: the device service's network, security, system capabilities */  \
+  X(tds, GetCapabilities)        /* request: the capability categories wanted; response: those categories' capabilities */
 
 /* ---- network configuration --------------------------------------------- */
 
@@ -643,18 +643,18 @@
   X(tt__NetworkProtocol)                            \
   X(tt__NetworkGateway)
 
-#define VESK_NETWORK_OPERATIONS(X) \
-  X(tds, GetHostname)              \
-  X(tds, SetHostname)              \
-  X(tds, GetDNS)                   \
-  X(tds, SetDNS)                   \
-  X(tds, GetNTP)                   \
-  X(tds, SetNTP)                   \
-  X(tds, GetNetworkInterfaces)     \
-  X(tds, SetNetworkInterfaces)     \
-  X(tds, GetNetworkProtocols)      \
-  X(tds, GetNetworkDefaultGateway) \
-  X(tds, SetNetworkDefaultGateway)
+#define VESK_NETWORK_OPERATIONS(X)                                                                                            \
+  X(tds, GetHostname)              /* request: nothing; response: the host name and whether it comes from DHCP */             \
+  X(tds, SetHostname)              /* request: the new host name; response: nothing */                                        \
+  X(tds, GetDNS)                   /* request: nothing; response: DNS from DHCP or manual, search domains and servers */      \
+  X(tds, SetDNS)                   /* request: whether from DHCP, the search domains and manual servers; response: nothing */ \
+  X(tds, GetNTP)                   /* request: nothing; response: NTP from DHCP or manual, and the NTP servers */             \
+  X(tds, SetNTP)                   /* request: whether from DHCP and the manual NTP servers; response: nothing */             \
+  X(tds, GetNetworkInterfaces)     /* request: nothing; response: every network interface, its link and IP settings */        \
+  X(tds, SetNetworkInterfaces)     /* request: an interface token, its new settings; response: whether a reboot is needed */  \
+  X(tds, GetNetworkProtocols)      /* request: nothing; response: HTTP, HTTPS and RTSP, each on or off, and their ports */    \
+  X(tds, GetNetworkDefaultGateway) /* request: nothing; response: the IPv4 and IPv6 default gateways */                       \
+  X(tds, SetNetworkDefaultGateway) /* request: the IPv4 and IPv6 gateway addresses; response: nothing */
 
 #define VESK_DECLARE_ENUMS VESK_CAPABILITY_ENUMS
 #define VESK_DECLARE_RECORDS VESK_CAPABILITY_RECORDS

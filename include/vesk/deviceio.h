@@ -70,11 +70,11 @@
 
 /* Operations: X(service, operation), request _tmd__<operation>, response
  * _tmd__<operation>Response. */
-#define VESK_DEVICEIO_OPERATIONS(X) \
-  X(tmd, GetServiceCapabilities)    \
-  X(tmd, GetRelayOutputOptions)     \
-  X(tmd, SetRelayOutputSettings)    \
-  X(tmd, GetDigitalInputs)
+#define VESK_DEVICEIO_OPERATIONS(X)                                                                                      \
+  X(tmd, GetServiceCapabilities) /* request: nothing; response: the device-IO service's counts of inputs and outputs */  \
+  X(tmd, GetRelayOutputOptions)  /* request: a relay output token or none; response: each output's modes, delay times */ \
+  X(tmd, SetRelayOutputSettings) /* request: a relay output with its token and settings; response: nothing */            \
+  X(tmd, GetDigitalInputs)       /* request: nothing; response: every digital input with its idle state */
 
 /* Operations on the records of the media and device services:
  * X(service, operation, namespace of the records). */

@@ -228,24 +228,24 @@
 
 /* Request-response operations: X(binding, operation, namespace of the
  * records _<namespace>__<operation> and _<namespace>__<operation>Response). */
-#define VESK_EVENTS_OPERATIONS(X)                  \
-  X(tes_e,    GetServiceCapabilities,      tev)    \
-  X(tes_e,    CreatePullPointSubscription, tev)    \
-  X(tes_e,    GetEventProperties,          tev)    \
-  X(tes_np,   Subscribe,                   wsnt)   \
-  X(tes_np,   GetCurrentMessage,           wsnt)   \
-  X(tes_psmb, Renew,                       wsnt)   \
-  X(tes_psmb, Unsubscribe,                 wsnt)   \
-  X(tes_psmb, PauseSubscription,           wsnt)   \
-  X(tes_psmb, ResumeSubscription,          wsnt)   \
-  X(tes_sm,   Renew,                       wsnt)   \
-  X(tes_sm,   Unsubscribe,                 wsnt)   \
-  X(tes_cppb, CreatePullPoint,             wsnt)   \
-  X(tes_ppb,  DestroyPullPoint,            wsnt)   \
-  X(tes_ppb,  GetMessages,                 wsnt)   \
-  X(tes_pps,  PullMessages,                tev)    \
-  X(tes_pps,  Seek,                        tev)    \
-  X(tes_pps,  SetSynchronizationPoint,     tev)
+#define VESK_EVENTS_OPERATIONS(X)                                                                                                       \
+  X(tes_e,    GetServiceCapabilities,      tev)  /* request: nothing; response: the event service's capabilities */                     \
+  X(tes_e,    CreatePullPointSubscription, tev)  /* request: filter, termination time, policy; response: pull point reference, times */ \
+  X(tes_e,    GetEventProperties,          tev)  /* request: nothing; response: topic set, topic and filter dialects, schemas */        \
+  X(tes_np,   Subscribe,                   wsnt) /* request: consumer, filter, termination time, policy; response: reference, times */  \
+  X(tes_np,   GetCurrentMessage,           wsnt) /* request: a topic; response: the topic's last message, as literal XML */             \
+  X(tes_psmb, Renew,                       wsnt) /* request: a termination time; response: the one granted, the current time */         \
+  X(tes_psmb, Unsubscribe,                 wsnt) /* request: extensions only; response: extensions only */                              \
+  X(tes_psmb, PauseSubscription,           wsnt) /* request: extensions only; response: extensions only */                              \
+  X(tes_psmb, ResumeSubscription,          wsnt) /* request: extensions only; response: extensions only */                              \
+  X(tes_sm,   Renew,                       wsnt) /* request: a termination time; response: the one granted, the current time */         \
+  X(tes_sm,   Unsubscribe,                 wsnt) /* request: extensions only; response: extensions only */                              \
+  X(tes_cppb, CreatePullPoint,             wsnt) /* request: extensions only; response: the new pull point's address */                 \
+  X(tes_ppb,  DestroyPullPoint,            wsnt) /* request: extensions only; response: extensions only */                              \
+  X(tes_ppb,  GetMessages,                 wsnt) /* request: the most messages wanted; response: the messages waiting */                \
+  X(tes_pps,  PullMessages,                tev)  /* request: time-out, message limit; response: current, termination time, messages */  \
+  X(tes_pps,  Seek,                        tev)  /* request: a UTC time, whether backwards; response: nothing */                        \
+  X(tes_pps,  SetSynchronizationPoint,     tev)  /* request: nothing; response: nothing (current states follow) */
 /* One-way operations: the handler takes the request only, nothing is
  * written back. */
 #define VESK_EVENTS_ONEWAY(X) \

@@ -208,14 +208,14 @@
 
 /* Operations: X(service, operation), request _timg__<operation>, response
  * _timg__<operation>Response.  Stop's SOAP action is FocusStop. */
-#define VESK_IMAGING_OPERATIONS(X) \
-  X(timg, GetServiceCapabilities)  \
-  X(timg, GetImagingSettings)      \
-  X(timg, SetImagingSettings)      \
-  X(timg, GetOptions)              \
-  X(timg, Move)                    \
-  X(timg, Stop)                    \
-  X(timg, GetMoveOptions)
+#define VESK_IMAGING_OPERATIONS(X)                                                                                          \
+  X(timg, GetServiceCapabilities) /* request: nothing; response: the imaging service's capabilities */                      \
+  X(timg, GetImagingSettings)     /* request: a video source token; response: that source's imaging settings */             \
+  X(timg, SetImagingSettings)     /* request: a video source token, settings, whether to persist; response: nothing */      \
+  X(timg, GetOptions)             /* request: a video source token; response: the ranges and modes its settings may take */ \
+  X(timg, Move)                   /* request: a video source token, a focus move; response: nothing */                      \
+  X(timg, Stop)                   /* request: a video source token; response: nothing (its focus move stops) */             \
+  X(timg, GetMoveOptions)         /* request: a video source token; response: the ranges of its focus moves */
 
 #define VESK_DECLARE_RECORDS VESK_IMAGING_RECORDS
 #define VESK_DECLARE_OPERATIONS VESK_IMAGING_OPERATIONS

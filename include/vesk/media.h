@@ -911,31 +911,31 @@
 
 /* Operations: X(service, operation), request _trt__<operation>, response
  * _trt__<operation>Response. */
-#define VESK_MEDIA_OPERATIONS(X)              \
-  X(trt, GetServiceCapabilities)              \
-  X(trt, GetVideoSources)                     \
-  X(trt, GetAudioSources)                     \
-  X(trt, GetProfile)                          \
-  X(trt, GetProfiles)                         \
-  X(trt, GetVideoSourceConfigurations)        \
-  X(trt, GetVideoEncoderConfigurations)       \
-  X(trt, GetAudioSourceConfigurations)        \
-  X(trt, GetAudioEncoderConfigurations)       \
-  X(trt, GetVideoSourceConfiguration)         \
-  X(trt, GetVideoEncoderConfiguration)        \
-  X(trt, GetAudioSourceConfiguration)         \
-  X(trt, GetAudioEncoderConfiguration)        \
-  X(trt, SetVideoEncoderConfiguration)        \
-  X(trt, GetVideoEncoderConfigurationOptions) \
-  X(trt, GetStreamUri)                        \
-  X(trt, SetSynchronizationPoint)             \
-  X(trt, GetSnapshotUri)                      \
-  X(trt, GetOSDs)                             \
-  X(trt, GetOSD)                              \
-  X(trt, GetOSDOptions)                       \
-  X(trt, SetOSD)                              \
-  X(trt, CreateOSD)                           \
-  X(trt, DeleteOSD)
+#define VESK_MEDIA_OPERATIONS(X)                                                                                                      \
+  X(trt, GetServiceCapabilities)              /* request: nothing; response: the media service's capabilities */                      \
+  X(trt, GetVideoSources)                     /* request: nothing; response: every video source with its resolution and frame rate */ \
+  X(trt, GetAudioSources)                     /* request: nothing; response: every audio source with its channel count */             \
+  X(trt, GetProfile)                          /* request: a profile token; response: that profile with its configurations */          \
+  X(trt, GetProfiles)                         /* request: nothing; response: every media profile with its configurations */           \
+  X(trt, GetVideoSourceConfigurations)        /* request: nothing; response: every video source configuration */                      \
+  X(trt, GetVideoEncoderConfigurations)       /* request: nothing; response: every video encoder configuration */                     \
+  X(trt, GetAudioSourceConfigurations)        /* request: nothing; response: every audio source configuration */                      \
+  X(trt, GetAudioEncoderConfigurations)       /* request: nothing; response: every audio encoder configuration */                     \
+  X(trt, GetVideoSourceConfiguration)         /* request: a configuration token; response: that video source configuration */         \
+  X(trt, GetVideoEncoderConfiguration)        /* request: a configuration token; response: that video encoder configuration */        \
+  X(trt, GetAudioSourceConfiguration)         /* request: a configuration token; response: that audio source configuration */         \
+  X(trt, GetAudioEncoderConfiguration)        /* request: a configuration token; response: that audio encoder configuration */        \
+  X(trt, SetVideoEncoderConfiguration)        /* request: an encoder configuration, whether to persist it; response: nothing */       \
+  X(trt, GetVideoEncoderConfigurationOptions) /* request: a configuration and/or profile token; response: encoder options */          \
+  X(trt, GetStreamUri)                        /* request: stream type, transport, a profile token; response: the stream URI */        \
+  X(trt, SetSynchronizationPoint)             /* request: a profile token; response: nothing (a key frame is due) */                  \
+  X(trt, GetSnapshotUri)                      /* request: a profile token; response: the URI of its JPEG snapshot and lifetime */     \
+  X(trt, GetOSDs)                             /* request: a video source configuration token or none; response: its (or every) OSD */ \
+  X(trt, GetOSD)                              /* request: an OSD token; response: that on-screen display */                           \
+  X(trt, GetOSDOptions)                       /* request: a video source configuration token; response: what its OSDs may be */       \
+  X(trt, SetOSD)                              /* request: an OSD with its token and new settings; response: nothing */                \
+  X(trt, CreateOSD)                           /* request: the new OSD's settings; response: the token of the OSD created */           \
+  X(trt, DeleteOSD)                           /* request: an OSD token; response: nothing */
 
 #define VESK_DECLARE_ENUMS VESK_MEDIA_ENUMS
 #define VESK_DECLARE_RECORDS VESK_MEDIA_RECORDS

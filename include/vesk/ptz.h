@@ -361,27 +361,27 @@
 
 /* Operations: X(service, operation), request _tptz__<operation>, response
  * _tptz__<operation>Response, in the order of the dispatch table. */
-#define VESK_PTZ_OPERATIONS(X)      \
-  X(tptz, GetServiceCapabilities)   \
-  X(tptz, GetConfigurations)        \
-  X(tptz, GetPresets)               \
-  X(tptz, SetPreset)                \
-  X(tptz, RemovePreset)             \
-  X(tptz, GotoPreset)               \
-  X(tptz, GetConfiguration)         \
-  X(tptz, GetNodes)                 \
-  X(tptz, GetNode)                  \
-  X(tptz, GetConfigurationOptions)  \
-  X(tptz, ContinuousMove)           \
-  X(tptz, SendAuxiliaryCommand)     \
-  X(tptz, Stop)                     \
-  X(tptz, GetPresetTours)           \
-  X(tptz, GetPresetTour)            \
-  X(tptz, GetPresetTourOptions)     \
-  X(tptz, CreatePresetTour)         \
-  X(tptz, ModifyPresetTour)         \
-  X(tptz, OperatePresetTour)        \
-  X(tptz, RemovePresetTour)
+#define VESK_PTZ_OPERATIONS(X)                                                                                                    \
+  X(tptz, GetServiceCapabilities)  /* request: nothing; response: the PTZ service's capabilities */                               \
+  X(tptz, GetConfigurations)       /* request: nothing; response: every PTZ configuration */                                      \
+  X(tptz, GetPresets)              /* request: a profile token; response: the profile's presets with their names and positions */ \
+  X(tptz, SetPreset)               /* request: a profile token, a name, a preset token (none: new); response: its token */        \
+  X(tptz, RemovePreset)            /* request: a profile token and a preset token; response: nothing */                           \
+  X(tptz, GotoPreset)              /* request: a profile token, a preset token and an optional speed; response: nothing */        \
+  X(tptz, GetConfiguration)        /* request: a PTZ configuration token; response: that PTZ configuration */                     \
+  X(tptz, GetNodes)                /* request: nothing; response: every PTZ node */                                               \
+  X(tptz, GetNode)                 /* request: a node token; response: that PTZ node */                                           \
+  X(tptz, GetConfigurationOptions) /* request: a PTZ configuration token; response: its spaces and time-outs */                   \
+  X(tptz, ContinuousMove)          /* request: a profile token, pan/tilt and zoom velocity, a timeout; response: nothing */       \
+  X(tptz, SendAuxiliaryCommand)    /* request: a profile token, an auxiliary command; response: the answer */                     \
+  X(tptz, Stop)                    /* request: a profile token and whether to stop pan/tilt and zoom; response: nothing */        \
+  X(tptz, GetPresetTours)          /* request: a profile token; response: every preset tour of the profile */                     \
+  X(tptz, GetPresetTour)           /* request: a profile token and a preset tour token; response: that preset tour */             \
+  X(tptz, GetPresetTourOptions)    /* request: a profile token, a tour token or none; response: the tour options */               \
+  X(tptz, CreatePresetTour)        /* request: a profile token; response: the token of the new, empty preset tour */              \
+  X(tptz, ModifyPresetTour)        /* request: a profile token and a preset tour with its token; response: nothing */             \
+  X(tptz, OperatePresetTour)       /* request: a profile token, a tour token, the operation; response: nothing */                 \
+  X(tptz, RemovePresetTour)        /* request: a profile token and a preset tour token; response: nothing */
 
 #define VESK_DECLARE_ENUMS VESK_PTZ_ENUMS
 #define VESK_DECLARE_RECORDS VESK_PTZ_RECORDS

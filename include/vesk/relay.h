@@ -54,10 +54,10 @@
   X(tt__RelayOutput)
 
 /* The device service's relay operations: X(service, operation). */
-#define VESK_RELAY_OPERATIONS(X) \
-  X(tds, GetRelayOutputs)        \
-  X(tds, SetRelayOutputSettings) \
-  X(tds, SetRelayOutputState)
+#define VESK_RELAY_OPERATIONS(X)                                                                                 \
+  X(tds, GetRelayOutputs)        /* request: nothing; response: every relay output with its settings */          \
+  X(tds, SetRelayOutputSettings) /* request: a relay output token, mode, delay, idle state; response: nothing */ \
+  X(tds, SetRelayOutputState)    /* request: a relay output token, active or inactive; response: nothing */
 
 #define VESK_DECLARE_ENUMS VESK_RELAY_ENUMS
 #define VESK_DECLARE_RECORDS VESK_RELAY_RECORDS

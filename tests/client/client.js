@@ -134,7 +134,9 @@ async function main() {
 
   const token = profiles[0].$.token;
   const stream = await call(cam, 'getStreamUri', { protocol: 'RTSP', profileToken: token });
-  check(stream.uri === `rtsp://${host}:554/onvif/media/${token}`, 'getStreamUri: ' + JSON.stringify(stream));
+  // The camera's RTSP port is its own option (a free one in the suite).
+  const streamUri = new RegExp(`^rtsp://${host.replace(/[.]/g, '[.]')}:[0-9]+/onvif/media/${token}$`);
+  check(streamUri.test(stream.uri), 'getStreamUri: ' + JSON.stringify(stream));
 
   const snapshot = await call(cam, 'getSnapshotUri', { profileToken: token });
   check(snapshot.uri.startsWith(`http://${host}:${port}/`), 'getSnapshotUri: ' + JSON.stringify(snapshot));

@@ -1,0 +1,63 @@
+// The camera's video stream: an H.264 test pattern served over RTSP at the
+// stream URI of each profile (rtsp://HOST:PORT/onvif/media/<profile>), with
+// the resolution, frame rate, bit rate, GOV length and H.264 profile of the
+// profile's video encoder configuration as it stands when a session starts:
+// a changed configuration reaches the sessions that start after the change,
+// running ones keep what they have.
+//
+// Built on GStreamer's RTSP server when the build found it (stream_built());
+// otherwise RtspServer::start refuses and only the URIs are handed out.
+//
+// When the camera has users, every RTSP request needs the credentials of
+// one of them, by Digest (realm "vesk-camera"); Basic is neither offered nor
+// accepted, since it would carry the password in clear on every connection.
+// Without users the stream is open, like every other service.  At most 64
+// sessions are held at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vesk_camera {
+
+inline constexpr int kDefaultRtspPort = 8554;
+// The path below which each profile's stream is mounted.
+inline constexpr char kStreamPath[] = "/onvif/media/";
+
+// The port stream URIs name: the RTSP server's bound port once it runs, the
+// configured one otherwise.
+int rtsp_port();
+void set_rtsp_port(int port);
+
+// Whether this build can serve the stream.
+bool stream_built();
+
+// The GStreamer launch description a new session of `profile` gets: the
+// test pattern at the encoder configuration's settings, payloaded as
+// "pay0".  Empty for an unknown profile or one without a video encoder.
+std::string stream_pipeline(const std::string &profile);
+
+class RtspServer {
+ public:
+  RtspServer();
+  ~RtspServer();
+  RtspServer(const RtspServer &) = delete;
+  RtspServer &operator=(const RtspServer &) = delete;
+
+  // Serves every profile's stream on `host` (an IPv4 or IPv6 literal),
+  // `port` (0 picks a free one) from a thread of its own, and makes stream
+  // URIs name the bound port.  False with a message in *error when the
+  // build has no RTSP server, a GStreamer element is missing or the port
+  // cannot be bound.
+  bool start(const std::string &host, int port, std::string *error);
+  // The bound port (0 before start).
+  int port() const;
+  // Closes every session and ends the thread; also done by the destructor.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vesk_camera

@@ -1,0 +1,338 @@
+// The RTSP stream behind the stream URIs, played by ffprobe as a client
+// plays it: the URI from GetStreamUri, the codec, resolution, frame rate and
+// H.264 profile from GetProfiles, and the camera users' Digest credentials.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/auth.h"
+#include "host/media_state.h"
+#include "host/rtsp.h"
+#include "host/rtsp_sanitizer.h"
+#include "host/server.h"
+#include "host/tests/support.h"
+
+namespace {
+
+using vesk_test::element;
+using vesk_test::elements;
+
+constexpr char kMediaXmlns[] =
+    " xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
+
+// What ffprobe tells of the first video stream, by field name; "error" holds
+// its messages when it could not play the stream.
+using Probe = std::map<std::string, std::string>;
+
+Probe ffprobe(const std::string &uri, const std::string &transport = "tcp") {
+  // Two seconds of the stream, every frame decoded and counted.
+  const std::string command = "timeout 60 ffprobe -v error -rtsp_transport " + transport +
+                              " -select_streams v:0 -count_frames -read_intervals %+2 -show_entries "
+                              "stream=codec_name,profile,width,height,r_frame_rate,nb_read_frames "
+                              "-of default=noprint_wrappers=1 '" + uri + "' 2>&1";
+  Probe probe;
+  FILE *out = popen(command.c_str(), "r");
+  if (!out) return {{"error", "cannot run ffprobe"}};
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) {
+    std::string l(line);
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    size_t eq = l.find('=');
+    if (eq != std::string::npos && l.find(' ') > eq)
+      probe[l.substr(0, eq)] = l.substr(eq + 1);
+    else
+      probe["error"] += l + "\n";
+  }
+  if (pclose(out) != 0) probe["error"] += "ffprobe failed";
+  return probe;
+}
+
+bool plays(const Probe &p) { return !p.count("error") && p.count("nb_read_frames") && p.at("nb_read_frames") != "0"; }
+
+std::string dump(const Probe &p) {
+  std::string s;
+  for (const auto &[k, v] : p) s += k + "=" + v + "\n";
+  return s;
+}
+
+// An RTSP client connection: requests and their answers, then the stream
+// interleaved on it.
+class RtspConnection {
+ public:
+  explicit RtspConnection(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return;
+    struct timeval tv {10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RtspConnection() {
+    if (fd_ >= 0) close(fd_);
+  }
+  RtspConnection(const RtspConnection &) = delete;
+  RtspConnection &operator=(const RtspConnection &) = delete;
+
+  // Sends `method uri` with the next CSeq and `headers` (each ending in
+  // CRLF); the answer's head, then its body after a blank line ("" when
+  // none came).
+  std::string request(const std::string &method, const std::string &uri, const std::string &headers = "") {
+    const std::string text =
+        method + " " + uri + " RTSP/1.0\r\nCSeq: " + std::to_string(++cseq_) + "\r\n" + headers + "\r\n";
+    if (fd_ < 0 || send(fd_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) return "";
+    size_t end;
+    while ((end = buffer_.find("\r\n\r\n")) == std::string::npos)
+      if (!fill()) return "";
+    std::string head = buffer_.substr(0, end);
+    size_t length = 0;
+    if (size_t at = head.find("\r\nContent-Length: "); at != std::string::npos)
+      length = std::strtoul(head.c_str() + at + 18, nullptr, 10);
+    while (buffer_.size() < end + 4 + length)
+      if (!fill()) return "";
+    std::string answer = head + "\r\n\r\n" + buffer_.substr(end + 4, length);
+    buffer_.erase(0, end + 4 + length);
+    return answer;
+  }
+  // What arrives next on the connection (after PLAY: interleaved RTP).
+  std::string next_bytes() {
+    if (buffer_.empty()) fill();
+    std::string out;
+    out.swap(buffer_);
+    return out;
+  }
+
+ private:
+  bool fill() {
+    char buf[4096];
+    ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    buffer_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+  int fd_ = -1;
+  int cseq_ = 0;
+  std::string buffer_;
+};
+
+// The value of header `name` in an answer's head ("" when absent).
+std::string header(const std::string &answer, const std::string &name) {
+  size_t at = answer.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  at += name.size() + 4;
+  return answer.substr(at, answer.find("\r\n", at) - at);
+}
+
+class Stream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!vesk_camera::stream_built())
+      GTEST_SKIP() << "vesk-camera was built without GStreamer's RTSP server (libgstrtspserver-1.0-dev): "
+                      "there is no stream to play";
+    ASSERT_EQ(std::system("ffprobe -version >/dev/null 2>&1"), 0)
+        << "ffprobe is missing (Debian package ffmpeg; scripts/deps.sh installs it)";
+    vesk_camera::clear_users();
+    vesk_camera::Media::instance().reset();
+    vesk_camera::ServerOptions options;
+    options.port = 0;
+    options.workers = 2;
+    server_ = std::make_unique<vesk_camera::Server>(options);
+    std::string error;
+    ASSERT_TRUE(server_->start(&error)) << error;
+    http_port_ = std::atoi(server_->url().c_str() + server_->url().rfind(':') + 1);
+    ASSERT_TRUE(stream_.start("127.0.0.1", 0, &error)) << error;
+    ASSERT_GT(stream_.port(), 0);
+  }
+  void TearDown() override {
+    stream_.stop();
+    if (server_) {
+      server_->stop();
+      server_->join();
+    }
+    vesk_camera::clear_users();
+    vesk_camera::Media::instance().reset();
+    vesk_camera::set_rtsp_port(vesk_camera::kDefaultRtspPort);
+  }
+
+  vesk_test::Reply soap(const std::string &body, const std::string &header = "") {
+    vesk_test::Request r;
+    r.xmlns = kMediaXmlns;
+    r.path = "/onvif/media_service";
+    r.host = "127.0.0.1:" + std::to_string(http_port_);
+    r.header = header;
+    return vesk_test::parse(vesk_test::over_loopback(http_port_, vesk_test::post(body, r)));
+  }
+
+  std::string stream_uri(const std::string &profile, const std::string &header = "") {
+    vesk_test::Reply r = soap(
+        "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport><tt:Protocol>RTSP"
+        "</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>" + profile +
+            "</trt:ProfileToken></trt:GetStreamUri>",
+        header);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return element(r.body, "tt:Uri");
+  }
+
+  std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + "/onvif/media/"; }
+
+  // Each profile's stream against its encoder configuration in GetProfiles.
+  void expect_streams_as_configured(const char *when) {
+    const std::string body = soap("<trt:GetProfiles/>").body;
+    std::vector<std::pair<std::string, std::string>> profiles;  // token, content
+    const std::string open = "<trt:Profiles token=\"";
+    for (size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + 1)) {
+      const size_t t = at + open.size();
+      profiles.emplace_back(body.substr(t, body.find('"', t) - t), element(body, "trt:Profiles", at));
+    }
+    ASSERT_EQ(profiles.size(), 2u) << when << "\n" << body;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+      const auto &[token, p] = profiles[i];
+      const std::string vec = element(p, "tt:VideoEncoderConfiguration");
+      ASSERT_FALSE(vec.empty()) << when << ": " << p;
+      const std::string uri = stream_uri(token);
+      EXPECT_EQ(uri, base() + token) << when;
+      // The main stream over TCP, the sub stream over UDP.
+      Probe probe = ffprobe(uri, i == 0 ? "tcp" : "udp");
+      ASSERT_TRUE(plays(probe)) << when << ": " << uri << "\n" << dump(probe);
+      EXPECT_EQ(probe["codec_name"], "h264") << when << ": " << token;
+      EXPECT_EQ(probe["width"], element(vec, "tt:Width")) << when << ": " << token;
+      EXPECT_EQ(probe["height"], element(vec, "tt:Height")) << when << ": " << token;
+      EXPECT_EQ(probe["r_frame_rate"], element(vec, "tt:FrameRateLimit") + "/1") << when << ": " << token;
+      // ffprobe names x264's baseline "Constrained Baseline".
+      EXPECT_NE(probe["profile"].find(element(vec, "tt:H264Profile")), std::string::npos)
+          << when << ": " << token << " is " << probe["profile"];
+    }
+  }
+
+  std::unique_ptr<vesk_camera::Server> server_;
+  vesk_camera::RtspServer stream_;
+  int http_port_ = 0;
+};
+
+TEST_F(Stream, EachProfilePlaysAsItsEncoderIsConfigured) {
+  expect_streams_as_configured("at start");
+  // GetNetworkProtocols names the port the stream is on.
+  vesk_test::Request r;
+  r.host = "127.0.0.1:" + std::to_string(http_port_);
+  const std::string protocols = vesk_test::parse(vesk_test::over_loopback(
+      http_port_, vesk_test::post("<tds:GetNetworkProtocols/>", r))).body;
+  EXPECT_NE(protocols.find("<tt:Name>RTSP</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>" +
+                           std::to_string(stream_.port()) + "</tt:Port>"),
+            std::string::npos)
+      << protocols;
+
+  // A viewer of the sub stream stays on while the encoders change.
+  const std::string sub = base() + "Profile_2";
+  RtspConnection viewer(stream_.port());
+  const std::string sdp = viewer.request("DESCRIBE", sub, "Accept: application/sdp\r\n");
+  ASSERT_EQ(sdp.substr(0, 15), "RTSP/1.0 200 OK") << sdp;
+  const size_t control = sdp.find("a=control:", sdp.find("m=video"));
+  ASSERT_NE(control, std::string::npos) << sdp;
+  const std::string track = sdp.substr(control + 10, sdp.find_first_of("\r\n", control) - control - 10);
+  const std::string setup = viewer.request("SETUP", track.find("://") == std::string::npos ? sub + "/" + track : track,
+                                           "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n");
+  ASSERT_EQ(setup.substr(0, 15), "RTSP/1.0 200 OK") << setup;
+  const std::string session = header(setup, "Session").substr(0, header(setup, "Session").find(';'));
+  ASSERT_FALSE(session.empty()) << setup;
+  const std::string play = viewer.request("PLAY", sub, "Session: " + session + "\r\n");
+  ASSERT_EQ(play.substr(0, 15), "RTSP/1.0 200 OK") << play;
+
+  // New sessions get the new settings of both encoders: not the pipeline the
+  // viewer holds.
+  const std::string multicast =
+      "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.9</tt:IPv4Address></tt:Address>"
+      "<tt:Port>50000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
+      "<tt:SessionTimeout>PT30S</tt:SessionTimeout>";
+  struct Change {
+    const char *token;
+    int width, height, fps;
+    const char *profile;
+  } changes[] = {{"VideoEncoder_1", 1280, 720, 10, "High"}, {"VideoEncoder_2", 320, 180, 5, "Main"}};
+  for (const Change &c : changes) {
+    const vesk_test::Reply set = soap(
+        "<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"" + std::string(c.token) +
+        "\"><tt:Name>Changed</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution>"
+        "<tt:Width>" + std::to_string(c.width) + "</tt:Width><tt:Height>" + std::to_string(c.height) +
+        "</tt:Height></tt:Resolution><tt:Quality>5</tt:Quality><tt:RateControl><tt:FrameRateLimit>" +
+        std::to_string(c.fps) + "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>"
+        "512</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>10</tt:GovLength><tt:H264Profile>" +
+        c.profile + "</tt:H264Profile></tt:H264>" + multicast +
+        "</trt:Configuration><trt:ForcePersistence>false</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>");
+    ASSERT_EQ(set.status, 200) << c.token << "\n" << set.body;
+  }
+  expect_streams_as_configured("after SetVideoEncoderConfiguration");
+  // The viewer's session goes on: RTP interleaved on channel 0.
+  std::string data;
+  for (int i = 0; i < 100 && data.find('$') == std::string::npos; ++i) {
+    std::string more = viewer.next_bytes();
+    if (more.empty()) break;
+    data += more;
+  }
+  ASSERT_NE(data.find('$'), std::string::npos) << "the viewer's stream stopped";
+  EXPECT_EQ(data[data.find('$') + 1], 0);
+
+  // No stream outside the profiles' paths.
+  for (const char *path : {"/onvif/media/Profile_9", "/onvif/media/", "/other"}) {
+    RtspConnection c(stream_.port());
+    const std::string answer = c.request("DESCRIBE", "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + path);
+    EXPECT_EQ(answer.substr(0, 17), "RTSP/1.0 404 Not ") << path << "\n" << answer;
+  }
+}
+
+TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
+  vesk_test::add_user("admin", "s3cret");
+  vesk_test::add_user("viewer", "look", "User");
+  const std::string uri = stream_uri("Profile_2", vesk_test::text_token("admin", "s3cret"));
+  ASSERT_EQ(uri, base() + "Profile_2");
+
+  // The challenge is Digest in the camera's realm, never Basic; Basic
+  // credentials, right as they are, do not open the stream.
+  RtspConnection c(stream_.port());
+  const std::string challenge = c.request("DESCRIBE", uri);
+  EXPECT_EQ(challenge.substr(0, 21), "RTSP/1.0 401 Unauthor") << challenge;
+  EXPECT_EQ(header(challenge, "WWW-Authenticate").substr(0, 28), "Digest realm=\"vesk-camera\", ") << challenge;
+  EXPECT_EQ(challenge.find("Basic"), std::string::npos) << challenge;
+  const std::string basic = c.request("DESCRIBE", uri, "Authorization: Basic YWRtaW46czNjcmV0\r\n");  // admin:s3cret
+  EXPECT_EQ(basic.substr(0, 21), "RTSP/1.0 401 Unauthor") << basic;
+
+  struct Case {
+    const char *credentials;
+    bool plays;
+  } cases[] = {
+      {"", false}, {"admin:wrong@", false}, {"nobody:s3cret@", false}, {"admin:s3cret@", true}, {"viewer:look@", true},
+  };
+  const std::string rest = uri.substr(7);  // past rtsp://
+  for (const Case &c : cases) {
+    Probe p = ffprobe("rtsp://" + std::string(c.credentials) + rest);
+    EXPECT_EQ(plays(p), c.plays) << "credentials \"" << c.credentials << "\"\n" << dump(p);
+    if (!c.plays) {
+      EXPECT_NE(p["error"].find("401"), std::string::npos) << c.credentials << "\n" << dump(p);
+    }
+  }
+
+  // The users as they stand now: a changed password works at once and the
+  // old one no longer does.
+  vesk_camera::clear_users();
+  vesk_test::add_user("admin", "changed");
+  EXPECT_FALSE(plays(ffprobe("rtsp://admin:s3cret@" + rest)));
+  EXPECT_FALSE(plays(ffprobe("rtsp://viewer:look@" + rest)));
+  Probe now = ffprobe("rtsp://admin:changed@" + rest);
+  EXPECT_TRUE(plays(now)) << dump(now);
+}
+
+}  // namespace
