@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/analytics.h"
 #include "host/analytics_state.h"
 #include "host/auth.h"
 #include "host/events_engine.h"
@@ -30,6 +31,7 @@ using vesk_camera::done;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::ParameterSpec;
+using vesk_camera::Point;
 using vesk_camera::receiver_fault;
 using vesk_camera::sender_fault;
 using vesk_camera::TypeSpec;
@@ -103,33 +105,49 @@ std::optional<std::string> canonical(const ParameterSpec &p, const char *text) {
         if (bar == std::string_view::npos) return std::nullopt;
         rest.remove_prefix(bar + 1);
       }
+    case ParameterSpec::Kind::Polyline:
+    case ParameterSpec::Kind::Polygon: break;  // element items, never text
   }
   return std::nullopt;
 }
 
 // A module or rule of a request as the camera keeps it: a name of at most
-// kMaxAnalyticsName characters, a type of this side and simple items within
-// the type's description (each once; the others keep their defaults); none
-// for anything else.
+// kMaxAnalyticsName characters, a type of this side, and simple and element
+// items within the type's description (each once, each of its kind; the
+// others keep their defaults); none for anything else.
 std::optional<AnalyticsEntry> entry_of(const Side &side, const struct tt__Config &c) {
   if (!c.Name || !*c.Name || characters(c.Name) > vc::kMaxAnalyticsName) return std::nullopt;
   const TypeSpec *type = vc::find_type(side.types(), c.Type ? c.Type : "");
   if (!type) return std::nullopt;
   AnalyticsEntry e{c.Name, type, {}};
-  for (size_t i = 0; i < type->count; ++i) e.parameters.push_back({type->parameters[i].name, type->parameters[i].fallback});
+  for (size_t i = 0; i < type->count; ++i) e.parameters.push_back(vc::fallback(type->parameters[i]));
   if (const struct tt__ItemList *p = c.Parameters) {
-    if (p->__sizeElementItem > 0) return std::nullopt;  // none is described
     std::vector<bool> seen(type->count);
-    for (int i = 0; i < p->__sizeSimpleItem; ++i) {
-      if (!p->SimpleItem) return std::nullopt;
-      const struct _tt__ItemList_SimpleItem &item = p->SimpleItem[i];
+    // The parameter an item names, once: type->count for none.
+    auto take = [&](const char *name, bool element) {
       size_t k = 0;
-      while (k < type->count && !(item.Name && !std::strcmp(item.Name, type->parameters[k].name))) ++k;
-      if (k == type->count || seen[k]) return std::nullopt;
+      while (k < type->count && !(name && !std::strcmp(name, type->parameters[k].name))) ++k;
+      if (k == type->count || seen[k] || type->parameters[k].element() != element) return type->count;
       seen[k] = true;
+      return k;
+    };
+    if ((p->__sizeSimpleItem > 0 && !p->SimpleItem) || (p->__sizeElementItem > 0 && !p->ElementItem))
+      return std::nullopt;
+    for (int i = 0; i < p->__sizeSimpleItem; ++i) {
+      const struct _tt__ItemList_SimpleItem &item = p->SimpleItem[i];
+      size_t k = take(item.Name, false);
+      if (k == type->count) return std::nullopt;
       std::optional<std::string> v = canonical(type->parameters[k], item.Value);
       if (!v) return std::nullopt;
       e.parameters[k].value = std::move(*v);
+    }
+    for (int i = 0; i < p->__sizeElementItem; ++i) {
+      const struct _tt__ItemList_ElementItem &item = p->ElementItem[i];
+      size_t k = take(item.Name, true);
+      if (k == type->count || !item.__any) return std::nullopt;
+      std::optional<std::vector<Point>> points = vc::parse_points(type->parameters[k], item.__any);
+      if (!points) return std::nullopt;
+      e.parameters[k].points = std::move(*points);
     }
   }
   if (type->consistent && !type->consistent(e.parameters)) return std::nullopt;
@@ -243,30 +261,53 @@ int remove(struct soap *soap, const Side &side, const char *token, int n, char *
   return changed(soap, side);
 }
 
-// The configured modules or rules as tt:Config records.
+// Modules or rules as tt:Config records: simple items with their canonical
+// text, element items written afresh from their points.
+bool config_records(struct soap *soap, const std::vector<AnalyticsEntry> &list, int *size,
+                    struct tt__Config **out) {
+  *size = 0;
+  *out = nullptr;
+  if (list.empty()) return true;
+  auto *configs = fresh_array<struct tt__Config>(soap, list.size());
+  if (!configs) return false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const AnalyticsEntry &e = list[i];
+    struct tt__Config &c = configs[i];
+    size_t elements = 0;
+    for (size_t k = 0; k < e.parameters.size(); ++k) elements += e.type->parameters[k].element();
+    const size_t simples = e.parameters.size() - elements;
+    auto *params = fresh<struct tt__ItemList>(soap);
+    auto *simple = simples ? fresh_array<struct _tt__ItemList_SimpleItem>(soap, simples) : nullptr;
+    auto *element = elements ? fresh_array<struct _tt__ItemList_ElementItem>(soap, elements) : nullptr;
+    if (!params || (simples && !simple) || (elements && !element) || !(c.Name = vc::text(soap, e.name)))
+      return false;
+    c.Type = constant(e.type->type);
+    for (size_t k = 0; k < e.parameters.size(); ++k) {
+      const ParameterSpec &spec = e.type->parameters[k];
+      if (spec.element()) {
+        struct _tt__ItemList_ElementItem &item = element[params->__sizeElementItem++];
+        item.Name = constant(spec.name);
+        if (!(item.__any = vc::text(soap, vc::points_xml(spec, e.parameters[k].points)))) return false;
+      } else {
+        struct _tt__ItemList_SimpleItem &item = simple[params->__sizeSimpleItem++];
+        item.Name = constant(spec.name);
+        if (!(item.Value = vc::text(soap, e.parameters[k].value))) return false;
+      }
+    }
+    params->SimpleItem = simple;
+    params->ElementItem = element;
+    c.Parameters = params;
+  }
+  *size = static_cast<int>(list.size());
+  *out = configs;
+  return true;
+}
+
+// The configured modules or rules.
 int list(struct soap *soap, const Side &side, const char *token, int *size, struct tt__Config **out) {
   if (int e = check_configuration(soap, token)) return e;
   std::vector<AnalyticsEntry> copy = Analytics::instance().visit([&](AnalyticsState &s) { return s.*side.list; });
-  if (copy.empty()) return done(soap);
-  auto *configs = fresh_array<struct tt__Config>(soap, copy.size());
-  if (!configs) return eom(soap);
-  for (size_t i = 0; i < copy.size(); ++i) {
-    const AnalyticsEntry &e = copy[i];
-    struct tt__Config &c = configs[i];
-    auto *params = fresh<struct tt__ItemList>(soap);
-    auto *items = fresh_array<struct _tt__ItemList_SimpleItem>(soap, e.parameters.size());
-    if (!params || (!items && !e.parameters.empty()) || !(c.Name = vc::text(soap, e.name))) return eom(soap);
-    c.Type = constant(e.type->type);
-    for (size_t k = 0; k < e.parameters.size(); ++k) {
-      items[k].Name = constant(e.type->parameters[k].name);
-      if (!(items[k].Value = vc::text(soap, e.parameters[k].value))) return eom(soap);
-    }
-    params->__sizeSimpleItem = static_cast<int>(e.parameters.size());
-    params->SimpleItem = items;
-    c.Parameters = params;
-  }
-  *size = static_cast<int>(copy.size());
-  *out = configs;
+  if (!config_records(soap, copy, size, out)) return eom(soap);
   return done(soap);
 }
 
@@ -307,16 +348,30 @@ bool motion_messages(struct soap *soap, struct tt__ConfigDescription *d) {
   return true;
 }
 
-// One description per type, its parameters exactly those entry_of accepts.
+// One description per type, its parameters exactly those entry_of accepts:
+// the simple items, then the element items.
 struct tt__ConfigDescription *descriptions(struct soap *soap, const std::vector<const TypeSpec *> &types) {
   auto *out = fresh_array<struct tt__ConfigDescription>(soap, types.size());
   if (!out) return nullptr;
   for (size_t i = 0; i < types.size(); ++i) {
     const TypeSpec &t = *types[i];
-    std::vector<Item> params;
-    for (size_t k = 0; k < t.count; ++k) params.push_back({t.parameters[k].name, t.parameters[k].type});
+    std::vector<Item> simple;
+    std::vector<const ParameterSpec *> element;
+    for (size_t k = 0; k < t.count; ++k) {
+      if (t.parameters[k].element())
+        element.push_back(&t.parameters[k]);
+      else
+        simple.push_back({t.parameters[k].name, t.parameters[k].type});
+    }
     out[i].Name = constant(t.type);
-    if (!(out[i].Parameters = items(soap, params.data(), params.size()))) return nullptr;
+    if (!(out[i].Parameters = items(soap, simple.data(), simple.size()))) return nullptr;
+    if (!element.empty()) {
+      auto *d = fresh_array<struct _tt__ItemListDescription_ElementItemDescription>(soap, element.size());
+      if (!d) return nullptr;
+      for (size_t k = 0; k < element.size(); ++k) d[k].Name = constant(element[k]->name), d[k].Type = constant(element[k]->type);
+      out[i].Parameters->__sizeElementItemDescription = static_cast<int>(element.size());
+      out[i].Parameters->ElementItemDescription = d;
+    }
     if (&t == &vc::kCellMotionEngine && !motion_messages(soap, &out[i])) return nullptr;
   }
   return out;
@@ -329,6 +384,25 @@ char **schema_locations(struct soap *soap) {
 }
 
 }  // namespace
+
+namespace vesk_camera {
+
+bool analytics_configuration_record(struct soap *soap, int use_count, struct tt__VideoAnalyticsConfiguration *out) {
+  AnalyticsState copy = Analytics::instance().visit([](AnalyticsState &s) { return s; });
+  auto *engine = fresh<struct tt__AnalyticsEngineConfiguration>(soap);
+  auto *rules = fresh<struct tt__RuleEngineConfiguration>(soap);
+  if (!engine || !rules || !config_records(soap, copy.modules, &engine->__sizeAnalyticsModule, &engine->AnalyticsModule) ||
+      !config_records(soap, copy.rules, &rules->__sizeRule, &rules->Rule))
+    return false;
+  out->Name = constant(kAnalyticsConfigurationName);
+  out->UseCount = use_count;
+  out->token = constant(kAnalyticsConfigurationToken);
+  out->AnalyticsEngineConfiguration = engine;
+  out->RuleEngineConfiguration = rules;
+  return true;
+}
+
+}  // namespace vesk_camera
 
 extern "C" {
 

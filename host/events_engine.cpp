@@ -292,9 +292,13 @@ struct EventEngine::Impl {
     std::lock_guard<std::mutex> lock(layer_m);
     for (Resume &r : resumes) {
       if (!layer) continue;
-      auto events = std::make_shared<std::vector<Event>>(std::move(r.events));
-      int64_t term = r.termination;
-      layer->resume(r.ticket, [events, term](struct soap *soap) { send_pull_answer(soap, *events, term); });
+      // The answer owns its events.  No shared_ptr here: its control block
+      // would get its vtable from this archive, built without RTTI, while
+      // the shared_ptr code the linker keeps may come from a caller built
+      // with RTTI, whose vptr checks then reject the block.
+      layer->resume(r.ticket, [events = std::move(r.events), term = r.termination](struct soap *soap) {
+        send_pull_answer(soap, events, term);
+      });
     }
   }
   Event motion_event(int operation) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/analytics.h"
 #include "host/auth.h"
 #include "host/ptz.h"
 #include "host/reply.h"
@@ -205,6 +206,15 @@ bool profile_record(struct soap *soap, MediaState &s, const Profile &p, struct t
     auto *r = fresh<struct tt__PTZConfiguration>(soap);
     if (!r || !ptz_configuration_record(soap, s.use_count(p.ptz), r)) return false;
     out->PTZConfiguration = r;
+  }
+  // The analytics run on the video source: every profile with one carries
+  // the analytics configuration as it is now.
+  if (p.video_source) {
+    int users = 0;
+    for (const Profile &q : s.profiles) users += q.video_source != nullptr;
+    auto *r = fresh<struct tt__VideoAnalyticsConfiguration>(soap);
+    if (!r || !analytics_configuration_record(soap, users, r)) return false;
+    out->VideoAnalyticsConfiguration = r;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,7 @@ Reply send(const std::string &body, const std::string &action = "", const std::s
   vesk_test::Request r;
   r.xmlns = " xmlns:tan=\"http://www.onvif.org/ver20/analytics/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\""
             " xmlns:trv=\"http://www.onvif.org/ver10/receiver/wsdl\" xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\""
-            " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\"";
+            " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\"";
   r.path = "/onvif/analytics_service";
   r.http_action = action;
   r.header = header;
@@ -57,12 +58,22 @@ std::string fault_of(const Reply &r) {
 std::string op(const std::string &name, const std::string &content = "") {
   return content.empty() ? "<tan:" + name + "/>" : "<tan:" + name + ">" + content + "</tan:" + name + ">";
 }
-// A module or rule element `tag` with simple items {name, value}.
+// A module or rule element `tag` with simple items {name, value} and
+// element items {name, literal XML}.
 std::string config(const std::string &tag, const std::string &name, const std::string &type,
-                   const std::vector<std::pair<std::string, std::string>> &items) {
+                   const std::vector<std::pair<std::string, std::string>> &items,
+                   const std::vector<std::pair<std::string, std::string>> &element_items = {}) {
   std::string s = "<tan:" + tag + " Name=\"" + name + "\" Type=\"" + type + "\"><tt:Parameters>";
   for (const auto &[n, v] : items) s += "<tt:SimpleItem Name=\"" + n + "\" Value=\"" + v + "\"/>";
+  for (const auto &[n, xml] : element_items) s += "<tt:ElementItem Name=\"" + n + "\">" + xml + "</tt:ElementItem>";
   return s + "</tt:Parameters></tan:" + tag + ">";
+}
+// A tt:Polyline or tt:Polygon (`tag`) of the points "x y" as the host
+// writes them.
+std::string shape(const std::string &tag, const std::vector<std::pair<std::string, std::string>> &points) {
+  std::string s = "<tt:" + tag + ">";
+  for (const auto &[x, y] : points) s += "<tt:Point x=\"" + x + "\" y=\"" + y + "\"/>";
+  return s + "</tt:" + tag + ">";
 }
 std::string module(const std::string &name, const std::string &sensitivity = "50") {
   return config("AnalyticsModule", name, "tt:CellMotionEngine", {{"Sensitivity", sensitivity}});
@@ -145,10 +156,11 @@ TEST_F(Analyzed, DescriptionsMatchWhatCreateAccepts) {
        "ter:InvalidArgVal/ter:InvalidModule"},
       {"GetSupportedRules", "tt:RuleDescription", "CreateRules", "Rule", "ter:InvalidArgVal/ter:InvalidRule"},
   };
-  // A valid value for each described type.
-  auto sample = [](const std::string &type, const std::string &name) -> std::string {
+  // A valid value for each described simple and element item type.
+  auto sample = [](const std::string &type) -> std::string {
     if (type == "xsd:integer") return "10";
-    if (type == "xsd:float") return name == "Left" || name == "Bottom" || name == "StartX" ? "-0.25" : "0.75";
+    if (type == "tt:Polyline") return shape("Polyline", {{"-0.25", "0.75"}, {"0.75", "0.75"}});
+    if (type == "tt:Polygon") return shape("Polygon", {{"-0.25", "0.75"}, {"0.75", "0.75"}, {"0.75", "-0.25"}});
     return "Right";  // the line's direction, the one text parameter
   };
   int described = 0;
@@ -170,21 +182,35 @@ TEST_F(Analyzed, DescriptionsMatchWhatCreateAccepts) {
       const std::string type = d.body.substr(at + open.size(), d.body.find('"', at + open.size()) - at - open.size());
       const size_t end = d.body.find(std::string("</") + side.description + ">", at);
       const std::string params = element(d.body.substr(at, end - at), "tt:Parameters");
-      std::vector<std::pair<std::string, std::string>> items;
-      for (size_t p = 0; (p = params.find("<tt:SimpleItemDescription ", p)) != std::string::npos; ++p) {
-        std::string one = params.substr(p);
-        items.push_back({attribute(one, "tt:SimpleItemDescription", "Name"),
-                         sample(attribute(one, "tt:SimpleItemDescription", "Type"), attribute(one, "tt:SimpleItemDescription", "Name"))});
+      std::vector<std::pair<std::string, std::string>> items[2];  // simple, element
+      const char *kinds[2] = {"tt:SimpleItemDescription", "tt:ElementItemDescription"};
+      for (int kind : {0, 1}) {
+        const std::string open_item = std::string("<") + kinds[kind] + " ";
+        for (size_t p = 0; (p = params.find(open_item, p)) != std::string::npos; ++p) {
+          std::string one = params.substr(p);
+          items[kind].push_back({attribute(one, kinds[kind], "Name"), sample(attribute(one, kinds[kind], "Type"))});
+        }
       }
-      EXPECT_FALSE(items.empty()) << type;
-      EXPECT_FALSE(has(params, "ElementItemDescription")) << params;
+      EXPECT_FALSE(items[0].empty() && items[1].empty()) << type;
       const std::string name = "All" + std::to_string(n);
-      Reply made = send(op(side.create, kToken + config(side.tag, name, type, items)));
+      Reply made = send(op(side.create, kToken + config(side.tag, name, type, items[0], items[1])));
       EXPECT_TRUE(ok(made)) << type << "\n" << made.body;
-      auto extra = items;
-      extra.push_back({"Undescribed", "1"});
-      Reply refused = send(op(side.create, kToken + config(side.tag, "Extra" + std::to_string(n), type, extra)));
-      EXPECT_EQ(fault_of(refused), side.invalid) << type;
+      // An item it does not describe, or a described one of the other kind.
+      std::vector<std::vector<std::pair<std::string, std::string>>> wrong[2];
+      wrong[0].push_back(items[0]);
+      wrong[0].back().push_back({"Undescribed", "1"});
+      wrong[1].push_back(items[1]);
+      wrong[1].back().push_back({"Undescribed", sample("tt:Polyline")});
+      for (const auto &item : items[0]) wrong[1].push_back({{item.first, sample("tt:Polygon")}});
+      for (const auto &item : items[1]) wrong[0].push_back({{item.first, "1"}});
+      for (int kind : {0, 1}) {
+        for (const auto &list : wrong[kind]) {
+          const std::string request = kind ? config(side.tag, "Extra", type, items[0], list)
+                                           : config(side.tag, "Extra", type, list, items[1]);
+          Reply refused = send(op(side.create, kToken + request));
+          EXPECT_EQ(fault_of(refused), side.invalid) << type << "\n" << request;
+        }
+      }
       ++described;
     }
     EXPECT_GT(n, 0);
@@ -193,7 +219,10 @@ TEST_F(Analyzed, DescriptionsMatchWhatCreateAccepts) {
   // The values come back as taken.
   Reply rules = send(op("GetRules", kToken));
   EXPECT_TRUE(has(rules.body, "<tt:SimpleItem Name=\"Direction\" Value=\"Right\"></tt:SimpleItem>")) << rules.body;
-  EXPECT_TRUE(has(rules.body, "<tt:SimpleItem Name=\"Left\" Value=\"-0.25\"></tt:SimpleItem>")) << rules.body;
+  EXPECT_TRUE(has(rules.body, "<tt:ElementItem Name=\"Segments\">" + sample("tt:Polyline") + "</tt:ElementItem>"))
+      << rules.body;
+  EXPECT_TRUE(has(rules.body, "<tt:ElementItem Name=\"Field\">" + sample("tt:Polygon") + "</tt:ElementItem>"))
+      << rules.body;
   keep(rules);
   expect_valid("analytics_descriptions");
 }
@@ -249,16 +278,13 @@ TEST_F(Analyzed, RefusalsAnswerTheirFaultAndChangeNothing) {
                                              "<tt:Parameters><tt:ElementItem Name=\"Layout\"><tt:CellLayout/>"
                                              "</tt:ElementItem></tt:Parameters></tan:AnalyticsModule>"),
        "ter:InvalidArgVal/ter:InvalidModule"},
-      {"FloatOutsideImage", op("CreateRules", kToken + config("Rule", "L", "tt:LineDetector", {{"EndX", "1.5"}})),
+      // The line and the field are element items, not coordinates as
+      // simple items.
+      {"CoordinatesAsSimpleItems", op("CreateRules", kToken + config("Rule", "L", "tt:LineDetector", {{"EndX", "0.5"}})),
        "ter:InvalidArgVal/ter:InvalidRule"},
-      {"FloatNotFinite", op("CreateRules", kToken + config("Rule", "L", "tt:LineDetector", {{"EndX", "NaN"}})),
+      {"FieldAsSimpleItems", op("CreateRules", kToken + config("Rule", "F", "tt:FieldDetector", {{"Left", "-0.5"}})),
        "ter:InvalidArgVal/ter:InvalidRule"},
       {"DirectionNotOffered", op("CreateRules", kToken + config("Rule", "L", "tt:LineDetector", {{"Direction", "Up"}})),
-       "ter:InvalidArgVal/ter:InvalidRule"},
-      {"LineOfNoLength", op("CreateRules", kToken + config("Rule", "L", "tt:LineDetector",
-                                                           {{"StartX", "0"}, {"StartY", "0"}, {"EndX", "0"}, {"EndY", "0"}})),
-       "ter:InvalidArgVal/ter:InvalidRule"},
-      {"FieldInsideOut", op("CreateRules", kToken + config("Rule", "F", "tt:FieldDetector", {{"Left", "0.9"}})),
        "ter:InvalidArgVal/ter:InvalidRule"},
       {"NameTooLong", op("CreateRules", kToken + config("Rule", std::string(65, 'n'), "tt:LineDetector", {})),
        "ter:InvalidArgVal/ter:InvalidRule"},
@@ -267,7 +293,8 @@ TEST_F(Analyzed, RefusalsAnswerTheirFaultAndChangeNothing) {
       {"NoType", op("CreateRules", kToken + "<tan:Rule Name=\"R\"/>"), "ter:InvalidArgVal/ter:InvalidRule"},
       // One bad rule among good ones: none is made.
       {"AllOrNothing", op("CreateRules", kToken + config("Rule", "Good", "tt:LineDetector", {}) +
-                                             config("Rule", "Bad", "tt:LineDetector", {{"EndY", "-2"}})),
+                                             config("Rule", "Bad", "tt:LineDetector", {},
+                                                    {{"Segments", shape("Polyline", {{"0", "0"}, {"0", "-2"}})}})),
        "ter:InvalidArgVal/ter:InvalidRule"},
   };
   const std::string modules = send(op("GetAnalyticsModules", kToken)).body;
@@ -281,23 +308,216 @@ TEST_F(Analyzed, RefusalsAnswerTheirFaultAndChangeNothing) {
   }
 }
 
+// The line and the field come as the standard element items, read strictly:
+// what is taken comes back as the host writes it, anything else is refused
+// by Create and Modify alike and changes nothing.
+TEST_F(Analyzed, ElementItemsAreReadStrictly) {
+  const std::string ns = "http://www.onvif.org/ver10/schema";
+  auto points = [](int n, const char *tag = "tt:Point", const char *pad = "") {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += std::string("<") + tag + " x=\"" + std::to_string(i % 2 ? 0.5 : -0.5) + "\" y=\"" +
+           std::to_string(-1 + i / 8.0) + "\"/>" + pad;
+    return s;
+  };
+  auto polyline = [](const std::string &inner) { return "<tt:Polyline>" + inner + "</tt:Polyline>"; };
+  auto polygon = [](const std::string &inner) { return "<tt:Polygon>" + inner + "</tt:Polygon>"; };
+  const std::string two = "<tt:Point x=\"0\" y=\"0\"/><tt:Point x=\"0.5\" y=\"0.5\"/>";
+  const std::string triangle = two + "<tt:Point x=\"0.5\" y=\"0\"/>";
+  // A zigzag of 16 points, -0.5 and 0.5 in turn going up: a line, and with
+  // the two ends joined along the left a field.
+  std::string zigzag_read;
+  for (int i = 0; i < 16; ++i) {
+    char y[32];
+    std::snprintf(y, sizeof y, "%g", -1 + i / 8.0);
+    zigzag_read += std::string("<tt:Point x=\"") + (i % 2 ? "0.5" : "-0.5") + "\" y=\"" + y + "\"/>";
+  }
+
+  struct Good {
+    const char *name, *rule, *item;
+    std::string xml, read;
+  };
+  const Good good[] = {
+      {"TwoPoints", "Line", "Segments", polyline(two), polyline(two)},
+      {"SixteenPoints", "Line", "Segments", polyline(points(16)), polyline(zigzag_read)},
+      {"Triangle", "Area", "Field", polygon(triangle), polygon(triangle)},
+      {"SixteenCorners", "Area", "Field",
+       polygon(points(15) + "<tt:Point x=\"-1\" y=\"0.75\"/>"),
+       polygon(zigzag_read.substr(0, zigzag_read.rfind("<tt:Point")) + "<tt:Point x=\"-1\" y=\"0.75\"/>")},
+      {"OwnDefaultNamespace", "Line", "Segments",
+       "<Polyline xmlns=\"" + ns + "\"><Point x=\"0\" y=\"0\"/><Point x=\"0.5\" y=\"0.5\"></Point></Polyline>",
+       polyline(two)},
+      {"OwnPrefix", "Area", "Field",
+       "<s:Polygon xmlns:s=\"" + ns + "\"><s:Point x=\"0\" y=\"0\"/><s:Point x=\"0.5\" y=\"0.5\"/>"
+       "<s:Point xmlns:s=\"" + ns + "\" x=\"0.5\" y=\"0\"/></s:Polygon>",
+       polygon(triangle)},
+      {"SpacingQuotesAndNumberForms", "Line", "Segments",
+       "\n <tt:Polyline >\n <tt:Point y='+0.5' x = ' 5e-1 '/>\t<tt:Point x=\"-0\" y=\"-1.0\" />\n</tt:Polyline >\n",
+       polyline("<tt:Point x=\"0.5\" y=\"0.5\"/><tt:Point x=\"0\" y=\"-1\"/>")},
+      {"Corners", "Area", "Field", polygon("<tt:Point x=\"-1\" y=\"-1\"/><tt:Point x=\"1\" y=\"-1\"/><tt:Point x=\"1\" y=\"1\"/>"),
+       polygon("<tt:Point x=\"-1\" y=\"-1\"/><tt:Point x=\"1\" y=\"-1\"/><tt:Point x=\"1\" y=\"1\"/>")},
+  };
+
+  struct Bad {
+    const char *name, *rule;
+    std::string items;  // the element items, whole
+  };
+  auto segments = [](const std::string &xml) { return "<tt:ElementItem Name=\"Segments\">" + xml + "</tt:ElementItem>"; };
+  auto field = [](const std::string &xml) { return "<tt:ElementItem Name=\"Field\">" + xml + "</tt:ElementItem>"; };
+  const Bad bad[] = {
+      {"OnePoint", "Line", segments(polyline("<tt:Point x=\"0\" y=\"0\"/>"))},
+      {"NoPoint", "Line", segments("<tt:Polyline/>")},
+      {"SeventeenPoints", "Line", segments(polyline(points(17)))},
+      {"TwoCorners", "Area", field(polygon(two))},
+      {"SeventeenCorners", "Area", field(polygon(points(17)))},
+      {"Oversized", "Line", segments(polyline(points(2, "tt:Point", std::string(2100, ' ').c_str())))},
+      {"XOutside", "Line", segments(polyline("<tt:Point x=\"1.5\" y=\"0\"/><tt:Point x=\"0\" y=\"0\"/>"))},
+      {"YOutside", "Area", field(polygon("<tt:Point x=\"0\" y=\"-1.01\"/>" + two))},
+      {"NaN", "Line", segments(polyline("<tt:Point x=\"NaN\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"Infinite", "Line", segments(polyline("<tt:Point x=\"0\" y=\"-INF\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"EmptyNumber", "Line", segments(polyline("<tt:Point x=\"\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"NotANumber", "Line", segments(polyline("<tt:Point x=\"0.5cm\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"Hex", "Line", segments(polyline("<tt:Point x=\"0x0\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"SignTwice", "Line", segments(polyline("<tt:Point x=\"+-0.5\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"Reference", "Line", segments(polyline("<tt:Point x=\"0&#46;5\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"MissingY", "Line", segments(polyline("<tt:Point x=\"0.5\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"MissingX", "Area", field(polygon("<tt:Point y=\"0.5\"/>" + two))},
+      {"XTwice", "Line", segments(polyline("<tt:Point x=\"0.5\" x=\"0.1\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"ForeignAttribute", "Line", segments(polyline("<tt:Point x=\"0.5\" y=\"0\" z=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"AttributeOnShape", "Area", field("<tt:Polygon x=\"0\">" + triangle + "</tt:Polygon>")},
+      {"ForeignElement", "Line", segments(polyline(two + "<tt:Extension/>"))},
+      {"ChildInPoint", "Line", segments(polyline("<tt:Point x=\"0\" y=\"0\"><tt:Point x=\"1\" y=\"1\"/></tt:Point>"
+                                                 "<tt:Point x=\"0.5\" y=\"0.5\"/>"))},
+      {"Text", "Line", segments(polyline("along" + two))},
+      {"Comment", "Area", field(polygon(two + "<!-- corner -->" + "<tt:Point x=\"0.5\" y=\"0\"/>"))},
+      {"CData", "Line", segments(polyline(two + "<![CDATA[x]]>"))},
+      {"PolygonForLine", "Line", segments(polygon(triangle))},
+      {"PolylineForField", "Area", field(polyline(triangle))},
+      {"OtherShape", "Area", field("<tt:Rectangle bottom=\"0\" top=\"1\" right=\"1\" left=\"0\"/>")},
+      {"OtherNamespace", "Line", segments("<x:Polyline xmlns:x=\"urn:other\"><x:Point x=\"0\" y=\"0\"/>"
+                                          "<x:Point x=\"0.5\" y=\"0.5\"/></x:Polyline>")},
+      {"PointInOtherNamespace", "Line", segments(polyline("<tt:Point xmlns:tt=\"urn:other\" x=\"0\" y=\"0\"/>"
+                                                          "<tt:Point x=\"0.5\" y=\"0.5\"/>"))},
+      {"EndTagDiffers", "Line", segments("<s:Polyline xmlns:s=\"" + ns + "\">" + two + "</tt:Polyline>")},
+      {"NoShape", "Line", "<tt:ElementItem Name=\"Segments\"/>"},
+      {"ItemTwice", "Line", segments(polyline(two)) + segments(polyline(two))},
+      {"UnknownItem", "Line", segments(polyline(two)) + "<tt:ElementItem Name=\"Zone\">" + polygon(triangle) + "</tt:ElementItem>"},
+      {"SegmentOfNoLength", "Line", segments(polyline(two + "<tt:Point x=\"0.5\" y=\"0.5\"/>"))},
+      {"FlatField", "Area", field(polygon("<tt:Point x=\"0\" y=\"0\"/><tt:Point x=\"0.25\" y=\"0.25\"/>"
+                                          "<tt:Point x=\"0.5\" y=\"0.5\"/>"))},
+      {"CrossedField", "Area", field(polygon("<tt:Point x=\"0\" y=\"0\"/><tt:Point x=\"0.5\" y=\"0.5\"/>"
+                                             "<tt:Point x=\"0.5\" y=\"0\"/><tt:Point x=\"0\" y=\"0.5\"/>"))},
+      {"FieldThroughACorner", "Area", field(polygon("<tt:Point x=\"0\" y=\"0\"/><tt:Point x=\"1\" y=\"0\"/>"
+                                                    "<tt:Point x=\"0.5\" y=\"0\"/><tt:Point x=\"0.5\" y=\"1\"/>"))},
+      {"CornerTwice", "Area", field(polygon(triangle + "<tt:Point x=\"0.5\" y=\"0\"/>"))},
+  };
+
+  auto rule = [](const std::string &rule_name, const std::string &items) {
+    const char *type = rule_name == "Area" ? "tt:FieldDetector" : "tt:LineDetector";
+    return "<tan:Rule Name=\"" + rule_name + "\" Type=\"" + type + "\"><tt:Parameters>" + items +
+           "</tt:Parameters></tan:Rule>";
+  };
+  ASSERT_TRUE(ok(send(op("CreateRules", kToken + rule("Line", "") + rule("Area", "")))));
+  for (const Good &g : good) {
+    SCOPED_TRACE(g.name);
+    Reply r = send(op("ModifyRules", kToken + rule(g.rule, "<tt:ElementItem Name=\"" + std::string(g.item) + "\">" +
+                                                           g.xml + "</tt:ElementItem>")));
+    ASSERT_TRUE(ok(r)) << r.body;
+    Reply rules = send(op("GetRules", kToken));
+    EXPECT_TRUE(has(rules.body, "<tt:ElementItem Name=\"" + std::string(g.item) + "\">" + g.read + "</tt:ElementItem>"))
+        << rules.body;
+    keep(rules);
+  }
+  const std::string before = send(op("GetRules", kToken)).body;
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(fault_of(send(op("CreateRules", kToken + rule(std::string("New") + b.rule, b.items)))),
+              "ter:InvalidArgVal/ter:InvalidRule");
+    EXPECT_EQ(fault_of(send(op("ModifyRules", kToken + rule(b.rule, b.items)))), "ter:InvalidArgVal/ter:InvalidRule");
+    EXPECT_TRUE(send(op("GetRules", kToken)).body == before) << "the rules changed";
+  }
+  expect_valid("analytics_element_items");
+}
+
+// Every media profile with the video source carries the analytics
+// configuration as it is at the time of the request.
+TEST_F(Analyzed, ProfilesCarryTheAnalyticsConfiguration) {
+  ASSERT_TRUE(ok(send(op("CreateRules", kToken + config("Rule", "Door", "tt:LineDetector", {{"Direction", "Left"}},
+                                                         {{"Segments", shape("Polyline", {{"0", "-1"}, {"0", "1"}})}})))));
+  const std::string engine =
+      "<tt:AnalyticsEngineConfiguration><tt:AnalyticsModule Name=\"CellMotion\" Type=\"tt:CellMotionEngine\">"
+      "<tt:Parameters><tt:SimpleItem Name=\"Sensitivity\" Value=\"50\"></tt:SimpleItem></tt:Parameters>"
+      "</tt:AnalyticsModule></tt:AnalyticsEngineConfiguration>";
+  const std::string door =
+      "<tt:Rule Name=\"Door\" Type=\"tt:LineDetector\"><tt:Parameters>"
+      "<tt:SimpleItem Name=\"Direction\" Value=\"Left\"></tt:SimpleItem><tt:ElementItem Name=\"Segments\">"
+      "<tt:Polyline><tt:Point x=\"0\" y=\"-1\"/><tt:Point x=\"0\" y=\"1\"/></tt:Polyline></tt:ElementItem>"
+      "</tt:Parameters></tt:Rule>";
+  Reply profiles = send("<trt:GetProfiles/>");
+  ASSERT_TRUE(ok(profiles)) << profiles.body;
+  keep(profiles);
+  const std::vector<std::string> tokens = [&] {
+    std::vector<std::string> out;
+    for (size_t at = 0; (at = profiles.body.find("<trt:Profiles ", at)) != std::string::npos; ++at)
+      out.push_back(attribute(profiles.body.substr(at), "trt:Profiles", "token"));
+    return out;
+  }();
+  ASSERT_FALSE(tokens.empty());
+  const std::vector<std::string> configurations = elements(profiles.body, "tt:VideoAnalyticsConfiguration");
+  EXPECT_EQ(configurations.size(), tokens.size()) << profiles.body;  // every profile has the video source
+  for (const std::string &c : configurations) {
+    EXPECT_TRUE(has(c, "<tt:Name>VideoAnalytics</tt:Name><tt:UseCount>" + std::to_string(tokens.size()) +
+                           "</tt:UseCount>" + engine + "<tt:RuleEngineConfiguration>"))
+        << c;
+    EXPECT_TRUE(has(c, "<tt:Rule Name=\"Field\" Type=\"tt:FieldDetector\">")) << c;
+    EXPECT_TRUE(has(c, door)) << c;
+  }
+  EXPECT_TRUE(has(profiles.body, "<tt:VideoAnalyticsConfiguration token=\"VideoAnalyticsConfig_1\">")) << profiles.body;
+
+  // After the rules and modules go, the profiles show the empty engines.
+  ASSERT_TRUE(ok(send(op("DeleteRules", kToken + "<tan:RuleName>Field</tan:RuleName><tan:RuleName>Door</tan:RuleName>"))));
+  ASSERT_TRUE(ok(send(op("DeleteAnalyticsModules", kToken + "<tan:AnalyticsModuleName>CellMotion</tan:AnalyticsModuleName>"))));
+  for (const std::string &token : tokens) {
+    SCOPED_TRACE(token);
+    Reply one = send("<trt:GetProfile><trt:ProfileToken>" + token + "</trt:ProfileToken></trt:GetProfile>");
+    ASSERT_TRUE(ok(one)) << one.body;
+    EXPECT_TRUE(has(one.body, "<tt:VideoAnalyticsConfiguration token=\"VideoAnalyticsConfig_1\"><tt:Name>VideoAnalytics"
+                              "</tt:Name><tt:UseCount>" + std::to_string(tokens.size()) + "</tt:UseCount>"
+                              "<tt:AnalyticsEngineConfiguration></tt:AnalyticsEngineConfiguration>"
+                              "<tt:RuleEngineConfiguration></tt:RuleEngineConfiguration></tt:VideoAnalyticsConfiguration>"))
+        << one.body;
+    keep(one);
+  }
+  expect_valid("analytics_profiles");
+}
+
 // Create, Modify and Delete change what Get reports, in order, with the
 // values in canonical form and the defaults for items left out.
 TEST_F(Analyzed, ChangesAreKeptAndReported) {
-  ASSERT_TRUE(ok(send(op("CreateRules", kToken + config("Rule", "Door", "tt:LineDetector", {{"StartX", "+0.10"}})
-                                            + config("Rule", "Yard", "tt:FieldDetector", {})))));
+  ASSERT_TRUE(ok(send(op("CreateRules", kToken +
+                                            config("Rule", "Door", "tt:LineDetector", {},
+                                                   {{"Segments", shape("Polyline", {{"+0.10", "0"}, {"0.5", "1"}})}}) +
+                                            config("Rule", "Yard", "tt:FieldDetector", {})))));
   Reply r = send(op("GetRules", kToken));
   EXPECT_EQ(names(r, "Rule"), "Field,Door,Yard");
   EXPECT_TRUE(has(r.body, "<tan:Rule Name=\"Door\" Type=\"tt:LineDetector\"><tt:Parameters>"
-                          "<tt:SimpleItem Name=\"StartX\" Value=\"0.1\"></tt:SimpleItem><tt:SimpleItem Name=\"StartY\" Value=\"0\"></tt:SimpleItem>"
-                          "<tt:SimpleItem Name=\"EndX\" Value=\"0.5\"></tt:SimpleItem><tt:SimpleItem Name=\"EndY\" Value=\"0\"></tt:SimpleItem>"
-                          "<tt:SimpleItem Name=\"Direction\" Value=\"Any\"></tt:SimpleItem></tt:Parameters></tan:Rule>"))
+                          "<tt:SimpleItem Name=\"Direction\" Value=\"Any\"></tt:SimpleItem>"
+                          "<tt:ElementItem Name=\"Segments\"><tt:Polyline><tt:Point x=\"0.1\" y=\"0\"/>"
+                          "<tt:Point x=\"0.5\" y=\"1\"/></tt:Polyline></tt:ElementItem></tt:Parameters></tan:Rule>"))
+      << r.body;
+  // The field left out is the default one.
+  EXPECT_TRUE(has(r.body, "<tan:Rule Name=\"Yard\" Type=\"tt:FieldDetector\"><tt:Parameters>"
+                          "<tt:ElementItem Name=\"Field\"><tt:Polygon><tt:Point x=\"-0.5\" y=\"0.5\"/>"
+                          "<tt:Point x=\"0.5\" y=\"0.5\"/><tt:Point x=\"0.5\" y=\"-0.5\"/>"
+                          "<tt:Point x=\"-0.5\" y=\"-0.5\"/></tt:Polygon></tt:ElementItem></tt:Parameters></tan:Rule>"))
       << r.body;
   ASSERT_TRUE(ok(send(op("ModifyRules", kToken + config("Rule", "Door", "tt:LineDetector", {{"Direction", "Left"}})))));
   r = send(op("GetRules", kToken));
   // A modification sets the items it leaves out back to their defaults.
-  EXPECT_TRUE(has(r.body, "<tt:SimpleItem Name=\"StartX\" Value=\"-0.5\"></tt:SimpleItem>")) << r.body;
+  EXPECT_TRUE(has(r.body, "<tt:Polyline><tt:Point x=\"-0.5\" y=\"0\"/><tt:Point x=\"0.5\" y=\"0\"/></tt:Polyline>"))
+      << r.body;
   EXPECT_TRUE(has(r.body, "<tt:SimpleItem Name=\"Direction\" Value=\"Left\"></tt:SimpleItem>")) << r.body;
+  keep(r);
   ASSERT_TRUE(ok(send(op("DeleteRules", kToken + "<tan:RuleName>Field</tan:RuleName><tan:RuleName>Yard</tan:RuleName>"))));
   EXPECT_EQ(names(send(op("GetRules", kToken)), "Rule"), "Door");
   // An empty list changes nothing and succeeds.
