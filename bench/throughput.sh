@@ -19,6 +19,8 @@
 #
 #   bench/throughput.sh
 #   DURATION=3s ROUNDS=3 WORKERS=1 SERVER_CPU=2 CLIENT_CPUS=4,5 SLOW=64 IDLE=10000
+#   REPLAY_CACHE=4000000   the digest daemon's --replay-cache: room for every
+#                          fresh token of the run (each stays 9 minutes)
 #   BUILD_DIR=...   (default build-bench: a Release build of the daemon)
 set -euo pipefail
 
@@ -31,6 +33,7 @@ server_cpu=${SERVER_CPU:-2}
 client_cpus=${CLIENT_CPUS:-4,5}
 slow=${SLOW:-64}
 idle=${IDLE:-10000}
+replay_cache=${REPLAY_CACHE:-4000000}
 client_threads=$(echo "$client_cpus" | tr ',' '\n' | wc -l)
 
 for tool in wrk nginx curl taskset python3; do
@@ -54,7 +57,7 @@ trap cleanup EXIT
 daemon() {
   local name=$1
   shift
-  taskset -c "$server_cpu" "$build/host/vesk-camera" --listen 127.0.0.1:0 --workers "$workers" --max-requests 0 \
+  taskset -c "$server_cpu" "$build/host/vesk-camera" --listen 127.0.0.1:0 --workers "$workers" --max-requests 0 --no-rtsp \
     --max-connections $((idle + 2048)) --max-per-peer $((idle + 2048)) "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
   local pid=$!
   pids+=("$pid")
@@ -71,7 +74,7 @@ daemon() {
 }
 # Anonymous requests, and requests of a configured user.
 daemon open
-daemon secure --user bench --password bench-pw
+daemon secure --user bench --password bench-pw --replay-cache "$replay_cache"
 
 ns=http://www.onvif.org/ver10/device/wsdl
 content_type="application/soap+xml; charset=utf-8; action=\"$ns/GetDeviceInformation\""

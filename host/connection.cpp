@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <stdsoap2.h>
 
 #include <strings.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -313,6 +316,104 @@ int frame(const Buffer &in, Frame &f, const ConnectionLimits &limits) {
   return kComplete;
 }
 
+// ---------------------------------------------------------------------------
+// Content-Type, read for the runtime.  Its own reading scans the whole
+// value once per parameter it looks for (most of the cost of a request's
+// HTTP head); a plain SOAP content type is read here in one pass, with the
+// same outcome: the value kept as the content type, and an action
+// parameter, unquoted, as the SOAP action.  Values naming attachments
+// (multipart, DIME) and every unusual spelling are left to the runtime, as
+// is anything else of this header on another runtime version (the
+// equivalence is checked by the connection tests against this one).
+static_assert(GSOAP_VERSION == 208124, "check that read_content_type still reads as the runtime does");
+
+// Characters of a value read here: token characters, '/', ';', '=', ':',
+// the quotes of a parameter value, and spaces.  Anything else (a comma, a
+// backslash, a control byte, non-ASCII) goes to the runtime.
+constexpr std::array<bool, 256> kPlainContentType = [] {
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'] = true;
+  for (char c : std::string_view("!#$%&'*+-.^_`|~/;=\" \t:")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+// Whether `v` holds `word` (lower case), in any case.
+bool holds_word(std::string_view v, std::string_view word) {
+  for (size_t i = 0; i + word.size() <= v.size(); ++i) {
+    if ((v[i] | 0x20) != word[0]) continue;
+    size_t k = 1;
+    while (k < word.size() && (v[i + k] | 0x20) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// Whether `s` holds one of the (few) characters of `set`.
+bool holds_any(std::string_view s, std::string_view set) {
+  for (char c : s)
+    for (char x : set)
+      if (c == x) return true;
+  return false;
+}
+
+}  // namespace
+
+bool read_content_type(struct soap *soap, const char *value) {
+  const size_t n = std::strlen(value);
+  if (n == 0 || n > 1024) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!kPlainContentType[static_cast<unsigned char>(value[i])]) return false;
+  const std::string_view v(value, n);
+  // Attachments: the runtime sets up its MIME or DIME reading.
+  if (holds_word(v, "multipart") || holds_word(v, "dime")) return false;
+  std::string_view action;
+  bool found = false;
+  size_t at = v.find(';');
+  while (at != std::string_view::npos) {
+    size_t start = at + 1;
+    size_t end = v.find(';', start);
+    std::string_view part = v.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    at = end;
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+    size_t eq = part.find('=');
+    if (eq == std::string_view::npos) return false;  // a bare name: the runtime reads it its way
+    std::string_view name = part.substr(0, eq), val = part.substr(eq + 1);
+    if (name.empty() || holds_any(name, " \t\"")) return false;
+    if (val.empty() || holds_any(val, " \t=")) return false;
+    if (val.front() == '"') {
+      if (val.size() < 2 || val.back() != '"' || holds_any(val.substr(1, val.size() - 2), "\"")) return false;
+      val = val.substr(1, val.size() - 2);
+    } else if (holds_any(val, "\"")) {
+      return false;
+    }
+    if (name.size() == 6 && strncasecmp(name.data(), "action", 6) == 0) {
+      if (found) return false;  // which one counts is the runtime's call
+      found = true;
+      action = val;
+    }
+  }
+  // The media type itself: no quotes, no '=' before the first ';'.
+  std::string_view media = v.substr(0, v.find(';'));
+  if (holds_any(media, "\"=")) return false;
+  char *content = soap_strdup(soap, value);
+  char *soap_action = nullptr;
+  if (found) {
+    soap_action = static_cast<char *>(soap_malloc(soap, action.size() + 1));
+    if (soap_action) {
+      std::memcpy(soap_action, action.data(), action.size());
+      soap_action[action.size()] = '\0';
+    }
+  }
+  if (!content || (found && !soap_action)) return false;
+  soap->http_content = content;
+  if (found) soap->action = soap_action;
+  return true;
+}
+
+namespace {
+
 const char *reason(int status) {
   switch (status) {
     case 400: return "Bad Request";
@@ -354,6 +455,16 @@ bool declares_other_encoding(const char *xml, size_t size) {
 // the runtime's reader would take overlong forms and surrogates as other
 // characters ("\xc0\xaf" as '/').
 bool text_acceptable(const char *xml, size_t size) {
+  // Plain ASCII, eight bytes at a time: the usual request, valid as it is.
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, xml + i, 8);
+    high |= w;
+  }
+  for (; i < size; ++i) high |= static_cast<unsigned char>(xml[i]);
+  if (!(high & 0x8080808080808080ull)) return true;
   return valid_utf8(xml, size) || declares_other_encoding(xml, size);
 }
 
@@ -383,6 +494,7 @@ std::string encoding_fault(const char *xml, size_t size) {
 // Connections.
 
 enum class State : uint8_t {
+  kHandshake,  // the TLS handshake is under way (on the head list)
   kIdle,     // waiting for the first byte of a request
   kHead,     // a head is arriving
   kBody,     // a body is arriving
@@ -424,6 +536,11 @@ struct Conn {
   bool close_after = false;  // once `out` is sent
   bool peer_eof = false;     // the client shut down its sending side
   int served = 0;
+  // TLS: the session, and the readiness its last operation waits for when
+  // that is not the natural one (a read that must write first, or a write
+  // that must read).
+  SSL *ssl = nullptr;
+  uint32_t tls_wants = 0;
   // Parked
   struct soap *parked = nullptr;
   uint64_t ticket = 0;
@@ -444,6 +561,7 @@ struct Slot {
   const char *in = nullptr;  // the request bytes not yet read by the runtime
   size_t in_left = 0;
   std::string out;  // the response, sent in one write
+  bool tls = false;  // the client connection is a TLS one
   bool close = false;
   bool park = false;
   uint64_t ticket = 0;
@@ -456,6 +574,9 @@ struct Slot {
   int (*runtime_close)(struct soap *, SOAP_SOCKET) = nullptr;
   int (*runtime_shutdown)(struct soap *, SOAP_SOCKET, int) = nullptr;
   int (*runtime_poll)(struct soap *) = nullptr;
+  // The header parser the layer's Content-Type reading stands in front of.
+  int (*runtime_parsehdr)(struct soap *, const char *, const char *) = nullptr;
+  int (*runtime_post)(struct soap *, const char *, const char *, int, const char *, const char *, ULONG64) = nullptr;
 };
 
 Slot *slot_of(struct soap *soap) { return static_cast<Slot *>(soap->user); }
@@ -503,6 +624,24 @@ int layer_poll(struct soap *soap) {
   return SOAP_OK;
 }
 
+// A response the runtime stored whole (SOAP_IO_STORE) gets its HTTP head
+// once complete, from the status the context holds: still the request's
+// POST when a fault ended the exchange, for which it would write a request
+// head.  On the client connection the head is a response's, with the
+// status the runtime gives a fault.
+int layer_post(struct soap *soap, const char *endpoint, const char *host, int port, const char *path,
+               const char *action, ULONG64 count) {
+  Slot *s = slot_of(soap);
+  if (s && on_client(s, soap->socket)) return soap->fresponse(soap, SOAP_FAULT, count);
+  return s && s->runtime_post ? s->runtime_post(soap, endpoint, host, port, path, action, count) : SOAP_EOF;
+}
+
+int layer_parsehdr(struct soap *soap, const char *key, const char *value) {
+  Slot *s = slot_of(soap);
+  if (key && value && !soap_tag_cmp(key, "Content-Type") && read_content_type(soap, value)) return SOAP_OK;
+  return s && s->runtime_parsehdr ? s->runtime_parsehdr(soap, key, value) : SOAP_OK;
+}
+
 struct Job {
   Conn *conn = nullptr;
 };
@@ -525,6 +664,7 @@ struct ConnectionLayer::Impl {
   int ep = -1;
   int wake = -1;
   int listen_fd = -1;
+  SSL_CTX *tls = nullptr;  // serving over TLS when set
   std::atomic<bool> stopping{false};
   std::thread io;
   std::vector<std::thread> workers;
@@ -568,12 +708,16 @@ struct ConnectionLayer::Impl {
     s->runtime_close = soap->fclosesocket;
     s->runtime_shutdown = soap->fshutdownsocket;
     s->runtime_poll = soap->fpoll;
+    s->runtime_parsehdr = soap->fparsehdr;
+    s->runtime_post = soap->fpost;
     soap->user = s;
     soap->frecv = layer_recv;
     soap->fsend = layer_send;
     soap->fclosesocket = layer_close;
     soap->fshutdownsocket = layer_shutdown;
     soap->fpoll = layer_poll;
+    soap->fparsehdr = layer_parsehdr;
+    soap->fpost = layer_post;
     soap->socket = SOAP_INVALID_SOCKET;
     soap->master = SOAP_INVALID_SOCKET;
     soap->max_keep_alive = 0;
@@ -625,6 +769,7 @@ struct ConnectionLayer::Impl {
   }
 
   void arm(Conn *c, uint32_t events) {
+    if (c->tls_wants && (events & (EPOLLIN | EPOLLOUT))) events = (events & ~(EPOLLIN | EPOLLOUT)) | c->tls_wants;
     struct epoll_event ev {};
     ev.events = events | EPOLLONESHOT;
     ev.data.ptr = c;
@@ -635,6 +780,86 @@ struct ConnectionLayer::Impl {
   void poke() {
     uint64_t one = 1;
     (void)!write(wake, &one, sizeof one);
+  }
+
+  // ---- transport: the socket itself, or the TLS session over it
+  // Sends up to `len` bytes: the count taken, 0 when the connection takes
+  // nothing now, -1 when it failed.
+  static ssize_t send_some(Conn *c, const char *data, size_t len) {
+    if (len == 0) return 0;
+    if (c->ssl) {
+      ERR_clear_error();
+      int n = SSL_write(c->ssl, data, static_cast<int>(std::min<size_t>(len, INT_MAX)));
+      if (n > 0) {
+        c->tls_wants = 0;
+        return n;
+      }
+      switch (SSL_get_error(c->ssl, n)) {
+        case SSL_ERROR_WANT_WRITE: c->tls_wants = 0; return 0;
+        case SSL_ERROR_WANT_READ: c->tls_wants = EPOLLIN; return 0;
+        default: ERR_clear_error(); return -1;
+      }
+    }
+    for (;;) {
+      ssize_t n = ::send(c->fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+  }
+  static constexpr ssize_t kNothingNow = -1;
+  static constexpr ssize_t kFailed = -2;
+  // Reads up to `len` bytes: the count, 0 at the end of the client's
+  // input, kNothingNow, or kFailed.
+  static ssize_t recv_some(Conn *c, char *buf, size_t len) {
+    if (c->ssl) {
+      ERR_clear_error();
+      int n = SSL_read(c->ssl, buf, static_cast<int>(std::min<size_t>(len, INT_MAX)));
+      if (n > 0) {
+        c->tls_wants = 0;
+        return n;
+      }
+      switch (SSL_get_error(c->ssl, n)) {
+        case SSL_ERROR_WANT_READ: c->tls_wants = 0; return kNothingNow;
+        case SSL_ERROR_WANT_WRITE: c->tls_wants = EPOLLOUT; return kNothingNow;
+        case SSL_ERROR_ZERO_RETURN: return 0;  // close_notify, or the end of the stream
+        default: ERR_clear_error(); return kFailed;
+      }
+    }
+    for (;;) {
+      ssize_t n = recv(c->fd, buf, len, 0);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? kNothingNow : kFailed;
+    }
+  }
+  // Decrypted request bytes the TLS session holds that did not fit the
+  // buffer: no readiness event will announce them.
+  static bool tls_pending(const Conn *c) { return c->ssl && SSL_pending(c->ssl) > 0; }
+  static bool reading(State s) { return s == State::kIdle || s == State::kHead || s == State::kBody; }
+
+  // Runs the TLS handshake as far as the client's bytes allow.
+  void handshake(Conn *c, Clock::time_point now) {
+    ERR_clear_error();
+    int r = SSL_do_handshake(c->ssl);
+    if (r == 1) {
+      c->tls_wants = 0;
+      unlink(c);
+      c->state = State::kIdle;
+      // The first request may have come right behind the handshake.
+      on_event(c, EPOLLIN, now);
+      return;
+    }
+    int e = SSL_get_error(c->ssl, r);
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      c->tls_wants = e == SSL_ERROR_WANT_WRITE ? static_cast<uint32_t>(EPOLLOUT) : 0u;
+      arm(c, kReadEvents);
+      return;
+    }
+    // A client that speaks no TLS, an old version, no common suite: the
+    // connection ends, with the alert OpenSSL sent.
+    ERR_clear_error();
+    close_conn(c);
   }
 
   // ---- closing (I/O thread)
@@ -654,6 +879,10 @@ struct ConnectionLayer::Impl {
       auto gone = std::move(c->gone);
       c->send = nullptr;
       if (gone && !resuming) gone();
+    }
+    if (c->ssl) {
+      SSL_free(c->ssl);
+      c->ssl = nullptr;
     }
     close(c->fd);
     c->fd = -1;
@@ -689,7 +918,7 @@ struct ConnectionLayer::Impl {
     bool wake_io = false;
     switch (c->state) {
       case State::kBody:
-        if (c->f.end) {
+        if (c->f.end || tls_pending(c)) {
           wake_io = true;  // complete: queued again by the I/O thread
           break;
         }
@@ -697,6 +926,12 @@ struct ConnectionLayer::Impl {
         break;
       case State::kIdle:
       case State::kHead:
+        if (tls_pending(c)) {
+          wake_io = true;  // read on by the I/O thread at once
+          break;
+        }
+        events = kReadEvents;
+        break;
       case State::kLinger:
         events = kReadEvents;
         break;
@@ -724,13 +959,12 @@ struct ConnectionLayer::Impl {
   // Sends what is pending in c->out; true when all is out.
   bool flush(Conn *c) {
     while (c->out_at < c->out.size()) {
-      ssize_t n = ::send(c->fd, c->out.data() + c->out_at, c->out.size() - c->out_at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      ssize_t n = send_some(c, c->out.data() + c->out_at, c->out.size() - c->out_at);
       if (n > 0) {
         c->out_at += static_cast<size_t>(n);
         continue;
       }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+      if (n == 0) return false;
       c->close_after = true;  // the client is gone: nothing more to send
       c->out.clear();
       c->out_at = 0;
@@ -744,6 +978,11 @@ struct ConnectionLayer::Impl {
   // The state after a response is out: closing, or reading on.
   void after_sent(Conn *c) {
     if (c->close_after) {
+      if (c->ssl) {
+        ERR_clear_error();
+        SSL_shutdown(c->ssl);  // close_notify, as far as the socket takes it
+        ERR_clear_error();
+      }
       shutdown(c->fd, SHUT_WR);
       c->state = c->peer_eof ? State::kClosing : State::kLinger;
     } else {
@@ -804,15 +1043,17 @@ struct ConnectionLayer::Impl {
   bool respond(Conn *c, std::string &out, bool keep) {
     c->close_after = !keep;
     if (!out.empty()) {
-      ssize_t n = 0;
-      do n = ::send(c->fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      while (n < 0 && errno == EINTR);
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        c->state = State::kClosing;  // the client is gone
-        hand_back(c);
-        return false;
+      size_t sent = 0;
+      while (sent < out.size()) {
+        ssize_t n = send_some(c, out.data() + sent, out.size() - sent);
+        if (n < 0) {
+          c->state = State::kClosing;  // the client is gone
+          hand_back(c);
+          return false;
+        }
+        if (n == 0) break;
+        sent += static_cast<size_t>(n);
       }
-      size_t sent = n > 0 ? static_cast<size_t>(n) : 0;
       if (sent < out.size()) {
         c->out.assign(out, sent, std::string::npos);
         c->out_at = 0;
@@ -838,6 +1079,7 @@ struct ConnectionLayer::Impl {
       Slot *s = slot_of(ctx);
       s->conn = c;
       s->fd = c->fd;
+      s->tls = c->ssl != nullptr;
       s->out.clear();
       s->close = false;
       ctx->socket = c->fd;
@@ -900,6 +1142,7 @@ struct ConnectionLayer::Impl {
     }
     s->conn = c;
     s->fd = c->fd;
+    s->tls = c->ssl != nullptr;
     s->in = msg;
     s->in_left = size;
     s->out.clear();
@@ -996,6 +1239,18 @@ struct ConnectionLayer::Impl {
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       auto *c = new Conn;
       c->fd = fd;
+      if (tls) {
+        c->ssl = SSL_new(tls);
+        if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
+          ERR_clear_error();
+          if (c->ssl) SSL_free(c->ssl);
+          delete c;
+          close(fd);
+          continue;
+        }
+        SSL_set_accept_state(c->ssl);
+        c->state = State::kHandshake;
+      }
       c->peer = key;
       c->addrlen = std::min<socklen_t>(alen, sizeof c->addr);
       std::memcpy(&c->addr, &a, c->addrlen);
@@ -1008,18 +1263,20 @@ struct ConnectionLayer::Impl {
         close_conn(c);
         continue;
       }
-      link(c, kIdleList, now);
+      link(c, c->ssl ? kHeadList : kIdleList, now);
     }
   }
 
   // Makes room for a new connection (of peer `key`, when given): closes
   // the oldest one that is only draining after its last answer, else the
-  // one that has waited longest for a request.
+  // one that has waited longest for a request, else the oldest one still
+  // in its TLS handshake.
   bool evict_idle(const PeerKey *key) {
-    for (int l : {kLingerList, kIdleList}) {
+    for (int l : {kLingerList, kIdleList, kHeadList}) {
       int looked = 0;
       for (Conn *c = lists[l].head; c && looked < 64; c = c->next, ++looked) {
         if (key && c->peer != *key) continue;
+        if (l == kHeadList && c->state != State::kHandshake) continue;
         close_conn(c);
         return true;
       }
@@ -1031,17 +1288,21 @@ struct ConnectionLayer::Impl {
   bool read_in(Conn *c) {
     for (;;) {
       if (!c->in.make_room(2048, buffer_limit)) return true;  // full: framing decides
-      ssize_t n = recv(c->fd, c->in.data + c->in.len, c->in.cap - c->in.len, 0);
+      const size_t room = c->in.cap - c->in.len;
+      ssize_t n = recv_some(c, c->in.data + c->in.len, room);
       if (n > 0) {
         c->in.len += static_cast<size_t>(n);
+        // A short read took all the socket had: no second call only to
+        // hear EAGAIN (more bytes raise the next readiness event).  A TLS
+        // session reads on until it has nothing decrypted left.
+        if (!c->ssl && static_cast<size_t>(n) < room) return true;
         continue;
       }
       if (n == 0) {
         c->peer_eof = true;
         return true;
       }
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK;
+      return n == kNothingNow;
     }
   }
 
@@ -1061,7 +1322,7 @@ struct ConnectionLayer::Impl {
       settle_reading(c);
       if (c->state == State::kBody && c->f.expect_continue && !c->f.continued) {
         c->f.continued = true;
-        (void)!::send(c->fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        (void)send_some(c, kContinue, sizeof kContinue - 1);
       }
       if (c->state == before && c->list >= 0) {
         arm(c, kReadEvents);  // same state, same deadline
@@ -1073,6 +1334,10 @@ struct ConnectionLayer::Impl {
 
   // Puts a connection the I/O thread holds where its state says.
   void place(Conn *c, Clock::time_point now) {
+    if (reading(c->state) && tls_pending(c)) {
+      on_event(c, EPOLLIN, now);  // not armed: read on now
+      return;
+    }
     switch (c->state) {
       case State::kIdle: link(c, kIdleList, now); arm(c, kReadEvents); break;
       case State::kHead: link(c, kHeadList, now); arm(c, kReadEvents); break;
@@ -1099,6 +1364,10 @@ struct ConnectionLayer::Impl {
       close_conn(c);
       return;
     }
+    if (reading(c->state) && tls_pending(c) && !(c->state == State::kBody && c->f.end)) {
+      on_event(c, EPOLLIN, now);  // handed back unarmed: read on now
+      return;
+    }
     switch (c->state) {
       case State::kIdle: link(c, kIdleList, now); break;
       case State::kHead: link(c, kHeadList, now); break;
@@ -1122,6 +1391,9 @@ struct ConnectionLayer::Impl {
 
   void on_event(Conn *c, uint32_t events, Clock::time_point now) {
     switch (c->state) {
+      case State::kHandshake:
+        handshake(c, now);
+        return;
       case State::kIdle:
       case State::kHead:
       case State::kBody: {
@@ -1182,7 +1454,9 @@ struct ConnectionLayer::Impl {
       while (Conn *c = lists[l].head) {
         if (c->deadline > now) break;
         unlink(c);
-        if (l == kHeadList || l == kBodyList) {
+        if (c->state == State::kHandshake) {
+          close_conn(c);  // no HTTP answer before the handshake is done
+        } else if (l == kHeadList || l == kBodyList) {
           refuse(c, 408);
           place(c, now);
         } else {
@@ -1300,6 +1574,18 @@ ConnectionLayer::~ConnectionLayer() {
   join();
   if (impl_->ep >= 0) close(impl_->ep);
   if (impl_->wake >= 0) close(impl_->wake);
+  SSL_CTX_free(impl_->tls);
+}
+
+void ConnectionLayer::use_tls(struct ssl_ctx_st *ctx) {
+  if (ctx) SSL_CTX_up_ref(ctx);
+  SSL_CTX_free(impl_->tls);
+  impl_->tls = ctx;
+}
+
+bool ConnectionLayer::secure(const struct soap *soap) {
+  // Only the layer's own contexts carry a Slot as their user pointer.
+  return soap && soap->frecv == layer_recv && soap->user && static_cast<const Slot *>(soap->user)->tls;
 }
 
 bool ConnectionLayer::start(int listen_fd, std::string *error) {
@@ -1389,6 +1675,13 @@ size_t ConnectionLayer::connections() const { return impl_->open.load(); }
 size_t ConnectionLayer::parked() const { return static_cast<size_t>(impl_->parked_count.load()); }
 
 bool too_many_attributes(const char *xml, size_t size, int limit) {
+  // The bytes that matter inside a tag; everything else is skipped in a
+  // tight loop, and quoted values with memchr.
+  static constexpr std::array<bool, 256> kInTag = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'"', '\'', '=', '>'}) t[c] = true;
+    return t;
+  }();
   const char *p = xml, *end = xml + size;
   while (p < end) {
     p = static_cast<const char *>(std::memchr(p, '<', static_cast<size_t>(end - p)));
@@ -1396,18 +1689,19 @@ bool too_many_attributes(const char *xml, size_t size, int limit) {
     ++p;
     if (p < end && (*p == '!' || *p == '?' || *p == '/')) continue;  // not a start tag
     int count = 0;
-    char quote = 0;
-    for (; p < end; ++p) {
-      char c = *p;
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '=') {
+    for (;;) {
+      while (p < end && !kInTag[static_cast<unsigned char>(*p)]) ++p;
+      if (p >= end) return false;
+      const char c = *p++;
+      if (c == '>') break;
+      if (c == '=') {
         if (++count > limit) return true;
-      } else if (c == '>') {
-        break;
+        continue;
       }
+      // A quoted value: up to its closing quote.
+      p = static_cast<const char *>(std::memchr(p, c, static_cast<size_t>(end - p)));
+      if (!p) return false;
+      ++p;
     }
   }
   return false;

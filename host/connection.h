@@ -18,6 +18,7 @@
 #include <string>
 
 struct soap;
+struct ssl_ctx_st;
 
 namespace vesk_camera {
 
@@ -58,6 +59,11 @@ class ConnectionLayer {
   ConnectionLayer(const ConnectionLayer &) = delete;
   ConnectionLayer &operator=(const ConnectionLayer &) = delete;
 
+  // Before start: every connection is served over TLS with this server
+  // context (see host/tls.h), of which the layer keeps a reference.  The
+  // handshake runs on the I/O thread under the deadline of a request head.
+  void use_tls(struct ssl_ctx_st *ctx);
+
   // Starts the I/O thread and the workers on `listen_fd`, a bound and
   // listening socket the caller keeps (and closes after join).  False with a
   // message in *error when a thread or a context cannot be made.
@@ -84,6 +90,10 @@ class ConnectionLayer {
   // ticket is unknown: the client is gone, or the answer was already sent.
   bool resume(uint64_t ticket, Send send);
 
+  // Whether `soap` is a context of a layer serving over TLS (so the
+  // addresses it hands out are https ones).
+  static bool secure(const struct soap *soap);
+
   // For tests and benchmarks: open connections, and parked contexts.
   size_t connections() const;
   size_t parked() const;
@@ -93,6 +103,13 @@ class ConnectionLayer {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// Reads a request's Content-Type value into the context as the runtime's own
+// header parser would (the content type, and the action parameter as the
+// SOAP action) in one pass: true when done, false when the value is left to
+// the runtime (attachments, unusual spellings, no memory).  The layer's
+// contexts read Content-Type with it.
+bool read_content_type(struct soap *soap, const char *value);
 
 // Counts, with one linear pass, whether some element start tag of `xml`
 // carries more than `limit` attributes (namespace declarations included).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/auth.h"
+#include "host/connection.h"
 #include "host/reply.h"
 #include "host/rtsp.h"
 #include "host/state.h"
@@ -51,10 +52,16 @@ struct Served {
 
 Served served(struct soap *soap) {
   Served at;
-  const std::string base = vesk_camera::base_url(soap);  // "http://HOST[:PORT]"
+  const std::string base = vesk_camera::base_url(soap);  // "http[s]://HOST[:PORT]"
   std::string_view authority(base);
-  if (authority.substr(0, 7) != "http://") return at;
-  authority.remove_prefix(7);
+  if (authority.substr(0, 8) == "https://") {
+    at.port = 443;
+    authority.remove_prefix(8);
+  } else if (authority.substr(0, 7) == "http://") {
+    authority.remove_prefix(7);
+  } else {
+    return at;
+  }
   authority = authority.substr(0, authority.find('/'));
   std::string_view host = authority, port;
   if (!host.empty() && host[0] == '[') {
@@ -507,9 +514,12 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
     bool enabled;
     int port;  // 0: the port this request reached
   };
+  // The camera serves either plain HTTP or HTTPS, on the port this
+  // request reached.
+  const bool tls = vesk_camera::ConnectionLayer::secure(soap);
   const Protocol kProtocols[] = {
-      {tt__NetworkProtocolType__HTTP, true, 0},
-      {tt__NetworkProtocolType__HTTPS, false, 443},
+      {tt__NetworkProtocolType__HTTP, !tls, tls ? 80 : 0},
+      {tt__NetworkProtocolType__HTTPS, tls, tls ? 0 : 443},
       {tt__NetworkProtocolType__RTSP, true, vesk_camera::rtsp_port()},
   };
   constexpr size_t kCount = sizeof kProtocols / sizeof kProtocols[0];

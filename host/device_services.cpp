@@ -6,6 +6,7 @@
 
 #include "host/relays.h"
 #include "host/auth.h"
+#include "host/connection.h"
 #include "host/reply.h"
 #include "vesk_server.h"
 
@@ -32,18 +33,22 @@ struct ServiceEntry {
   const char *capabilities;
 };
 
-const char kDeviceCapabilities[] =
-    "<tds:Capabilities>"
-    "<tds:Network IPFilter=\"false\" ZeroConfiguration=\"false\" IPVersion6=\"true\" DynDNS=\"false\""
-    " Dot11Configuration=\"true\" HostnameFromDHCP=\"false\" NTP=\"1\" DHCPv6=\"false\"/>"
-    "<tds:Security TLS1.0=\"false\" TLS1.1=\"false\" TLS1.2=\"false\" OnboardKeyGeneration=\"false\""
-    " AccessPolicyConfig=\"false\" DefaultAccessPolicy=\"false\" Dot1X=\"false\" RemoteUserHandling=\"false\""
-    " X.509Token=\"false\" SAMLToken=\"false\" KerberosToken=\"false\" UsernameToken=\"true\""
-    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"1\"/>"
-    "<tds:System DiscoveryResolve=\"false\" DiscoveryBye=\"false\" RemoteDiscovery=\"false\""
-    " SystemBackup=\"false\" SystemLogging=\"false\" FirmwareUpgrade=\"true\" HttpFirmwareUpgrade=\"true\""
-    " HttpSystemBackup=\"false\" HttpSystemLogging=\"false\" HttpSupportInformation=\"false\"/>"
-    "</tds:Capabilities>";
+// TLS12 is "true" when the camera serves over TLS.
+#define VESK_DEVICE_CAPABILITIES(TLS12)                                                                        \
+    "<tds:Capabilities>"                                                                                       \
+    "<tds:Network IPFilter=\"false\" ZeroConfiguration=\"false\" IPVersion6=\"true\" DynDNS=\"false\""         \
+    " Dot11Configuration=\"true\" HostnameFromDHCP=\"false\" NTP=\"1\" DHCPv6=\"false\"/>"                     \
+    "<tds:Security TLS1.0=\"false\" TLS1.1=\"false\" TLS1.2=\"" TLS12 "\" OnboardKeyGeneration=\"false\""      \
+    " AccessPolicyConfig=\"false\" DefaultAccessPolicy=\"false\" Dot1X=\"false\" RemoteUserHandling=\"false\"" \
+    " X.509Token=\"false\" SAMLToken=\"false\" KerberosToken=\"false\" UsernameToken=\"true\""                 \
+    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"1\"/>"                                                 \
+    "<tds:System DiscoveryResolve=\"false\" DiscoveryBye=\"false\" RemoteDiscovery=\"false\""                  \
+    " SystemBackup=\"false\" SystemLogging=\"false\" FirmwareUpgrade=\"true\" HttpFirmwareUpgrade=\"true\""    \
+    " HttpSystemBackup=\"false\" HttpSystemLogging=\"false\" HttpSupportInformation=\"false\"/>"               \
+    "</tds:Capabilities>"
+const char kDeviceCapabilities[] = VESK_DEVICE_CAPABILITIES("false");
+const char kDeviceCapabilitiesTls[] = VESK_DEVICE_CAPABILITIES("true");
+#undef VESK_DEVICE_CAPABILITIES
 
 const ServiceEntry kDevice = {"http://www.onvif.org/ver10/device/wsdl", "/onvif/device_service",
                               kDeviceCapabilities};
@@ -146,7 +151,7 @@ int *number(struct soap *soap, int value) {
   return i;
 }
 
-// The device service's capabilities, the same values as kDeviceCapabilities.
+// The device service's capabilities, the same values as kDeviceCapabilities (TLS1.2 as served).
 struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *soap) {
   auto *c = fresh<struct tds__DeviceServiceCapabilities>(soap);
   auto *n = fresh<struct tds__NetworkCapabilities>(soap);
@@ -160,6 +165,7 @@ struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *
                            &s->AccessPolicyConfig, &s->DefaultAccessPolicy, &s->Dot1X, &s->RemoteUserHandling,
                            &s->X_x002e509Token, &s->SAMLToken, &s->KerberosToken, &s->RELToken})
     *b = flag(soap, false);
+  s->TLS1_x002e2 = flag(soap, vesk_camera::ConnectionLayer::secure(soap));
   s->UsernameToken = flag(soap, true), s->HttpDigest = flag(soap, true);
   s->MaxUsers = number(soap, 1);
   for (xsd__boolean **b : {&y->DiscoveryResolve, &y->DiscoveryBye, &y->RemoteDiscovery, &y->SystemBackup,
@@ -197,6 +203,7 @@ struct tt__DeviceCapabilities *device_capabilities(struct soap *soap, const std:
   y->Extension = yx;
   io->InputConnectors = number(soap, 0);
   io->RelayOutputs = number(soap, static_cast<int>(vesk_camera::Relays::kCount));
+  s->TLS1_x002e2 = vesk_camera::ConnectionLayer::secure(soap) ? xsd__boolean__true_ : xsd__boolean__false_;
   d->Network = n, d->System = y, d->IO = io, d->Security = s;
   return d;
 }
@@ -237,7 +244,8 @@ int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, str
     *out[i].Version = {kMajor, kMinor};
     if (include) {
       if (!(out[i].Capabilities = fresh<struct _tds__Service_Capabilities>(soap))) return soap->error = SOAP_EOM;
-      out[i].Capabilities->__any = const_cast<char *>(s.capabilities);
+      const bool tls = &s == &kDevice && vesk_camera::ConnectionLayer::secure(soap);
+      out[i].Capabilities->__any = const_cast<char *>(tls ? kDeviceCapabilitiesTls : s.capabilities);
     }
   }
   response->__sizeService = static_cast<int>(kServiceCount);

@@ -18,6 +18,7 @@
 #include "host/rtsp.h"
 #include "host/rtsp_sanitizer.h"
 #include "host/server.h"
+#include "vesk/wsse.h"
 
 namespace {
 
@@ -36,11 +37,19 @@ const char kUsage[] =
     "  --max-connections N  open connections in all (default 4096); when full, the one that\n"
     "                       has waited longest for a request is closed for a new one\n"
     "  --max-per-peer N     open connections of one client address (default 256)\n"
+    "  --tls-cert FILE --tls-key FILE\n"
+    "                       serve HTTPS (TLS 1.2 or later) instead of HTTP, with the PEM\n"
+    "                       certificate chain (the camera's certificate first) and its\n"
+    "                       unencrypted PEM private key; the addresses the camera hands\n"
+    "                       out are https ones\n"
     "  --user NAME --password TEXT [--level LEVEL]\n"
     "                       a user allowed to call protected operations (repeatable);\n"
     "                       LEVEL is Administrator (default), Operator or User\n"
     "  --users FILE         users from a file of name:password[:level] lines\n"
     "                       (without users every request is served anonymously)\n"
+    "  --replay-cache N     password digest tokens remembered against replays (default 16384,\n"
+    "                       about 100 bytes each); each is kept until it goes stale (9 minutes),\n"
+    "                       and while the cache is full new tokens are refused\n"
     "  --allow-reroute URL-PREFIX\n"
     "                       WS-Addressing replies and faults may be sent to ReplyTo and FaultTo\n"
     "                       endpoints on this prefix's host and port, under its path, e.g.\n"
@@ -141,6 +150,15 @@ int main(int argc, char **argv) {
     } else if (arg == "--max-size") {
       if (!number(value, 1024, 1LL << 30, &n)) return usage_error("bad --max-size", value);
       options.max_size = static_cast<uint64_t>(n);
+    } else if (arg == "--replay-cache") {
+      if (!number(value, 1, 1LL << 26, &n)) return usage_error("bad --replay-cache", value);
+      soap_wsse_set_replay_cache_limit(static_cast<size_t>(n));
+    } else if (arg == "--tls-cert") {
+      if (!value || !*value) return usage_error("--tls-cert needs a file", nullptr);
+      options.tls_certificate = value;
+    } else if (arg == "--tls-key") {
+      if (!value || !*value) return usage_error("--tls-key needs a file", nullptr);
+      options.tls_key = value;
     } else if (arg == "--user") {
       // --user NAME --password TEXT [--level LEVEL]: four or six words.
       if (!value || !*value || i + 3 >= argc || std::strcmp(argv[i + 2], "--password") != 0)
@@ -200,6 +218,8 @@ int main(int argc, char **argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  if (options.tls_certificate.empty() != options.tls_key.empty())
+    return usage_error("--tls-cert and --tls-key go together", nullptr);
   vesk_camera::Server server(options);
   std::string error;
   if (!server.start(&error)) {

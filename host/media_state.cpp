@@ -137,6 +137,7 @@ void Media::reset() {
 std::string url_host(const std::string &base) {
   std::string_view h(base);
   if (h.substr(0, 7) == "http://") h.remove_prefix(7);
+  else if (h.substr(0, 8) == "https://") h.remove_prefix(8);
   h = h.substr(0, h.find('/'));
   if (!h.empty() && h[0] == '[') return std::string(h.substr(0, h.find(']') + 1));
   return std::string(h.substr(0, h.find(':')));

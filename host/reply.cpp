@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "host/connection.h"
 #include "vesk/soap_env.h"
 
 namespace vesk_camera {
@@ -50,6 +51,7 @@ int receiver_fault(struct soap *soap, const char *subcode, const char *detail, c
 }
 
 std::string base_url(struct soap *soap) {
+  const std::string scheme = ConnectionLayer::secure(soap) ? "https://" : "http://";
   if (soap_valid_socket(soap->socket)) {
     struct sockaddr_storage addr;
     socklen_t len = sizeof addr;
@@ -58,15 +60,15 @@ std::string base_url(struct soap *soap) {
       if (addr.ss_family == AF_INET) {
         auto *in = reinterpret_cast<struct sockaddr_in *>(&addr);
         if (inet_ntop(AF_INET, &in->sin_addr, ip, sizeof ip))
-          return std::string("http://") + ip + ":" + std::to_string(ntohs(in->sin_port));
+          return scheme + ip + ":" + std::to_string(ntohs(in->sin_port));
       } else if (addr.ss_family == AF_INET6) {
         auto *in6 = reinterpret_cast<struct sockaddr_in6 *>(&addr);
         std::string port = std::to_string(ntohs(in6->sin6_port));
         if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr)) {
           if (inet_ntop(AF_INET, &in6->sin6_addr.s6_addr[12], ip, sizeof ip))
-            return std::string("http://") + ip + ":" + port;
+            return scheme + ip + ":" + port;
         } else if (inet_ntop(AF_INET6, &in6->sin6_addr, ip, sizeof ip)) {
-          return std::string("http://[") + ip + "]:" + port;
+          return scheme + "[" + ip + "]:" + port;
         }
       }
     }
@@ -77,9 +79,9 @@ std::string base_url(struct soap *soap) {
   if (ep.substr(0, 7) == "http://") {
     std::string_view host = ep.substr(7);
     host = host.substr(0, host.find('/'));
-    if (plain_host(host)) return "http://" + std::string(host);
+    if (plain_host(host)) return scheme + std::string(host);
   }
-  return "http://127.0.0.1";
+  return scheme + "127.0.0.1";
 }
 
 }  // namespace vesk_camera

@@ -54,8 +54,9 @@ char *text(struct soap *soap, std::string_view value);
 int sender_fault(struct soap *soap, const char *subcode, const char *detail, const char *reason);
 int receiver_fault(struct soap *soap, const char *subcode, const char *detail, const char *reason);
 
-// "http://HOST:PORT" as the client reached this camera: the local address of
-// the connection, or the Host the request named when there is no socket.
+// "http://HOST:PORT" as the client reached this camera ("https://..." over
+// TLS): the local address of the connection, or the Host the request named
+// when there is no socket.
 std::string base_url(struct soap *soap);
 
 }  // namespace vesk_camera

@@ -6,6 +6,7 @@
 #include "host/plus_store_state.h"
 #include "host/search_engine.h"
 #include "host/snapshot.h"
+#include "host/tls.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
 #include <stdsoap2.h>
 
 #include <algorithm>
@@ -41,6 +43,15 @@ int method_not_allowed(struct soap *soap) {
   return SOAP_STOP;
 }
 
+// The connection layer collects a response and sends it in one write: the
+// runtime stores the whole message and writes the HTTP head with its length
+// last, instead of serializing everything twice (once only to count it).
+// The runtime drops the mode after each message it stores: set again for
+// every request.  How this runtime writes a stored message's head (see
+// layer_post in host/connection.cpp) is checked by the connection tests.
+static_assert(GSOAP_VERSION == 208124, "check how stored responses get their HTTP head");
+void store_responses(struct soap *soap) { soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_STORE; }
+
 // GET serves the snapshot pictures; the service endpoints take POST only.
 int get(struct soap *soap) { return snapshot_path(soap->path) ? serve_get(soap) : method_not_allowed(soap); }
 
@@ -62,6 +73,7 @@ struct soap *new_context(const ServerOptions &options) {
   // Requests are read as a tree: document/literal messages carry no id/href
   // references to resolve.
   soap_set_imode(soap, SOAP_XML_TREE);
+  store_responses(soap);
   soap_set_namespaces(soap, namespaces);
   if (VeskOnvif_compact_namespaces(soap) || register_security(soap)) {
     soap_free(soap);
@@ -109,6 +121,19 @@ Server::~Server() {
 }
 
 bool Server::start(std::string *error) {
+  SSL_CTX *tls = nullptr;
+  if (!options_.tls_certificate.empty() || !options_.tls_key.empty()) {
+    if (options_.tls_certificate.empty() || options_.tls_key.empty()) {
+      *error = "TLS needs both a certificate and its private key";
+      return false;
+    }
+    if (!(tls = tls_server_context(options_.tls_certificate, options_.tls_key, error))) return false;
+  }
+  // The layer keeps its own reference.
+  struct Release {
+    SSL_CTX *ctx;
+    ~Release() { SSL_CTX_free(ctx); }
+  } release{tls};
   struct addrinfo hints {};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -146,7 +171,11 @@ bool Server::start(std::string *error) {
   const ServerOptions options = options_;
   layer_ = std::make_unique<ConnectionLayer>(
       limits_for(options_), [options] { return new_context(options); },
-      [](struct soap *soap) { serve_request(soap); });
+      [](struct soap *soap) {
+        store_responses(soap);
+        serve_request(soap);
+      });
+  if (tls) layer_->use_tls(tls);
   if (!layer_->start(listen_fd_, error)) return false;
   // Parked pulls are answered through this layer.
   EventEngine::instance().attach(layer_.get());
@@ -159,7 +188,8 @@ bool Server::start(std::string *error) {
 
 std::string Server::url() const {
   bool v6 = options_.host.find(':') != std::string::npos;
-  return "http://" + (v6 ? "[" + options_.host + "]" : options_.host) + ":" + std::to_string(bound_port_) +
+  const char *scheme = options_.tls_certificate.empty() ? "http://" : "https://";
+  return scheme + (v6 ? "[" + options_.host + "]" : options_.host) + ":" + std::to_string(bound_port_) +
          "/onvif/device_service";
 }
 

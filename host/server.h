@@ -22,6 +22,10 @@ struct ServerOptions {
   uint64_t max_size = 64 << 10;    // largest request body accepted, bytes
   int max_connections = 4096;      // open connections in all
   int max_per_peer = 256;          // open connections of one client address
+  // Serving over TLS (1.2 or later) when both are set: PEM files of the
+  // certificate chain and of its unencrypted private key.
+  std::string tls_certificate;
+  std::string tls_key;
 };
 
 // A runtime context set up the way the camera serves requests: namespaces,
@@ -39,7 +43,8 @@ class Server {
   // Binds the socket and starts the connection layer.  On failure returns
   // false with a message in *error.
   bool start(std::string *error);
-  // The device service address, "http://HOST:PORT/onvif/device_service".
+  // The device service address, "http://HOST:PORT/onvif/device_service"
+  // (https when serving over TLS).
   std::string url() const;
   // No connection is accepted any more, connections waiting for a request
   // are closed, requests in progress finish.  May be called from any

@@ -330,6 +330,100 @@ TEST(AttributeScan, CountsAttributesOfEachStartTagOnly) {
   }
 }
 
+// Responses are stored whole before they go out, with their length in the
+// head: faults keep the status the SOAP version gives them, and a
+// keep-alive connection goes on after an answer.
+TEST_F(Layer, StoredAnswersCarryTheirStatusAndLength) {
+  start(1);
+  struct Case {
+    const char *name;
+    std::string request;
+    int status;
+    const char *holds;
+  };
+  const std::string bad_name = "<tds:SetHostname><tds:Name>bad name!</tds:Name></tds:SetHostname>";
+  // More scopes than the camera keeps: refused, and nothing changes.
+  std::string too_many_scopes = "<tds:SetScopes>";
+  for (int i = 0; i < 17; ++i)
+    too_many_scopes += "<tds:Scopes>onvif://www.onvif.org/name/n" + std::to_string(i) + "</tds:Scopes>";
+  too_many_scopes += "</tds:SetScopes>";
+  const Case cases[] = {
+      {"a Sender fault", post(envelope(bad_name)), 400, "Sender"},
+      {"a SOAP 1.1 fault", post(envelope(bad_name, Soap::k11), Soap::k11), 500, "<faultcode>"},
+      {"a Receiver fault", post(envelope(too_many_scopes)), 500, "Receiver"},
+      {"not XML", post("GetDeviceInformation, please"), 400, "Fault"},
+      {"an answer", device_information_request(), 200, "GetDeviceInformationResponse"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Connection conn(port_);
+    ASSERT_TRUE(conn.send_all(c.request + device_information_request()));
+    Response r;
+    ASSERT_EQ(conn.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+    EXPECT_EQ(r.head.substr(0, 9), "HTTP/1.1 ");
+    EXPECT_EQ(r.status, c.status) << r.body.substr(0, 300);
+    EXPECT_EQ(r.content_length, static_cast<long long>(r.body.size()));
+    EXPECT_EQ(well_formedness_problem(r.body), "");
+    EXPECT_NE(r.body.find(c.holds), std::string::npos) << r.body.substr(0, 300);
+    if (c.status == 200 || !r.close) {
+      Response next;
+      ASSERT_EQ(conn.read_response(&next, Clock::now() + kHangLimit), Read::kResponse);
+      EXPECT_EQ(device_information_problem(next, Soap::k12), "");
+    }
+  }
+}
+
+// The layer reads a request's Content-Type in one pass: whatever it takes on,
+// it must leave the context as the runtime's own header parser leaves it;
+// what it does not take on goes to the runtime.
+TEST(ContentType, IsReadAsTheRuntimeReadsIt) {
+  struct Case {
+    const char *value;
+    bool read_by_layer;  // the common spellings must not fall back to the runtime
+  };
+  const Case cases[] = {
+      {"application/soap+xml; charset=utf-8", true},
+      {"application/soap+xml; charset=utf-8; action=\"http://www.onvif.org/ver10/device/wsdl/GetHostname\"", true},
+      {"application/soap+xml;charset=utf-8;action=\"urn:a/B\"", true},
+      {"application/soap+xml; action=urn:unquoted; charset=UTF-8", true},
+      {"application/soap+xml; ACTION=\"urn:upper\"", true},
+      {"application/soap+xml; action=\"\"", true},
+      {"text/xml; charset=utf-8", true},
+      {"text/xml", true},
+      {"application/soap+xml ; charset = utf-8 ; action = \"urn:spaced\"", false},
+      {"application/soap+xml; action=\"urn:a\"; action=\"urn:b\"", false},
+      {"application/soap+xml; action=\"urn:a,b\"", false},
+      {"application/soap+xml; action=\"urn:a\\\"b\"", false},
+      {"application/soap+xml; action=\"urn:unterminated", false},
+      {"application/soap+xml; myaction=\"urn:other\"", true},
+      {"application/soap+xml; action", false},
+      {"application/soap+xml;", false},
+      {"multipart/related; type=\"application/xop+xml\"; boundary=\"b1\"; start=\"<r>\"", false},
+      {"application/dime", false},
+      {"", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    struct soap *runtime = soap_new();
+    struct soap *layer = soap_new();
+    ASSERT_TRUE(runtime && layer);
+    runtime->fparsehdr(runtime, "Content-Type", c.value);
+    const bool read = vesk_camera::read_content_type(layer, c.value);
+    EXPECT_EQ(read, c.read_by_layer);
+    if (!read) layer->fparsehdr(layer, "Content-Type", c.value);
+    auto text = [](const char *p) { return p ? std::string("\"") + p + "\"" : std::string("null"); };
+    EXPECT_EQ(text(layer->http_content), text(runtime->http_content));
+    EXPECT_EQ(text(layer->action), text(runtime->action));
+    EXPECT_EQ(layer->imode, runtime->imode);
+    EXPECT_EQ(layer->mode, runtime->mode);
+    for (struct soap *s : {runtime, layer}) {
+      soap_destroy(s);
+      soap_end(s);
+      soap_free(s);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // A flood of silent connections: the camera keeps accepting and serving.
 
