@@ -20,6 +20,7 @@
 #include "host/auth.h"
 #include "host/clock.h"
 #include "host/connection.h"
+#include "host/digital_inputs.h"
 #include "host/endpoint.h"
 #include "host/media_state.h"
 #include "host/relays.h"
@@ -40,10 +41,10 @@ constexpr const char *kRelayTopic = "tns1:Device/Trigger/Relay";
 constexpr const char *kInputTopic = "tns1:Device/Trigger/DigitalInput";
 constexpr const char *kEncoderTopic = "tns1:Configuration/VideoEncoderConfiguration";
 constexpr const char *kImagingTopic = "tns1:Configuration/ImagingSettings";
-// The digital inputs of the simulated camera (host/deviceio.cpp); the first
-// is wired to the simulated motion detector and follows its alarm.
-constexpr const char *kInputs[] = {"DigitalInput_1", "DigitalInput_2"};
-constexpr int kInputCount = sizeof kInputs / sizeof kInputs[0];
+// The digital inputs of the simulated camera (host/digital_inputs.h); the
+// first is wired to the simulated motion detector and follows its alarm.
+constexpr int kInputCount = static_cast<int>(kDigitalInputCount);
+static_assert(kInputCount >= 1, "the motion detector drives the first input");
 constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet";
 constexpr const char *kNotifyAction = "http://docs.oasis-open.org/wsn/bw-2/NotificationConsumer/Notify";
 constexpr int64_t kDefaultLifetime = 60;  // seconds, when a client names none
@@ -334,7 +335,7 @@ struct EventEngine::Impl {
     cv.notify_all();
   }
   Event input_event(int i, int operation) const {
-    return Event{kInputTopic, now_seconds(), operation, {{"InputToken", kInputs[i]}},
+    return Event{kInputTopic, now_seconds(), operation, {{"InputToken", kDigitalInputs[i].token}},
                  {{"LogicalState", inputs[i] ? "true" : "false"}}};
   }
   // Changes input `i` (when it changes) and queues its event.
@@ -737,7 +738,7 @@ void relay_changed(std::string_view token, bool active) {
 bool digital_input_changed(std::string_view token, bool active) {
   EventEngine::Impl &m = EventEngine::instance().impl();
   for (int i = 0; i < kInputCount; ++i) {
-    if (token != kInputs[i]) continue;
+    if (token != kDigitalInputs[i].token) continue;
     std::lock_guard<std::mutex> lock(m.m);
     m.set_input_locked(i, active);
     return true;

@@ -90,14 +90,12 @@ bool known_source(const char *token) {
 
 // ---- tracks ----------------------------------------------------------------------
 
-// Runs v(PlusState&, PtzState&, now) with the playback advanced to now.
+// Runs v(PlusState&, PtzState&, now) under both locks, the node (and its
+// playback) advanced to now.
 template <typename Visit>
 auto with_tracks(Visit &&v) {
   return Plus::instance().visit([&](PlusState &plus) {
-    return Ptz::instance().visit([&](PtzState &ptz, PtzClock::time_point t) {
-      plus.advance(ptz, t);
-      return v(plus, ptz, t);
-    });
+    return Ptz::instance().visit([&](PtzState &ptz, PtzClock::time_point t) { return v(plus, ptz, t); });
   });
 }
 
@@ -109,17 +107,6 @@ enum tvxt__PTZTrackState track_state(Track::State s) {
     case Track::State::recording: break;
   }
   return tvxt__PTZTrackState__Idle;
-}
-
-// Records the node's position into a recording track, unless it is where
-// the track last was.
-void sample(Track &track, const PanTiltZoom &at) {
-  if (track.points.size() >= vc::kMaxTrackPoints) return;
-  if (!track.points.empty()) {
-    const PanTiltZoom &last = track.points.back();
-    if (last.pan == at.pan && last.tilt == at.tilt && last.zoom == at.zoom) return;
-  }
-  track.points.push_back(at);
 }
 
 // ---- privacy masks ---------------------------------------------------------------
@@ -290,22 +277,21 @@ int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord
     if (!track) return no_track(soap);
     switch (op) {
       case tvxt__PTZTrackRecordOperation__Start:
-        if (track->state == Track::State::recording) return 0;
-        for (const Track &other : s.tracks)
-          if (other.state == Track::State::recording)
-            return receiver_fault(soap, "ter:Action", "ter:Recording", "Another track is being recorded");
-        if (track->state != Track::State::idle)
-          return receiver_fault(soap, "ter:Action", "ter:ActivePlayback", "The track is being played");
-        // A new recording replaces what the track held.
-        track->points.clear();
-        track->state = Track::State::recording;
-        sample(*track, ptz.position(t));
+        switch (track->state(ptz)) {
+          case Track::State::recording: return 0;
+          case Track::State::idle: break;
+          default: return receiver_fault(soap, "ter:Action", "ter:ActivePlayback", "The track is being played");
+        }
+        if (ptz.recording)
+          return receiver_fault(soap, "ter:Action", "ter:Recording", "Another track is being recorded");
+        // The node records where it goes from now; what the track held is
+        // replaced when the recording stops.
+        ptz.start_recording(t, track->profile, track->token, vc::kMaxTrackPoints);
         return 0;
       case tvxt__PTZTrackRecordOperation__Stop:
-        if (track->state != Track::State::recording)
+        if (track->state(ptz) != Track::State::recording)
           return receiver_fault(soap, "ter:Action", "ter:NotRecording", "The track is not being recorded");
-        sample(*track, ptz.position(t));
-        track->state = Track::State::idle;
+        track->points = ptz.stop_recording(t);
         return 0;
       default:
         return sender_fault(soap, kInvalidArgVal, nullptr, "Operation is neither Start nor Stop");
@@ -321,8 +307,14 @@ int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, str
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
     if (!track) return no_track(soap);
-    // A track that is playing stops the node where it is.
-    if (track->state == Track::State::playing) ptz.stop(t, true, true);
+    // A track that is playing stops the node where it is; one being
+    // recorded stops being recorded.
+    switch (track->state(ptz)) {
+      case Track::State::playing:
+      case Track::State::paused: ptz.stop_playback(t); break;
+      case Track::State::recording: ptz.stop_recording(t); break;
+      case Track::State::idle: break;
+    }
     s.tracks.erase(s.tracks.begin() + (track - s.tracks.data()));
     return 0;
   });
@@ -334,17 +326,16 @@ int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct 
   if (int e = admit(soap, __func__)) return e;
   const char *profile = request ? request->ProfileToken : nullptr;
   if (int e = check_ptz_profile(soap, profile)) return e;
-  int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
+  int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point) {
     int n = s.track_count(profile);
     auto *out = fresh_array<struct tvx__Track>(soap, static_cast<size_t>(n));
     if (n && !out) return eom(soap);
     int i = 0;
     for (Track &track : s.tracks) {
       if (track.profile != profile) continue;
-      if (track.state == Track::State::recording) sample(track, ptz.position(t));
       auto *st = out[i].Status = fresh<struct tvxt__PTZTrackStatus>(soap);
       if (!st || !(out[i].token = text(soap, track.token)) || !(out[i].Name = text(soap, track.name))) return eom(soap);
-      st->State = track_state(track.state);
+      st->State = track_state(track.state(ptz));
       out[i].AutoStart = xsd__boolean__false_;
       ++i;
     }
@@ -381,35 +372,25 @@ int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, s
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
     if (!track) return no_track(soap);
+    const Track::State state = track->state(ptz);
     switch (op) {
       case tvxt__PTZTrackOperation__Start:
-        if (track->state == Track::State::playing) return 0;
-        if (track->state == Track::State::recording)
+        if (state == Track::State::playing) return 0;
+        if (state == Track::State::recording)
           return receiver_fault(soap, "ter:Action", "ter:Recording", "The track is being recorded");
         if (track->points.empty())
           return receiver_fault(soap, "ter:Action", "ter:EmptyTrack", "The track holds no recorded move");
-        // One playback at a time on the node, and none beside a preset tour.
-        for (Track &other : s.tracks)
-          if (&other != track && (other.state == Track::State::playing || other.state == Track::State::paused))
-            other.state = Track::State::idle;
-        ptz.stop_tours(t);
-        if (track->state == Track::State::idle) track->next = 0;
-        // From a pause the node heads again for the point it was going to.
-        if (track->state == Track::State::paused && track->next > 0) --track->next;
-        track->heading = track->points[track->next++];
-        ptz.go_to(t, track->heading, true, true, 0, 0);
-        track->state = Track::State::playing;
+        // One playback at a time on the node, none beside a preset tour; a
+        // paused track heads again for the point it was going to.
+        ptz.play(t, track->profile, track->token, track->points);
         return 0;
       case tvxt__PTZTrackOperation__Pause:
-        if (track->state != Track::State::playing)
+        if (state != Track::State::playing)
           return receiver_fault(soap, "ter:Action", "ter:NotPlaying", "The track is not being played");
-        ptz.stop(t, true, true);
-        track->state = Track::State::paused;
+        ptz.pause_playback(t);
         return 0;
       case tvxt__PTZTrackOperation__Stop:
-        if (track->state == Track::State::playing) ptz.stop(t, true, true);
-        if (track->state == Track::State::playing || track->state == Track::State::paused)
-          track->state = Track::State::idle;
+        if (state == Track::State::playing || state == Track::State::paused) ptz.stop_playback(t);
         return 0;
       default:
         return sender_fault(soap, kInvalidArgVal, nullptr, "Operation is not one the tracks offer");

@@ -38,13 +38,6 @@ bool axis_rectangle(const std::vector<MaskPoint> &p) {
   return true;
 }
 
-constexpr float kAtTarget = 1e-4f;
-
-bool near(const PanTiltZoom &a, const PanTiltZoom &b) {
-  return std::fabs(a.pan - b.pan) < kAtTarget && std::fabs(a.tilt - b.tilt) < kAtTarget &&
-         std::fabs(a.zoom - b.zoom) < kAtTarget;
-}
-
 }  // namespace
 
 MaskError check_mask(const std::vector<MaskPoint> &polygon, int type, int width, int height, int *cells) {
@@ -63,6 +56,12 @@ MaskError check_mask(const std::vector<MaskPoint> &polygon, int type, int width,
     for (int c = 0; c < kMaskColumns; ++c)
       if (covers(polygon, (static_cast<float>(c) + 0.5f) * cw, (static_cast<float>(r) + 0.5f) * ch)) ++*cells;
   return *cells ? MaskError::none : MaskError::empty;
+}
+
+Track::State Track::state(const PtzState &ptz) const {
+  if (ptz.recording && ptz.recording->profile == profile && ptz.recording->track == token) return State::recording;
+  if (!ptz.playback || ptz.playback->profile != profile || ptz.playback->track != token) return State::idle;
+  return ptz.playback->paused ? State::paused : State::playing;
 }
 
 Track *PlusState::track(std::string_view profile, std::string_view token) {
@@ -84,33 +83,6 @@ PrivacyMask *PlusState::mask(std::string_view token) {
 int PlusState::mask_count(std::string_view configuration) const {
   return static_cast<int>(
       std::count_if(masks.begin(), masks.end(), [&](const PrivacyMask &m) { return m.configuration == configuration; }));
-}
-
-void PlusState::advance(PtzState &ptz, PtzClock::time_point t) {
-  for (Track &track : tracks) {
-    if (track.state != Track::State::playing) continue;
-    // The node stands still away from where playback sent it, or was sent
-    // elsewhere: a client moved it, which ends the playback.
-    bool moving = ptz.pan_tilt_moving(t) || ptz.zoom_moving(t);
-    bool ours = ptz.pan.mode != Axis::Mode::velocity && ptz.tilt.mode != Axis::Mode::velocity &&
-                ptz.zoom.mode != Axis::Mode::velocity && ptz.pan.target == track.heading.pan && ptz.tilt.target == track.heading.tilt &&
-                ptz.zoom.target == track.heading.zoom;
-    if (moving && !ours) {
-      track.state = Track::State::idle;
-      continue;
-    }
-    if (moving) continue;
-    if (!near(ptz.position(t), track.heading)) {
-      track.state = Track::State::idle;
-      continue;
-    }
-    if (track.next >= track.points.size()) {
-      track.state = Track::State::idle;  // played to the end
-      continue;
-    }
-    track.heading = track.points[track.next++];
-    ptz.go_to(t, track.heading, true, true, 0, 0);
-  }
 }
 
 Plus &Plus::instance() {

@@ -1,10 +1,11 @@
 // The simulated camera's plus-service state: the PTZ tracks of each profile
-// and the privacy masks of each video source configuration.  Tracks record
-// and replay positions of the PTZ node (host/ptz_state.h); masks are checked
-// against the picture of their video source configuration
-// (host/media_state.h) and the grid of cells the camera hides.  All access
-// goes through Plus::visit under one lock, taken before the PTZ or media
-// lock, never after.
+// and the privacy masks of each video source configuration.  Tracks hold
+// positions of the PTZ node (host/ptz_state.h), whose own state records and
+// plays them back on the node's time (PtzState::recording and ::playback);
+// masks are checked against the picture of their video source configuration
+// (host/media_state.h) and the grid of cells the camera hides, and painted
+// into its snapshots (host/snapshot.h).  All access goes through Plus::visit
+// under one lock, taken before the PTZ or media lock, never after.
 #pragma once
 
 #include <mutex>
@@ -29,10 +30,10 @@ struct Track {
   std::string token;
   std::string profile;
   std::string name;
-  State state = State::idle;
   std::vector<PanTiltZoom> points;  // the positions recorded, in order
-  size_t next = 0;                  // playing: the point the node heads for
-  PanTiltZoom heading;              // playing: where it was sent
+
+  // What the node's recording and playback make of the track.
+  State state(const PtzState &ptz) const;
 };
 
 struct MaskPoint {
@@ -63,10 +64,6 @@ struct PlusState {
   int track_count(std::string_view profile) const;
   PrivacyMask *mask(std::string_view token);
   int mask_count(std::string_view configuration) const;
-
-  // Playback: heads for the next point when the node got to the last one,
-  // and falls back to idle when something else moved the node.
-  void advance(PtzState &ptz, PtzClock::time_point t);
 };
 
 class Plus {

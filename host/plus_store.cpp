@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "host/auth.h"
+#include "host/digital_inputs.h"
 #include "host/events_engine.h"
 #include "host/media_state.h"
 #include "host/plus_store_state.h"
@@ -39,8 +40,6 @@ constexpr size_t kMaxToken = 64;
 constexpr int kMaxRulePoints = 32;
 constexpr int kMaxGrid = 64;
 constexpr int kMaxMatches = 10000;
-// The digital inputs the device-IO service reports.
-constexpr const char *kInputs[] = {"DigitalInput_1", "DigitalInput_2"};
 constexpr const char *kStoreTypes[] = {"Timing", "Motion", "Alarm", "Manual"};
 
 int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
@@ -324,8 +323,8 @@ int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingContr
   if (std::none_of(std::begin(kStoreTypes), std::end(kStoreTypes), [&](const char *t) { return !std::strcmp(t, store); }))
     return invalid(soap, "Unknown RecordStoreType");
   bool link_io = !c->LinkIOToken || vc::Relays::instance().exists(c->LinkIOToken) ||
-                 std::any_of(std::begin(kInputs), std::end(kInputs),
-                             [&](const char *t) { return !std::strcmp(t, c->LinkIOToken); });
+                 std::any_of(std::begin(vc::kDigitalInputs), std::end(vc::kDigitalInputs),
+                             [&](const vc::DigitalInputInfo &d) { return !std::strcmp(d.token, c->LinkIOToken); });
   const char *problem = vc::Media::instance().visit([&](vc::MediaState &s) -> const char * {
     std::string_view video = s.video_source.token;
     if (c->VideoSourceToken != video) return "No such video source";

@@ -148,6 +148,7 @@ bool PtzState::zoom_moving(PtzClock::time_point t) const { return zoom.moving(t)
 void PtzState::continuous(PtzClock::time_point t, const std::optional<PanTiltZoom> &pt,
                           const std::optional<float> &z, double timeout_seconds) {
   stop_tours(t);
+  sample(t);
   PtzClock::time_point end = t + after(timeout_seconds);
   if (pt) {
     pan.velocity(t, pt->pan * kPanTiltRate, end);
@@ -158,12 +159,14 @@ void PtzState::continuous(PtzClock::time_point t, const std::optional<PanTiltZoo
 
 void PtzState::stop(PtzClock::time_point t, bool pan_tilt, bool zoom_axis) {
   if (pan_tilt || zoom_axis) stop_tours(t);
+  sample(t);
   if (pan_tilt) pan.stop(t), tilt.stop(t);
   if (zoom_axis) zoom.stop(t);
 }
 
 void PtzState::go_to(PtzClock::time_point t, const PanTiltZoom &to, bool pan_tilt, bool zoom_axis, float pt_speed,
                      float z_speed) {
+  sample(t);
   if (pan_tilt) {
     float rate = (pt_speed > 0 ? pt_speed : kDefaultPanTiltSpeed) * kPanTiltRate;
     pan.towards(t, to.pan, rate);
@@ -223,6 +226,7 @@ void PtzState::start_tour(PtzClock::time_point t, Tour &tour) {
   if (tour.spots.empty() || tour.state == Tour::State::touring) return;
   for (Tour &other : tours)
     if (&other != &tour && other.state != Tour::State::idle) stop_tour(t, other);
+  stop_playback(t);
   if (tour.state == Tour::State::paused && tour.current < tour.spots.size()) {
     tour.state = Tour::State::touring;
     if (tour.staying) {
@@ -257,6 +261,61 @@ void PtzState::stop_tour(PtzClock::time_point t, Tour &tour) {
 void PtzState::stop_tours(PtzClock::time_point t) {
   for (Tour &tour : tours)
     if (tour.state != Tour::State::idle) stop_tour(t, tour);
+  stop_playback(t);
+}
+
+// ---- track playback -------------------------------------------------------------
+
+void PtzState::play(PtzClock::time_point t, const std::string &profile, const std::string &track,
+                    const std::vector<PanTiltZoom> &points) {
+  if (points.empty()) return;
+  const bool resume = playback && playback->paused && playback->profile == profile && playback->track == track &&
+                      playback->next < points.size();
+  const size_t next = resume ? playback->next : 0;
+  for (Tour &tour : tours)
+    if (tour.state != Tour::State::idle) stop_tour(t, tour);
+  playback = Playback{profile, track, points, next, false, t};
+  go_to(t, points[next], true, true, 0, 0);
+}
+
+void PtzState::pause_playback(PtzClock::time_point t) {
+  if (!playback || playback->paused) return;
+  pan.stop(t), tilt.stop(t), zoom.stop(t);
+  playback->paused = true;
+}
+
+void PtzState::stop_playback(PtzClock::time_point t) {
+  if (!playback) return;
+  if (!playback->paused) pan.stop(t), tilt.stop(t), zoom.stop(t);
+  playback.reset();
+}
+
+// ---- track recording ------------------------------------------------------------
+
+void PtzState::sample(PtzClock::time_point t) {
+  if (!recording || recording->points.size() >= recording->max_points) return;
+  PanTiltZoom at = position(t);
+  if (!recording->points.empty()) {
+    const PanTiltZoom &last = recording->points.back();
+    if (last.pan == at.pan && last.tilt == at.tilt && last.zoom == at.zoom) return;
+  }
+  recording->points.push_back(at);
+}
+
+void PtzState::start_recording(PtzClock::time_point t, const std::string &profile, const std::string &track,
+                               size_t max_points) {
+  recording = TrackRecording{profile, track, {}, max_points};
+  sample(t);
+}
+
+std::vector<PanTiltZoom> PtzState::stop_recording(PtzClock::time_point t) {
+  if (!recording) return {};
+  // A full recording still ends where the node is.
+  if (!recording->points.empty() && recording->points.size() >= recording->max_points) recording->points.pop_back();
+  sample(t);
+  std::vector<PanTiltZoom> points = std::move(recording->points);
+  recording.reset();
+  return points;
 }
 
 void PtzState::advance(PtzClock::time_point t) {
@@ -307,6 +366,18 @@ void PtzState::advance(PtzClock::time_point t) {
       }
       head_for_spot(leave, tour);
     }
+  }
+  // The playback: on to the next point once the node reached one, from the
+  // moment it got there; the node rests at the last point when it ends.
+  while (playback && !playback->paused) {
+    PtzClock::time_point arrived = std::max({pan.arrival(), tilt.arrival(), zoom.arrival(), playback->since});
+    if (arrived > t) break;
+    if (++playback->next >= playback->points.size()) {
+      playback.reset();
+      break;
+    }
+    playback->since = arrived;
+    go_to(arrived, playback->points[playback->next], true, true, 0, 0);
   }
 }
 

@@ -157,12 +157,35 @@ struct Tour {
   unsigned random_state = 1;
 };
 
+// A recorded track played back on the node (the plus service records the
+// tracks, host/plus_state.h): the node heads for each point in turn at the
+// default speeds, for the next one the moment it reaches one, on the node's
+// own time like a tour.
+struct Playback {
+  std::string profile, track;  // the track played
+  std::vector<PanTiltZoom> points;
+  size_t next = 0;             // the point the node heads for
+  bool paused = false;
+  PtzClock::time_point since{};  // when it set off for points[next]
+};
+
+// A track being recorded (for the plus service): where the node was each
+// time its motion changed, from the start of the recording, at most
+// `max_points` of them.
+struct TrackRecording {
+  std::string profile, track;
+  std::vector<PanTiltZoom> points;
+  size_t max_points = 0;
+};
+
 struct PtzState {
   Axis pan, tilt, zoom;
   std::vector<Preset> presets;
   int next_preset = 1;
   std::vector<Tour> tours;
   int next_tour = 1;
+  std::optional<Playback> playback;  // none: no track plays
+  std::optional<TrackRecording> recording;  // none: no track is recorded
 
   PanTiltZoom position(PtzClock::time_point t) const;
   bool pan_tilt_moving(PtzClock::time_point t) const;
@@ -181,16 +204,32 @@ struct PtzState {
   Tour *tour(std::string_view token);
 
   // Tours: start (or resume), pause, stop.  A tour that starts stops any
-  // other one running; a move or stop from a client stops a running tour.
+  // other one running and a playback; a move or stop from a client stops a
+  // running tour and a playback (stop_tours ends both).
   void start_tour(PtzClock::time_point t, Tour &tour);
   void pause_tour(PtzClock::time_point t, Tour &tour);
   void stop_tour(PtzClock::time_point t, Tour &tour);
   void stop_tours(PtzClock::time_point t);
-  // Runs the tours up to t: arrivals, stays, next spots, the end of the
-  // recurrences.
+  // Playback of a track (at least one point): starts from its first point,
+  // or, for the track paused, heads again for the point it was going to;
+  // any tour stops.  Pause stands the node still; stop ends the playback
+  // (the node stands still where it is unless paused already).
+  void play(PtzClock::time_point t, const std::string &profile, const std::string &track,
+            const std::vector<PanTiltZoom> &points);
+  void pause_playback(PtzClock::time_point t);
+  void stop_playback(PtzClock::time_point t);
+  // Recording a track: the position now, then one each time a move, a stop,
+  // a tour or a playback changes the motion; stop_recording adds the
+  // position now and hands the points over.
+  void start_recording(PtzClock::time_point t, const std::string &profile, const std::string &track,
+                       size_t max_points);
+  std::vector<PanTiltZoom> stop_recording(PtzClock::time_point t);
+  // Runs the tours and the playback up to t: arrivals, stays, next spots,
+  // the end of the recurrences, the next points of the track.
   void advance(PtzClock::time_point t);
 
  private:
+  void sample(PtzClock::time_point t);
   void head_for_spot(PtzClock::time_point t, Tour &tour);
   bool spot_target(const TourSpot &spot, PanTiltZoom *to) const;
 };

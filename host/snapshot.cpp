@@ -1,6 +1,7 @@
 #include "host/snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "host/access.h"
 #include "host/http_auth.h"
 #include "host/media_state.h"
+#include "host/plus_state.h"
 
 namespace vesk_camera {
 
@@ -28,10 +30,30 @@ void fatal(j_common_ptr cinfo) {
 
 unsigned char clamp8(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
+// Paints the pixels of `row` (row y of a picture `width` wide) whose centre
+// `polygon` covers, by the even-odd rule on the crossings of the centre line.
+void paint_row(std::vector<unsigned char> &row, int width, int y, const PicturePolygon &polygon,
+               std::vector<float> &crossings) {
+  crossings.clear();
+  const float yc = static_cast<float>(y) + 0.5f;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const PicturePoint &a = polygon[i], &b = polygon[j];
+    if ((a.y > yc) != (b.y > yc)) crossings.push_back(b.x + (yc - b.y) * (a.x - b.x) / (a.y - b.y));
+  }
+  std::sort(crossings.begin(), crossings.end());
+  for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+    // Pixels x with crossings[k] <= x + 0.5 < crossings[k + 1].
+    const float from = std::clamp(std::ceil(crossings[k] - 0.5f), 0.0f, static_cast<float>(width));
+    const float to = std::clamp(std::ceil(crossings[k + 1] - 0.5f), 0.0f, static_cast<float>(width));
+    for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x)
+      for (int c = 0; c < 3; ++c) row[static_cast<size_t>(x) * 3 + c] = kMaskGrey;
+  }
+}
+
 }  // namespace
 
 std::vector<unsigned char> test_card_jpeg(int width, int height, int quality, float brightness, float contrast,
-                                          float saturation) {
+                                          float saturation, const std::vector<PicturePolygon> &masks) {
   if (width < 16 || height < 16 || width > 4096 || height > 4096) return {};
   // Brightness, contrast and saturation are 0..100 with 50 neutral.
   const float offset = (brightness - 50) * 2.0f;
@@ -57,6 +79,7 @@ std::vector<unsigned char> test_card_jpeg(int width, int height, int quality, fl
   jpeg_start_compress(&cinfo, TRUE);
 
   std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+  std::vector<float> crossings;
   const int bar_rows = height * 2 / 3;
   while (cinfo.next_scanline < cinfo.image_height) {
     const int y = static_cast<int>(cinfo.next_scanline);
@@ -78,6 +101,8 @@ std::vector<unsigned char> test_card_jpeg(int width, int height, int quality, fl
         row[static_cast<size_t>(x) * 3 + c] = clamp8(v);
       }
     }
+    for (const PicturePolygon &mask : masks)
+      if (mask.size() >= 3) paint_row(row, width, y, mask, crossings);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
@@ -108,18 +133,38 @@ int serve_get(struct soap *soap) {
       Resolution size{};
       float quality = 0;
       Imaging imaging{};
+      std::string source_config;  // empty: none
+      Resolution bounds{0, 0};    // of the source configuration
     };
     Picture p = Media::instance().visit([&](MediaState &s) {
       Picture pic;
       const Profile *profile = s.profile(token);
       const VideoEncoderConfig *v = profile && profile->video_encoder ? s.video_encoder(profile->video_encoder) : nullptr;
-      if (v) pic = {true, v->resolution, v->quality, s.imaging};
+      if (!v) return pic;
+      pic = {true, v->resolution, v->quality, s.imaging, {}, {0, 0}};
+      if (const VideoSourceConfig *c = profile->video_source ? s.video_source_config(profile->video_source) : nullptr)
+        pic.source_config = c->token, pic.bounds = c->bounds;
       return pic;
     });
+    // The masks of the source configuration, from its bounds to the picture.
+    std::vector<PicturePolygon> masks;
+    if (p.found && !p.source_config.empty() && p.bounds.width > 0 && p.bounds.height > 0) {
+      const float sx = static_cast<float>(p.size.width) / static_cast<float>(p.bounds.width);
+      const float sy = static_cast<float>(p.size.height) / static_cast<float>(p.bounds.height);
+      Plus::instance().visit([&](PlusState &s) {
+        for (const PrivacyMask &m : s.masks) {
+          if (m.configuration != p.source_config) continue;
+          PicturePolygon polygon;
+          for (const MaskPoint &q : m.polygon) polygon.push_back({q.x * sx, q.y * sy});
+          masks.push_back(std::move(polygon));
+        }
+        return 0;
+      });
+    }
     // Encoder quality 1..10 maps onto JPEG quality 10..100.
     if (p.found)
       jpeg = test_card_jpeg(p.size.width, p.size.height, static_cast<int>(p.quality * 10), p.imaging.brightness,
-                            p.imaging.contrast, p.imaging.color_saturation);
+                            p.imaging.contrast, p.imaging.color_saturation, masks);
   }
   if (jpeg.empty()) {
     soap_send_empty_response(soap, 404);

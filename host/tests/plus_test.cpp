@@ -1,10 +1,12 @@
 // The plus handlers over the simulated camera, driven through the library's
 // serve loop in memory as a client reaches them: every operation with its
 // action and without, answered schema-valid; tracks recorded from and played
-// back on the dome (the PTZ clock driven by hand); privacy masks checked
-// against the picture and the grid; the PTZ area zoom; and the encoder,
-// relays and inputs the media, device and device-IO services see alike.
+// back on the dome on its own time (the PTZ clock driven by hand); privacy
+// masks checked against the picture and the grid and painted into the
+// snapshots; the PTZ area zoom; and the encoder, relays and inputs the
+// media, device, device-IO and event services see alike.
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,10 +14,12 @@
 #include <vector>
 
 #include "host/auth.h"
+#include "host/events_engine.h"
 #include "host/media_state.h"
 #include "host/plus_state.h"
 #include "host/ptz_state.h"
 #include "host/relays.h"
+#include "host/snapshot.h"
 #include "host/tests/support.h"
 #include "support/in_order.h"
 
@@ -51,6 +55,60 @@ Reply send(const std::string &body, const std::string &action = "", const std::s
   vesk_test::Context context;
   context.security = true;
   return vesk_test::serve(vesk_test::post(body, r), context);
+}
+
+// An HTTP GET of `path`, served as the daemon serves snapshots.
+Reply get(const std::string &path) {
+  vesk_test::Context context;
+  context.security = true;
+  context.http_get = true;
+  return vesk_test::serve("GET " + path + " HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n\r\n", context);
+}
+
+// A decoded RGB picture; empty when `jpeg` does not decode cleanly.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  // The spread (largest minus smallest sample, over the three colours) of
+  // the window of fractions [x0, x1) x [y0, y1) of the picture, and its mean.
+  int spread(double x0, double y0, double x1, double y1, double *mean = nullptr) const {
+    int lo = 255, hi = 0;
+    double sum = 0;
+    long n = 0;
+    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x)
+        for (int c = 0; c < 3; ++c) {
+          int v = rgb[(static_cast<size_t>(y) * width + x) * 3 + c];
+          lo = std::min(lo, v), hi = std::max(hi, v), sum += v, ++n;
+        }
+    if (mean) *mean = n ? sum / n : 0;
+    return hi - lo;
+  }
+};
+
+Pixels decode(const std::string &jpeg) {
+  Pixels p;
+  if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF || static_cast<unsigned char>(jpeg[1]) != 0xD8)
+    return p;
+  struct jpeg_decompress_struct cinfo;
+  struct jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(jpeg.data()), jpeg.size());
+  if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) {
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    p.width = static_cast<int>(cinfo.output_width), p.height = static_cast<int>(cinfo.output_height);
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW rows[1] = {&p.rgb[static_cast<size_t>(cinfo.output_scanline) * p.width * 3]};
+      jpeg_read_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    if (jerr.num_warnings) p = Pixels{};
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return p;
 }
 
 bool ok(const Reply &r) { return r.status == 200 && r.body.find("Fault") == std::string::npos; }
@@ -170,8 +228,8 @@ TEST_F(PlusHost, EveryOperationAnswersSchemaValid) {
   EXPECT_EQ(v.rc, 0) << v.report;
 }
 
-// A track records where the dome was when recording started and stopped,
-// and plays those positions back in order; a client's move ends playback.
+// A track records the path of the dome while it is recorded and plays
+// those positions back in order; a client's move ends playback.
 TEST_F(PlusHost, TracksRecordAndPlayBackTheDome) {
   Reply made = send(op("CreateTrack", kProfile));
   const std::string t = element(made.body, "tvx:TrackToken");
@@ -190,9 +248,7 @@ TEST_F(PlusHost, TracksRecordAndPlayBackTheDome) {
   ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
   ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
   EXPECT_TRUE(has(send(op("GetTracks", kProfile)).body, "<tvxt:State>Touring</tvxt:State>"));
-  advance(5s);
-  send(op("GetTracks", kProfile));  // arrived at the first point: on to the second
-  advance(5s);
+  advance(10s);  // on to the second point without anyone looking
   vesk_camera::PanTiltZoom at = position();
   EXPECT_NEAR(at.pan, 0.5f, 1e-4);
   EXPECT_NEAR(at.tilt, 0.25f, 1e-4);
@@ -211,6 +267,124 @@ TEST_F(PlusHost, TracksRecordAndPlayBackTheDome) {
   ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
                       "<tptz:Velocity><tt:Zoom x=\"0.5\"/></tptz:Velocity></tptz:ContinuousMove>")));
   EXPECT_TRUE(has(send(op("GetTracks", kProfile)).body, "<tvxt:State>Idle</tvxt:State>"));
+}
+
+// Playback runs on the node's own time: seen through the PTZ service alone
+// (a preset stored where the dome is), the dome heads for each recorded
+// point at the default speed (0.5 a second) and sets off for the next one
+// the moment it arrives; a preset tour started ends the playback.
+TEST_F(PlusHost, TrackPlaybackRunsWithoutThePlusService) {
+  const std::string t = element(send(op("CreateTrack", kProfile)).body, "tvx:TrackToken");
+  ASSERT_FALSE(t.empty());
+  // Recorded: home, then (0.5, 0.25) after a second of velocity (0.5, 0.25).
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Start")))));
+  ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
+                      "<tptz:Velocity><tt:PanTilt x=\"0.5\" y=\"0.25\"/></tptz:Velocity></tptz:ContinuousMove>")));
+  advance(1s);
+  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Stop")))));
+  // Played from (-0.5, 0): a second to home, then pan a second and tilt half of one.
+  ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
+                      "<tptz:Velocity><tt:PanTilt x=\"-1\" y=\"-0.25\"/></tptz:Velocity></tptz:ContinuousMove>")));
+  advance(1s);
+  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
+
+  Reply stored = send("<tptz:SetPreset>" + kPtzProfile + "</tptz:SetPreset>");
+  const std::string preset = element(stored.body, "tptz:PresetToken");
+  ASSERT_FALSE(preset.empty()) << stored.body;
+  struct Step {
+    std::chrono::milliseconds after;  // since the previous step
+    float pan, tilt;
+  };
+  const Step steps[] = {
+      {0ms, -0.5f, 0},        {500ms, -0.25f, 0},   {500ms, 0, 0},     {250ms, 0.125f, 0.125f},
+      {250ms, 0.25f, 0.25f},  {250ms, 0.375f, 0.25f}, {250ms, 0.5f, 0.25f}, {2s, 0.5f, 0.25f},
+  };
+  for (const Step &step : steps) {
+    advance(step.after);
+    ASSERT_TRUE(ok(send("<tptz:SetPreset>" + kPtzProfile + "<tptz:PresetToken>" + preset +
+                        "</tptz:PresetToken></tptz:SetPreset>")));
+    Reply presets = send("<tptz:GetPresets>" + kPtzProfile + "</tptz:GetPresets>");
+    SCOPED_TRACE(presets.body);
+    EXPECT_NEAR(std::stof(vesk_test::attribute(presets.body, "tt:PanTilt", "x")), step.pan, 1e-4);
+    EXPECT_NEAR(std::stof(vesk_test::attribute(presets.body, "tt:PanTilt", "y")), step.tilt, 1e-4);
+  }
+  EXPECT_TRUE(has(send(op("GetTracks", kProfile)).body, "<tvxt:State>Idle</tvxt:State>"));
+
+  // Started again and left alone, it is done by the time anyone looks.
+  ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
+  advance(1min);
+  vesk_camera::PanTiltZoom at = position();
+  EXPECT_NEAR(at.pan, 0.5f, 1e-4);
+  EXPECT_NEAR(at.tilt, 0.25f, 1e-4);
+  EXPECT_TRUE(has(send(op("GetTracks", kProfile)).body, "<tvxt:State>Idle</tvxt:State>"));
+
+  // A preset tour takes the node over.
+  ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
+  const std::string tour = element(send("<tptz:CreatePresetTour>" + kPtzProfile + "</tptz:CreatePresetTour>").body,
+                                   "tptz:PresetTourToken");
+  ASSERT_FALSE(tour.empty());
+  ASSERT_TRUE(ok(send("<tptz:ModifyPresetTour>" + kPtzProfile + "<tptz:PresetTour token=\"" + tour +
+                      "\"><tt:AutoStart>false</tt:AutoStart><tt:TourSpot><tt:PresetDetail><tt:Home>true</tt:Home>"
+                      "</tt:PresetDetail></tt:TourSpot></tptz:PresetTour></tptz:ModifyPresetTour>")));
+  ASSERT_TRUE(ok(send("<tptz:OperatePresetTour>" + kPtzProfile + "<tptz:PresetTourToken>" + tour +
+                      "</tptz:PresetTourToken><tptz:Operation>Start</tptz:Operation></tptz:OperatePresetTour>")));
+  EXPECT_TRUE(has(send(op("GetTracks", kProfile)).body, "<tvxt:State>Idle</tvxt:State>"));
+}
+
+// A recording keeps every corner of the path, not just its two ends: each
+// change of the motion is recorded as it happens, with no plus request in
+// between, and playback goes round the same corners.
+TEST_F(PlusHost, TracksRecordEveryTurnOfTheDome) {
+  const std::string t = element(send(op("CreateTrack", kProfile)).body, "tvx:TrackToken");
+  ASSERT_FALSE(t.empty());
+  auto velocity = [](const char *x, const char *y) {
+    return "<tptz:ContinuousMove>" + kPtzProfile + "<tptz:Velocity><tt:PanTilt x=\"" + x + "\" y=\"" + y +
+           "\"/></tptz:Velocity></tptz:ContinuousMove>";
+  };
+  // Home, right to (0.5, 0), up to (0.5, 0.5).
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Start")))));
+  ASSERT_TRUE(ok(send(velocity("1", "0"))));
+  advance(500ms);
+  ASSERT_TRUE(ok(send(velocity("0", "1"))));
+  advance(500ms);
+  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  advance(2s);
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Stop")))));
+  // Played from (0.5, 0.5): home in a second, then a second each leg.
+  ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
+  struct Step {
+    std::chrono::milliseconds after;
+    float pan, tilt;
+  };
+  const Step steps[] = {{1s, 0, 0}, {500ms, 0.25f, 0}, {500ms, 0.5f, 0}, {500ms, 0.5f, 0.25f}, {1s, 0.5f, 0.5f}};
+  for (const Step &step : steps) {
+    advance(step.after);
+    vesk_camera::PanTiltZoom at = position();
+    EXPECT_NEAR(at.pan, step.pan, 1e-4) << step.after.count();
+    EXPECT_NEAR(at.tilt, step.tilt, 1e-4) << step.after.count();
+  }
+  // More turns than a track holds: playback still ends where the recording did.
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Start")))));
+  for (size_t i = 0; i < vesk_camera::kMaxTrackPoints + 8; ++i) {
+    ASSERT_TRUE(ok(send(velocity(i % 2 ? "-0.5" : "1", "0.1"))));
+    advance(100ms);
+  }
+  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  const vesk_camera::PanTiltZoom end = position();
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Stop")))));
+  ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
+  advance(10min);
+  EXPECT_NEAR(position().pan, end.pan, 1e-4);
+  EXPECT_NEAR(position().tilt, end.tilt, 1e-4);
+
+  // A track deleted while it is recorded ends the recording: another may start.
+  const std::string other = element(send(op("CreateTrack", kProfile)).body, "tvx:TrackToken");
+  ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Start")))));
+  EXPECT_TRUE(fault(send(op("OperateTrackRecord", kProfile + track(other) + operation("Start")))));
+  ASSERT_TRUE(ok(send(op("DeleteTrack", kProfile + track(t)))));
+  EXPECT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(other) + operation("Start")))));
 }
 
 TEST_F(PlusHost, TrackFaults) {
@@ -303,6 +477,48 @@ TEST_F(PlusHost, PrivacyMasksAreCheckedAgainstThePictureAndTheGrid) {
 }
 
 // Zooming into an area sends the dome towards it and closer; out, farther.
+// The masks of the video source configuration hide their part of every
+// profile's snapshot, scaled from the configuration's 1920 x 1080 to the
+// picture: filled with one grey there, while the rest of the test card still
+// shows; deleted, the part shows again.
+TEST_F(PlusHost, SnapshotsHideThePrivacyMasks) {
+  struct Window {
+    double x0, y0, x1, y1;  // fractions of the picture
+  };
+  struct Case {
+    const char *name;
+    const char *type;
+    const char *corners;
+    Window hidden, shown;
+  };
+  const Case cases[] = {
+      {"TopLeftQuarter", "Rectangle", "0,0 960,0 960,540 0,540", {0.05, 0.05, 0.45, 0.45}, {0.55, 0.05, 0.95, 0.45}},
+      {"Triangle", "Triangle", "960,100 1800,1000 120,1000", {0.45, 0.6, 0.55, 0.7}, {0.02, 0.02, 0.2, 0.2}},
+  };
+  constexpr int kUniform = 4, kDetailed = 40;
+  for (const char *profile : {"Profile_1", "Profile_2"}) {
+    const std::string path = vesk_camera::kSnapshotPath + std::string(profile);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(profile) + " " + c.name);
+      Reply made = send(op("CreatePrivacyMask", mask("new", c.type, c.corners)));
+      const std::string token = element(made.body, "tvx:PrivacyMaskToken");
+      ASSERT_FALSE(token.empty()) << made.body;
+      Pixels masked = decode(get(path).body);
+      ASSERT_FALSE(masked.rgb.empty());
+      double mean = 0;
+      EXPECT_LE(masked.spread(c.hidden.x0, c.hidden.y0, c.hidden.x1, c.hidden.y1, &mean), kUniform);
+      EXPECT_NEAR(mean, vesk_camera::kMaskGrey, 3);
+      EXPECT_GT(masked.spread(c.shown.x0, c.shown.y0, c.shown.x1, c.shown.y1), kDetailed);
+
+      ASSERT_TRUE(ok(send(op("DeletePrivacyMask", kConfig + "<tvx:PrivacyMaskToken>" + token +
+                                                      "</tvx:PrivacyMaskToken>"))));
+      Pixels plain = decode(get(path).body);
+      ASSERT_FALSE(plain.rgb.empty());
+      EXPECT_GT(plain.spread(c.hidden.x0, c.hidden.y0, c.hidden.x1, c.hidden.y1), kDetailed);
+    }
+  }
+}
+
 TEST_F(PlusHost, PtzAreaMovesTheDome) {
   auto area = [](const std::string &how, const std::string &corners) {
     return op("OperatePtzArea", kProfile + operation(how) + "<tvx:Verctors>" + corners + "</tvx:Verctors>");
@@ -422,6 +638,13 @@ TEST_F(PlusHost, RelaysInputsAndChannelAgreeWithTheOtherServices) {
   for (const std::string &t : tokens) EXPECT_TRUE(has(io.body, "token=\"" + t + "\"")) << io.body;
   expect_in_order(inputs.body, {"<tvxt:IdleState>closed</tvxt:IdleState><tvxt:Enable>true</tvxt:Enable>",
                                 "<tvxt:IdleState>open</tvxt:IdleState>"});
+  // The event engine raises the changes of these inputs and of no other
+  // (each is set back as it was).
+  for (const std::string &t : tokens) {
+    EXPECT_TRUE(vesk_camera::digital_input_changed(t, true)) << t;
+    EXPECT_TRUE(vesk_camera::digital_input_changed(t, false)) << t;
+  }
+  EXPECT_FALSE(vesk_camera::digital_input_changed("DigitalInput_3", true));
   // The channel: the media service's source and configuration name, the
   // device's serial number, and the address the client reached.
   Reply channel = send(op("GetChannelBasicInfo"));
