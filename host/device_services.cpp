@@ -231,6 +231,7 @@ extern "C" {
 
 int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, struct _tds__GetServicesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   bool include = request && code(request->IncludeCapability) != xsd__boolean__false_;
   const std::string base = vesk_camera::base_url(soap);
   auto *out = fresh_array<struct tds__Service>(soap, kServiceCount);
@@ -263,6 +264,7 @@ int __tds__GetServiceCapabilities(struct soap *soap, struct _tds__GetServiceCapa
 int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *request,
                            struct _tds__GetCapabilitiesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   // No category means all of them.
   bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
        ptz = all, analytics = all;

@@ -90,6 +90,7 @@ int __timg__GetServiceCapabilities(struct soap *soap, struct _timg__GetServiceCa
 int __timg__GetImagingSettings(struct soap *soap, struct _timg__GetImagingSettings *request,
                                struct _timg__GetImagingSettingsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
     return (response->ImagingSettings = vesk_camera::imaging_settings(soap, s.imaging)) ? 0 : eom(soap);
   });
@@ -100,6 +101,7 @@ int __timg__GetImagingSettings(struct soap *soap, struct _timg__GetImagingSettin
 int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettings *request,
                                struct _timg__SetImagingSettingsResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
     const struct tt__ImagingSettings20 *in = request->ImagingSettings;
     if (!in) return invalid(soap, "ImagingSettings are missing");
@@ -153,6 +155,7 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
 
 int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, struct _timg__GetOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
     const vesk_camera::ImagingOptions &o = s.imaging_options;
     auto *out = fresh<struct tt__ImagingOptions20>(soap);
@@ -190,6 +193,7 @@ int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, str
 int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *request,
                            struct _timg__GetMoveOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &) {
     auto *out = fresh<struct timg__MoveOptions>(soap);
     auto *a = fresh<struct tt__AbsoluteFocusOptions>(soap);
@@ -209,6 +213,7 @@ int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *requ
 
 int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__MoveResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
     const struct tt__FocusMove *m = request->Focus;
     const int kinds = m ? !!m->Absolute + !!m->Relative + !!m->Continuous : 0;
@@ -237,6 +242,7 @@ int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__M
 
 int __timg__Stop(struct soap *soap, struct _timg__Stop *request, struct _timg__StopResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
     auto now = std::chrono::steady_clock::now();
     s.focus = {s.focus.now(now), 0, now};

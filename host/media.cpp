@@ -216,6 +216,7 @@ int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _tr
 
 int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struct _trt__GetProfileResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [&](MediaState &s, const auto &p) {
     auto *out = fresh<struct tt__Profile>(soap);
     if (!out || !vesk_camera::profile_record(soap, s, p, out)) return eom(soap);
@@ -296,6 +297,7 @@ VESK_GET_ONE(GetAudioEncoderConfiguration, tt__AudioEncoderConfiguration, audio_
 int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideoEncoderConfiguration *request,
                                         struct _trt__SetVideoEncoderConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const struct tt__VideoEncoderConfiguration *in = request ? request->Configuration : nullptr;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -347,6 +349,7 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
                                                struct _trt__GetVideoEncoderConfigurationOptions *request,
                                                struct _trt__GetVideoEncoderConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const char *config = request ? request->ConfigurationToken : nullptr;
   const char *profile = request ? request->ProfileToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -377,6 +380,7 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
 int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
                         struct _trt__GetStreamUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->StreamSetup || !request->StreamSetup->Transport)
     return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
   auto stream = code(request->StreamSetup->Stream);
@@ -403,6 +407,7 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
 int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchronizationPoint *request,
                                    struct _trt__SetSynchronizationPointResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   // The simulated encoders have no stream to place a key frame in.
   int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [](MediaState &, const auto &) { return 0; });
   if (rc) return rc;
@@ -412,6 +417,7 @@ int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchroniz
 int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *request,
                           struct _trt__GetSnapshotUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const std::string base = vesk_camera::base_url(soap);
   int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [&](MediaState &s, const auto &p) {
     if (!p.video_encoder || !s.video_encoder(p.video_encoder))
@@ -426,6 +432,7 @@ int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *reques
 
 int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt__GetOSDsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const char *vsc = request ? request->ConfigurationToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (vsc && !s.video_source_config(vsc)) return no_config(soap);
@@ -442,6 +449,7 @@ int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt
 
 int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__GetOSDResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const char *token = request ? request->OSDToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     const vesk_camera::Osd *o = token ? s.osd(token) : nullptr;
@@ -458,6 +466,7 @@ int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__
 int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
                          struct _trt__GetOSDOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const char *vsc = request ? request->ConfigurationToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (!vsc || !s.video_source_config(vsc)) return no_config(soap);
@@ -470,6 +479,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
 
 int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct _trt__CreateOSDResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (static_cast<int>(s.osds.size()) >= s.osd_options.max_total)
       return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxOSDs", "No more OSDs can be created");
@@ -487,6 +497,7 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct 
 
 int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__SetOSDResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const struct tt__OSDConfiguration *in = request ? request->OSD : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     vesk_camera::Osd *current = in && in->token ? s.osd(in->token) : nullptr;
@@ -503,6 +514,7 @@ int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__
 
 int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct _trt__DeleteOSDResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const char *token = request ? request->OSDToken : nullptr;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto it = std::find_if(s.osds.begin(), s.osds.end(), [&](const auto &o) { return token && o.token == token; });

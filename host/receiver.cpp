@@ -98,6 +98,7 @@ int __trv__GetReceivers(struct soap *soap, struct _trv__GetReceivers *, struct _
 
 int __trv__GetReceiver(struct soap *soap, struct _trv__GetReceiver *request, struct _trv__GetReceiverResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   for (const ReceiverEntry &e : kReceivers) {
     if (!request->ReceiverToken || std::strcmp(request->ReceiverToken, e.token)) continue;
     auto *r = fresh<struct tt__Receiver>(soap);

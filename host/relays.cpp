@@ -153,6 +153,7 @@ int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
 int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
                                   struct _tds__SetRelayOutputSettingsResponse *) {
   if (int e = vesk_camera::admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   return vesk_camera::set_relay_settings(soap, request ? request->RelayOutputToken : nullptr,
                                          request ? request->Properties : nullptr);
 }
@@ -160,6 +161,7 @@ int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutput
 int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
                                struct _tds__SetRelayOutputStateResponse *) {
   if (int e = vesk_camera::admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   return vesk_camera::set_relay_state(soap, request);
 }
 

@@ -81,6 +81,7 @@ int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapa
 int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
                         struct _trp__GetReplayUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->StreamSetup || !request->StreamSetup->Transport)
     return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
   auto stream = code(request->StreamSetup->Stream);
@@ -117,6 +118,7 @@ int __trp__GetReplayConfiguration(struct soap *soap, struct _trp__GetReplayConfi
 int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfiguration *request,
                                   struct _trp__SetReplayConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->Configuration || !request->Configuration->SessionTimeout)
     return sender_fault(soap, kInvalidArgVal, nullptr, "A configuration with a SessionTimeout is needed");
   std::optional<int64_t> seconds = vesk_camera::parse_duration(request->Configuration->SessionTimeout);

@@ -23,6 +23,14 @@ T *fresh(struct soap *soap) {
   std::memset(p, 0, sizeof(T));
   return static_cast<T *>(p);
 }
+// The request record a handler works on: its own, or an empty one where the
+// body held none (an empty Body, a nil or referenced request element), which
+// the handler then refuses or serves as it would an element without
+// children.  Null only when memory runs out.
+template <typename T>
+T *or_empty(struct soap *soap, T *request) {
+  return request ? request : fresh<T>(soap);
+}
 template <typename T>
 T *fresh_array(struct soap *soap, size_t n) {
   if (n == 0) return nullptr;

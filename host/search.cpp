@@ -448,6 +448,7 @@ int __tse__GetRecordingSummary(struct soap *soap, struct _tse__GetRecordingSumma
 int __tse__GetRecordingInformation(struct soap *soap, struct _tse__GetRecordingInformation *request,
                                    struct _tse__GetRecordingInformationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   std::optional<Recording> r =
       request && request->RecordingToken ? store().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
@@ -507,6 +508,7 @@ int __tse__GetMediaAttributes(struct soap *soap, struct _tse__GetMediaAttributes
 int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *request,
                           struct _tse__FindRecordingsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
@@ -534,6 +536,7 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
 // of each selected property when asked for.
 int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struct _tse__FindEventsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
@@ -597,6 +600,7 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
 int __tse__GetRecordingSearchResults(struct soap *soap, struct _tse__GetRecordingSearchResults *request,
                                      struct _tse__GetRecordingSearchResultsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->SearchToken) return invalid_token(soap);
   Bounds b;
   if (int e = bounds(soap, request->MinResults, request->MaxResults, request->WaitTime, &b)) return e;
@@ -614,6 +618,7 @@ int __tse__GetRecordingSearchResults(struct soap *soap, struct _tse__GetRecordin
 int __tse__GetEventSearchResults(struct soap *soap, struct _tse__GetEventSearchResults *request,
                                  struct _tse__GetEventSearchResultsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   if (!request || !request->SearchToken) return invalid_token(soap);
   Bounds b;
   if (int e = bounds(soap, request->MinResults, request->MaxResults, request->WaitTime, &b)) return e;
@@ -631,6 +636,7 @@ int __tse__GetEventSearchResults(struct soap *soap, struct _tse__GetEventSearchR
 int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *request,
                           struct _tse__GetSearchStateResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   std::optional<int> state =
       request && request->SearchToken ? SearchEngine::instance().state(request->SearchToken) : std::nullopt;
   if (!state) return invalid_token(soap);
@@ -640,6 +646,7 @@ int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *reques
 
 int __tse__EndSearch(struct soap *soap, struct _tse__EndSearch *request, struct _tse__EndSearchResponse *response) {
   if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   std::optional<int64_t> reached =
       request && request->SearchToken ? SearchEngine::instance().end(request->SearchToken) : std::nullopt;
   if (!reached) return invalid_token(soap);
