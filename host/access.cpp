@@ -107,7 +107,7 @@ constexpr struct {
     // Plus service: tracks, areas and the encoder actuate, as their PTZ and
     // media counterparts do; a privacy mask hides part of the picture, so
     // only administrators change them.
-    {"__tvx__GetServiceCapabilities", Access::ReadSystem},
+    {"__tvx__GetServiceCapabilities", Access::PreAuth},
     {"__tvx__GetTracks", Access::ReadMedia},
     {"__tvx__GetTrackOptions", Access::ReadMedia},
     {"__tvx__GetPrivacyMasks", Access::ReadMedia},
