@@ -128,9 +128,9 @@
 
 /* A preset carries no extension element. */
 #define VESK_FIELDS_tt__PTZPreset(F)                       \
-  F(token,          STR,   VAL, 0, ATTR, 0)                \
   F(Name,           TOKEN, VAL, 0, EL,   0)                \
   F(PTZPosition,    REC,   PTR, 0, EL,   tt__PTZVector)    \
+  F(token,          STR,   VAL, 0, ATTR, 0)                \
   F(__anyAttribute, ANY,   VAL, 0, ATTR, 0)
 
 /* ---- preset tours ------------------------------------------------------- */
@@ -185,13 +185,13 @@
   F(__any, ANY, LIST, 0, EL, 0)
 /* Written and read as "tptz:PresetTour".  AutoStart is always written. */
 #define VESK_FIELDS_tt__PresetTour(F)                                            \
-  F(token,             STR,   VAL, 0, ATTR, 0)                                   \
   F(Name,              TOKEN, VAL, 0, EL,   0)                                   \
   F(Status,            REC,   PTR, 1, EL,   tt__PTZPresetTourStatus)             \
   F(AutoStart,         BOOL,  VAL, 1, EL,   0)                                   \
   F(StartingCondition, REC,   PTR, 1, EL,   tt__PTZPresetTourStartingCondition)  \
   F(TourSpot,          REC,   ARR, 0, EL,   tt__PTZPresetTourSpot)               \
   F(Extension,         REC,   PTR, 0, EL,   tt__PTZPresetTourExtension)          \
+  F(token,             STR,   VAL, 0, ATTR, 0)                                   \
   F(__anyAttribute,    ANY,   VAL, 0, ATTR, 0)
 
 /* ---- preset tour options (written only) ---------------------------------- */
