@@ -27,7 +27,9 @@ using vesk_camera::Analytics;
 using vesk_camera::AnalyticsEntry;
 using vesk_camera::AnalyticsParameter;
 using vesk_camera::AnalyticsState;
+using vesk_camera::constant;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::ParameterSpec;
@@ -42,9 +44,6 @@ namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr const char *kSchemaLocation = "http://www.onvif.org/ver10/schema/onvif.xsd";
-
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
-char *constant(const char *s) { return const_cast<char *>(s); }
 
 size_t characters(const char *s) {
   size_t n = 0;

@@ -307,10 +307,11 @@ Analytics &Analytics::instance() {
 }
 
 void Analytics::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_ = AnalyticsState{};
-  state_.modules.push_back(defaults("CellMotion", kCellMotionEngine));
-  state_.rules.push_back(defaults("Field", kFieldDetector));
+  visit([](AnalyticsState &s) {
+    s = AnalyticsState{};
+    s.modules.push_back(defaults("CellMotion", kCellMotionEngine));
+    s.rules.push_back(defaults("Field", kFieldDetector));
+  });
 }
 
 std::optional<MotionModule> motion_module() {

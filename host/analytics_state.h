@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/locked.h"
 
 namespace vesk_camera {
 
@@ -97,26 +98,19 @@ struct AnalyticsState {
   std::vector<AnalyticsEntry> modules, rules;
 };
 
-class Analytics {
+class Analytics : public Locked<AnalyticsState> {
  public:
   static Analytics &instance();
 
-  // Calls visit(AnalyticsState&) under the lock and returns what it returns.
-  // The lock may be taken under the media and event engine locks, never the
-  // other way round.
-  template <typename Visit>
-  auto visit(Visit &&v) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return v(state_);
-  }
+  // The lock visit() takes may be taken under the media and event engine
+  // locks, never the other way round.
+
   // Back to the start-up state: the cell motion module "CellMotion" and the
   // field rule "Field".
   void reset();
 
  private:
   Analytics() { reset(); }
-  std::mutex mutex_;
-  AnalyticsState state_;
 };
 
 // The configured cell motion module: its name and sensitivity (0 detects

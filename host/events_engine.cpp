@@ -73,6 +73,8 @@ std::string local_part(std::string_view s) {
   return std::string(colon == std::string_view::npos ? s : s.substr(colon + 1));
 }
 
+}  // namespace
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
     s.remove_prefix(1);
@@ -80,8 +82,6 @@ std::string_view trim(std::string_view s) {
     s.remove_suffix(1);
   return s;
 }
-
-}  // namespace
 
 std::optional<int64_t> parse_duration(std::string_view t) {
   size_t i = 0;

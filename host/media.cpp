@@ -20,6 +20,7 @@ using vesk_camera::Access;
 using vesk_camera::admit;
 using vesk_camera::code;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::Media;
@@ -30,8 +31,6 @@ using vesk_camera::text;
 namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
-
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
 int no_profile(struct soap *soap) {
   return sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
@@ -381,14 +380,8 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
                         struct _trt__GetStreamUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->StreamSetup || !request->StreamSetup->Transport)
-    return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
+  if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
-  auto protocol = code(request->StreamSetup->Transport->Protocol);
-  if (stream != tt__StreamType__RTP_Unicast && stream != tt__StreamType__RTP_Multicast)
-    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Stream must be RTP-Unicast or RTP-Multicast");
-  if (protocol < tt__TransportProtocol__UDP || protocol > tt__TransportProtocol__HTTP)
-    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Unknown transport protocol");
   const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));
   int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const vesk_camera::Profile &p) {
     const vesk_camera::VideoEncoderConfig *v = p.video_encoder ? s.video_encoder(p.video_encoder) : nullptr;

@@ -11,15 +11,6 @@ namespace vesk_camera {
 
 namespace {
 
-template <typename T>
-T *value(struct soap *soap, T v) {
-  T *p = fresh<T>(soap);
-  if (p) *p = v;
-  return p;
-}
-
-char *constant(const char *s) { return const_cast<char *>(s); }
-
 template <typename E>
 bool enums(struct soap *soap, const std::vector<int> &codes, int *size, E **out) {
   *out = fresh_array<E>(soap, codes.size());
@@ -344,6 +335,19 @@ struct tt__ImagingSettings20 *imaging_settings(struct soap *soap, const Imaging 
   out->WideDynamicRange = wdr;
   out->WhiteBalance = wb;
   return out;
+}
+
+int check_stream_setup(struct soap *soap, const struct tt__StreamSetup *setup) {
+  constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
+  if (!setup || !setup->Transport)
+    return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
+  auto stream = code(setup->Stream);
+  auto protocol = code(setup->Transport->Protocol);
+  if (stream != tt__StreamType__RTP_Unicast && stream != tt__StreamType__RTP_Multicast)
+    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Stream must be RTP-Unicast or RTP-Multicast");
+  if (protocol < tt__TransportProtocol__UDP || protocol > tt__TransportProtocol__HTTP)
+    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Unknown transport protocol");
+  return 0;
 }
 
 }  // namespace vesk_camera

@@ -37,4 +37,9 @@ struct tt__OSDConfigurationOptions *osd_options(struct soap *soap, const OsdOpti
 
 struct tt__ImagingSettings20 *imaging_settings(struct soap *soap, const Imaging &i);
 
+// The stream setup of a stream or replay URI request: 0 for an RTP unicast
+// or multicast stream over a known transport, otherwise the sender fault
+// (also for a missing setup or transport).
+int check_stream_setup(struct soap *soap, const struct tt__StreamSetup *setup);
+
 }  // namespace vesk_camera

@@ -6,10 +6,11 @@
 #pragma once
 
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/locked.h"
 
 namespace vesk_camera {
 
@@ -221,23 +222,15 @@ struct MediaState {
   Osd *osd(std::string_view token);
 };
 
-class Media {
+class Media : public Locked<MediaState> {
  public:
   static Media &instance();
 
-  // Calls visit(MediaState&) under the lock and returns what it returns.
-  template <typename Visit>
-  auto visit(Visit &&v) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return v(state_);
-  }
   // Back to the start-up state.
   void reset();
 
  private:
   Media() { reset(); }
-  std::mutex mutex_;
-  MediaState state_;
 };
 
 // The host part of the address the client reached the camera on, "HOST" or

@@ -26,7 +26,9 @@
 
 using vesk_camera::admit;
 using vesk_camera::code;
+using vesk_camera::constant;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::Media;
@@ -54,8 +56,6 @@ constexpr vc::FloatRange kSmoothness{0, 1};
 // The device type of the camera's one channel.
 constexpr const char kChannelDeviceType[] = "http://www.onvif.org/ver10/device/wsdl";
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
-char *constant(const char *s) { return const_cast<char *>(s); }
 xsd__boolean *flag(struct soap *soap, bool v) {
   auto *b = fresh<xsd__boolean>(soap);
   if (b) *b = v ? xsd__boolean__true_ : xsd__boolean__false_;

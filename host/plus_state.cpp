@@ -91,8 +91,7 @@ Plus &Plus::instance() {
 }
 
 void Plus::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_ = PlusState{};
+  visit([](PlusState &s) { s = PlusState{}; });
 }
 
 }  // namespace vesk_camera

@@ -8,11 +8,11 @@
 // under one lock, taken before the PTZ or media lock, never after.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/locked.h"
 #include "host/ptz_state.h"
 
 namespace vesk_camera {
@@ -66,23 +66,15 @@ struct PlusState {
   int mask_count(std::string_view configuration) const;
 };
 
-class Plus {
+class Plus : public Locked<PlusState> {
  public:
   static Plus &instance();
 
-  // Calls visit(PlusState&) under the lock and returns what it returns.
-  template <typename Visit>
-  auto visit(Visit &&v) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return v(state_);
-  }
   // No tracks, no masks.
   void reset();
 
  private:
   Plus() { reset(); }
-  std::mutex mutex_;
-  PlusState state_;
 };
 
 }  // namespace vesk_camera

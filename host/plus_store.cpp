@@ -29,6 +29,7 @@
 namespace vc = vesk_camera;
 using vc::admit;
 using vc::done;
+using vc::eom;
 using vc::fresh;
 using vc::fresh_array;
 using vc::sender_fault;
@@ -42,7 +43,6 @@ constexpr int kMaxGrid = 64;
 constexpr int kMaxMatches = 10000;
 constexpr const char *kStoreTypes[] = {"Timing", "Motion", "Alarm", "Manual"};
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 int invalid(struct soap *soap, const char *reason) { return sender_fault(soap, kInvalidArgVal, nullptr, reason); }
 
 // A text of at most `max` bytes (null counts as absent).

@@ -19,7 +19,9 @@
 
 using vesk_camera::admit;
 using vesk_camera::code;
+using vesk_camera::constant;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::FloatRange;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -35,6 +37,7 @@ using vesk_camera::sender_fault;
 using vesk_camera::text;
 using vesk_camera::Tour;
 using vesk_camera::TourSpot;
+using vesk_camera::value;
 
 namespace vc = vesk_camera;
 
@@ -43,15 +46,6 @@ namespace {
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr size_t kMaxName = 64;  // tt:Name
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
-char *constant(const char *s) { return const_cast<char *>(s); }
-
-template <typename T>
-T *value(struct soap *soap, T v) {
-  T *p = fresh<T>(soap);
-  if (p) *p = v;
-  return p;
-}
 xsd__boolean *flag(struct soap *soap, bool v) { return value(soap, v ? xsd__boolean__true_ : xsd__boolean__false_); }
 
 // Characters of a UTF-8 text.

@@ -10,6 +10,7 @@
 #include "vesk_server.h"
 
 using vesk_camera::admit;
+using vesk_camera::constant;
 using vesk_camera::done;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -36,8 +37,6 @@ constexpr ReceiverEntry kReceivers[] = {
      tt__TransportProtocol__RTSP, true},
 };
 constexpr int kReceiverCount = static_cast<int>(std::size(kReceivers));
-
-char *constant(const char *s) { return const_cast<char *>(s); }
 
 // Fills `out` with receiver `e`; false when memory runs out.
 bool receiver(struct soap *soap, const ReceiverEntry &e, struct tt__Receiver *out) {

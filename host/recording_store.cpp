@@ -30,18 +30,28 @@ struct Lcg {
   }
 };
 
-RecordedEvent motion(const Recording &r, int64_t t, bool on, bool initialized, Lcg *lcg) {
+// An event of recording r on its metadata track at t: the property change
+// of `kind` on `topic`, its source item and its state item `data_name`.
+RecordedEvent state_event(const Recording &r, int64_t t, RecordedEventKind kind, const char *topic,
+                          const char *source_name, const char *source_value, const char *data_name, bool on,
+                          bool initialized) {
   RecordedEvent e;
   e.time = t;
   e.recording = r.token;
   e.track = "MetadataTrack_1";
-  e.kind = RecordedEventKind::motion;
-  e.topic = kMotionTopic;
-  e.source_name = "Source";
-  e.source_value = kVideoSource;
-  e.data_name = "State";
+  e.kind = kind;
+  e.topic = topic;
+  e.source_name = source_name;
+  e.source_value = source_value;
+  e.data_name = data_name;
   e.state = on;
   e.initialized = initialized;
+  return e;
+}
+
+RecordedEvent motion(const Recording &r, int64_t t, bool on, bool initialized, Lcg *lcg) {
+  RecordedEvent e =
+      state_event(r, t, RecordedEventKind::motion, kMotionTopic, "Source", kVideoSource, "State", on, initialized);
   if (on && lcg) {
     // A box of 0.2 to 0.8 per side somewhere in the picture.
     float w = 0.2f + 0.6f * lcg->next(), h = 0.2f + 0.6f * lcg->next();
@@ -54,28 +64,25 @@ RecordedEvent motion(const Recording &r, int64_t t, bool on, bool initialized, L
 }
 
 RecordedEvent input(const Recording &r, const char *token, int64_t t, bool on, bool initialized) {
-  RecordedEvent e;
-  e.time = t;
-  e.recording = r.token;
-  e.track = "MetadataTrack_1";
-  e.kind = RecordedEventKind::digital_input;
-  e.topic = kInputTopic;
-  e.source_name = "InputToken";
-  e.source_value = token;
-  e.data_name = "LogicalState";
-  e.state = on;
-  e.initialized = initialized;
-  return e;
+  return state_event(r, t, RecordedEventKind::digital_input, kInputTopic, "InputToken", token, "LogicalState", on,
+                     initialized);
+}
+
+// Track `token` of `type`, holding data from `from` until `until`.
+RecordedTrack track(const char *token, RecordedTrackType type, const char *description, int64_t from,
+                    int64_t until) {
+  RecordedTrack t;
+  t.token = token;
+  t.type = type;
+  t.description = description;
+  t.data_from = from;
+  t.data_until = until;
+  return t;
 }
 
 RecordedTrack video(int64_t from, int64_t until, const char *description, const char *encoding, int width,
                     int height, float framerate, int bitrate) {
-  RecordedTrack t;
-  t.token = "VideoTrack_1";
-  t.type = RecordedTrackType::video;
-  t.description = description;
-  t.data_from = from;
-  t.data_until = until;
+  RecordedTrack t = track("VideoTrack_1", RecordedTrackType::video, description, from, until);
   t.encoding = encoding;
   t.width = width;
   t.height = height;
@@ -85,12 +92,7 @@ RecordedTrack video(int64_t from, int64_t until, const char *description, const 
 }
 
 RecordedTrack audio(int64_t from, int64_t until) {
-  RecordedTrack t;
-  t.token = "AudioTrack_1";
-  t.type = RecordedTrackType::audio;
-  t.description = "Microphone";
-  t.data_from = from;
-  t.data_until = until;
+  RecordedTrack t = track("AudioTrack_1", RecordedTrackType::audio, "Microphone", from, until);
   t.encoding = "G711";
   t.bitrate = 64;
   t.sample_rate = 8;
@@ -98,13 +100,7 @@ RecordedTrack audio(int64_t from, int64_t until) {
 }
 
 RecordedTrack metadata(int64_t from, int64_t until) {
-  RecordedTrack t;
-  t.token = "MetadataTrack_1";
-  t.type = RecordedTrackType::metadata;
-  t.description = "Events";
-  t.data_from = from;
-  t.data_until = until;
-  return t;
+  return track("MetadataTrack_1", RecordedTrackType::metadata, "Events", from, until);
 }
 
 // KiB written in `seconds` at `kbit_per_s`.

@@ -9,6 +9,7 @@
 
 #include "host/auth.h"
 #include "host/events_engine.h"
+#include "host/media_records.h"
 #include "host/media_state.h"
 #include "host/recording_store.h"
 #include "host/reply.h"
@@ -18,6 +19,7 @@
 using vesk_camera::admit;
 using vesk_camera::code;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
@@ -29,8 +31,6 @@ constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr int64_t kMinSessionTimeout = 10, kMaxSessionTimeout = 600;
 constexpr const char kSessionTimeoutRange[] = "10 600";
 constexpr const char kDefaultSessionTimeout[] = "PT60S";
-
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
 // The replay configuration: the session time-out as the client set it.
 struct ReplayState {
@@ -82,14 +82,8 @@ int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
                         struct _trp__GetReplayUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->StreamSetup || !request->StreamSetup->Transport)
-    return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
+  if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
-  auto protocol = code(request->StreamSetup->Transport->Protocol);
-  if (stream != tt__StreamType__RTP_Unicast && stream != tt__StreamType__RTP_Multicast)
-    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Stream must be RTP-Unicast or RTP-Multicast");
-  if (protocol < tt__TransportProtocol__UDP || protocol > tt__TransportProtocol__HTTP)
-    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Unknown transport protocol");
   if (!request->RecordingToken || !vesk_camera::RecordingStore::camera().has_recording(request->RecordingToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoRecording", "No recording has this token");
   const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));

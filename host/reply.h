@@ -31,6 +31,18 @@ template <typename T>
 T *or_empty(struct soap *soap, T *request) {
   return request ? request : fresh<T>(soap);
 }
+// A value in the context's memory (an optional field's pointer); null when
+// memory runs out.
+template <typename T>
+T *value(struct soap *soap, T v) {
+  T *p = fresh<T>(soap);
+  if (p) *p = v;
+  return p;
+}
+// A text field pointing at a constant (the writers never change it).
+inline char *constant(const char *s) { return const_cast<char *>(s); }
+// A handler's answer when the context's memory runs out.
+inline int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 template <typename T>
 T *fresh_array(struct soap *soap, size_t n) {
   if (n == 0) return nullptr;

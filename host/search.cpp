@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/auth.h"
@@ -21,6 +22,7 @@
 using vesk_camera::admit;
 using vesk_camera::code;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::Recording;
@@ -31,6 +33,8 @@ using vesk_camera::SearchKind;
 using vesk_camera::SearchMatch;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
+using vesk_camera::trim;
+using vesk_camera::value;
 
 namespace vc = vesk_camera;
 
@@ -42,8 +46,6 @@ constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpre
 // Matches one step of the simulated scan finds.
 constexpr size_t kRecordingsPerStep = 1, kEventsPerStep = 50;
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
-
 const RecordingStore &store() { return RecordingStore::camera(); }
 
 int no_recording(struct soap *soap) {
@@ -51,13 +53,6 @@ int no_recording(struct soap *soap) {
 }
 int invalid_token(struct soap *soap) {
   return sender_fault(soap, kInvalidArgVal, "ter:InvalidToken", "No search has this token, or it has expired");
-}
-
-template <typename T>
-T *value(struct soap *soap, T v) {
-  T *p = fresh<T>(soap);
-  if (p) *p = v;
-  return p;
 }
 
 // ---- records from the store ------------------------------------------------------
@@ -160,14 +155,6 @@ struct InformationFilter {
   bool any = true;
   std::string track_type;
 };
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // Consumes `word` at the start of `s` (after spaces).
 bool eat(std::string_view *s, std::string_view word) {
@@ -390,33 +377,46 @@ struct tt__FindEventResultList *event_results(struct soap *soap, const SearchAns
   return list;
 }
 
-// The deferred answers, written on the parked context.
-void send_recording_results(struct soap *soap, const SearchAnswer &a) {
-  if (done(soap)) {
-    soap_send_fault(soap);
-    return;
-  }
-  struct _tse__GetRecordingSearchResultsResponse r = {};
-  if (!(r.ResultList = recording_results(soap, a))) {
+// The deferred answers, written on the parked context: the response with
+// the list `results` builds, or the fault when the answer is refused now or
+// the list cannot be built.
+template <typename Response, typename List>
+void send_results(struct soap *soap, const SearchAnswer &a, List *(*results)(struct soap *, const SearchAnswer &),
+                  int (*send)(struct soap *, Response *)) {
+  if (done(soap) == SOAP_OK) {
+    Response r = {};
+    if ((r.ResultList = results(soap, a))) {
+      send(soap, &r);
+      return;
+    }
     soap->error = SOAP_EOM;
-    soap_send_fault(soap);
-    return;
   }
-  soap_send___tse__GetRecordingSearchResults(soap, &r);
+  soap_send_fault(soap);
+}
+
+void send_recording_results(struct soap *soap, const SearchAnswer &a) {
+  send_results(soap, a, recording_results, soap_send___tse__GetRecordingSearchResults);
 }
 
 void send_event_results(struct soap *soap, const SearchAnswer &a) {
-  if (done(soap)) {
-    soap_send_fault(soap);
-    return;
+  send_results(soap, a, event_results, soap_send___tse__GetEventSearchResults);
+}
+
+// The results of search `token` of `kind` within the request's bounds:
+// SOAP_OK with `answer` filled when they are answered now, otherwise what
+// the handler returns (its fault, or SOAP_STOP when the context is parked
+// and the engine answers it through `send`).
+int fetch_results(struct soap *soap, const char *token, const int *min, const int *max, const char *wait,
+                  SearchKind kind, SearchEngine::Send send, SearchAnswer *answer) {
+  if (!token) return invalid_token(soap);
+  Bounds b;
+  if (int e = bounds(soap, min, max, wait, &b)) return e;
+  switch (SearchEngine::instance().fetch(token, kind, b.min, b.max, b.wait_ms, soap, answer, std::move(send))) {
+    case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
+    case SearchEngine::Fetch::kParked: return SOAP_STOP;
+    case SearchEngine::Fetch::kAnswered: break;
   }
-  struct _tse__GetEventSearchResultsResponse r = {};
-  if (!(r.ResultList = event_results(soap, a))) {
-    soap->error = SOAP_EOM;
-    soap_send_fault(soap);
-    return;
-  }
-  soap_send___tse__GetEventSearchResults(soap, &r);
+  return SOAP_OK;
 }
 
 }  // namespace
@@ -601,16 +601,10 @@ int __tse__GetRecordingSearchResults(struct soap *soap, struct _tse__GetRecordin
                                      struct _tse__GetRecordingSearchResultsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->SearchToken) return invalid_token(soap);
-  Bounds b;
-  if (int e = bounds(soap, request->MinResults, request->MaxResults, request->WaitTime, &b)) return e;
   SearchAnswer answer;
-  switch (SearchEngine::instance().fetch(request->SearchToken, SearchKind::recordings, b.min, b.max, b.wait_ms, soap,
-                                         &answer, send_recording_results)) {
-    case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
-    case SearchEngine::Fetch::kParked: return SOAP_STOP;
-    case SearchEngine::Fetch::kAnswered: break;
-  }
+  if (int e = fetch_results(soap, request->SearchToken, request->MinResults, request->MaxResults,
+                            request->WaitTime, SearchKind::recordings, send_recording_results, &answer))
+    return e;
   if (!(response->ResultList = recording_results(soap, answer))) return eom(soap);
   return done(soap);
 }
@@ -619,16 +613,10 @@ int __tse__GetEventSearchResults(struct soap *soap, struct _tse__GetEventSearchR
                                  struct _tse__GetEventSearchResultsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->SearchToken) return invalid_token(soap);
-  Bounds b;
-  if (int e = bounds(soap, request->MinResults, request->MaxResults, request->WaitTime, &b)) return e;
   SearchAnswer answer;
-  switch (SearchEngine::instance().fetch(request->SearchToken, SearchKind::events, b.min, b.max, b.wait_ms, soap,
-                                         &answer, send_event_results)) {
-    case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
-    case SearchEngine::Fetch::kParked: return SOAP_STOP;
-    case SearchEngine::Fetch::kAnswered: break;
-  }
+  if (int e = fetch_results(soap, request->SearchToken, request->MinResults, request->MaxResults,
+                            request->WaitTime, SearchKind::events, send_event_results, &answer))
+    return e;
   if (!(response->ResultList = event_results(soap, answer))) return eom(soap);
   return done(soap);
 }

@@ -85,6 +85,34 @@ std::string names(const Reply &r, const std::string &tag) {
   return out;
 }
 
+// A pull point subscription on the rule engine's topics, made with the
+// handler's security on; take() pulls what waits there at once (up to ten
+// messages).
+struct RuleEngineSubscription {
+  vesk_test::Request pull;
+  vesk_test::Context context;
+
+  Reply take() const {
+    return vesk_test::serve(vesk_test::post("<tev:PullMessages><tev:Timeout>PT0S</tev:Timeout><tev:MessageLimit>10"
+                                            "</tev:MessageLimit></tev:PullMessages>",
+                                            pull),
+                            context);
+  }
+};
+// Fills *out (under ASSERT_NO_FATAL_FAILURE: a refused subscription ends the
+// test).
+void subscribe_to_rule_engine(RuleEngineSubscription *out) {
+  Reply created = send("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression "
+                       "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" "
+                       "Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:RuleEngine//."
+                       "</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>");
+  ASSERT_TRUE(ok(created)) << created.body;
+  const std::string address = element(created.body, "wsa5:Address");
+  out->pull.xmlns = " xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\"";
+  out->pull.path = address.substr(address.find("/onvif/"));
+  out->context.security = true;
+}
+
 class Analyzed : public ::testing::Test {
  protected:
   void SetUp() override { Analytics::instance().reset(); }
@@ -564,21 +592,9 @@ TEST_F(Analyzed, MotionEventsFollowTheCellMotionModule) {
   EXPECT_EQ(vesk_camera::motion_module()->sensitivity, 0);
 
   // A subscriber sees the module's motion state first, under its name.
-  Reply created = send("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression "
-                       "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" "
-                       "Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:RuleEngine//."
-                       "</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>");
-  ASSERT_TRUE(ok(created)) << created.body;
-  const std::string address = element(created.body, "wsa5:Address");
-  const std::string path = address.substr(address.find("/onvif/"));
-  vesk_test::Request pull;
-  pull.xmlns = " xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\"";
-  pull.path = path;
-  vesk_test::Context context;
-  context.security = true;
-  Reply first = vesk_test::serve(vesk_test::post("<tev:PullMessages><tev:Timeout>PT0S</tev:Timeout><tev:MessageLimit>10"
-                                                 "</tev:MessageLimit></tev:PullMessages>", pull),
-                                 context);
+  RuleEngineSubscription subscription;
+  ASSERT_NO_FATAL_FAILURE(subscribe_to_rule_engine(&subscription));
+  Reply first = subscription.take();
   ASSERT_TRUE(ok(first)) << first.body;
   EXPECT_EQ(vesk_test::count(first.body, "<wsnt:NotificationMessage>"), 1) << first.body;
   EXPECT_TRUE(has(first.body, "<tt:SimpleItem Name=\"Rule\" Value=\"Entrance\"></tt:SimpleItem>")) << first.body;
@@ -595,23 +611,9 @@ TEST_F(Analyzed, MotionEventsFollowTheCellMotionModule) {
 // so (under its name), and no motion state is left.
 TEST_F(Analyzed, DeletingTheModuleEndsItsMotion) {
   EventEngine::instance().start(1);
-  Reply created = send("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression "
-                       "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" "
-                       "Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:RuleEngine//."
-                       "</wsnt:TopicExpression></tev:Filter></tev:CreatePullPointSubscription>");
-  ASSERT_TRUE(ok(created)) << created.body;
-  const std::string address = element(created.body, "wsa5:Address");
-  vesk_test::Request pull;
-  pull.xmlns = " xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\"";
-  pull.path = address.substr(address.find("/onvif/"));
-  vesk_test::Context context;
-  context.security = true;
-  auto take = [&] {
-    return vesk_test::serve(vesk_test::post("<tev:PullMessages><tev:Timeout>PT0S</tev:Timeout><tev:MessageLimit>10"
-                                            "</tev:MessageLimit></tev:PullMessages>", pull),
-                            context)
-        .body;
-  };
+  RuleEngineSubscription subscription;
+  ASSERT_NO_FATAL_FAILURE(subscribe_to_rule_engine(&subscription));
+  auto take = [&] { return subscription.take().body; };
   const std::string moving = "<tt:SimpleItem Name=\"IsMotion\" Value=\"true\"></tt:SimpleItem>";
   const std::string still = "<tt:SimpleItem Name=\"IsMotion\" Value=\"false\"></tt:SimpleItem>";
   // Wait for the detector to see motion (it toggles every second).

@@ -167,6 +167,14 @@ class PlusHost : public ::testing::Test {
     vesk_camera::Media::instance().reset();
   }
   static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
+  // The dome panned and tilted at velocity (x, y) for a second, then stopped
+  // (under ASSERT_NO_FATAL_FAILURE: either request failing ends the test).
+  static void move_for_a_second(const std::string &x, const std::string &y) {
+    ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile + "<tptz:Velocity><tt:PanTilt x=\"" + x + "\" y=\"" + y +
+                        "\"/></tptz:Velocity></tptz:ContinuousMove>")));
+    advance(1s);
+    ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  }
 };
 
 TEST_F(PlusHost, EveryOperationAnswersSchemaValid) {
@@ -236,16 +244,10 @@ TEST_F(PlusHost, TracksRecordAndPlayBackTheDome) {
   ASSERT_FALSE(t.empty()) << made.body;
   // From home, pan right for a second at 0.5.
   ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Start")))));
-  ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
-                      "<tptz:Velocity><tt:PanTilt x=\"0.5\" y=\"0.25\"/></tptz:Velocity></tptz:ContinuousMove>")));
-  advance(1s);
-  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  ASSERT_NO_FATAL_FAILURE(move_for_a_second("0.5", "0.25"));
   ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Stop")))));
   // Elsewhere, then play: first back to where the recording began.
-  ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
-                      "<tptz:Velocity><tt:PanTilt x=\"-0.5\" y=\"0\"/></tptz:Velocity></tptz:ContinuousMove>")));
-  advance(1s);
-  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  ASSERT_NO_FATAL_FAILURE(move_for_a_second("-0.5", "0"));
   ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
   EXPECT_TRUE(has(send(op("GetTracks", kProfile)).body, "<tvxt:State>Touring</tvxt:State>"));
   advance(10s);  // on to the second point without anyone looking
@@ -278,16 +280,10 @@ TEST_F(PlusHost, TrackPlaybackRunsWithoutThePlusService) {
   ASSERT_FALSE(t.empty());
   // Recorded: home, then (0.5, 0.25) after a second of velocity (0.5, 0.25).
   ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Start")))));
-  ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
-                      "<tptz:Velocity><tt:PanTilt x=\"0.5\" y=\"0.25\"/></tptz:Velocity></tptz:ContinuousMove>")));
-  advance(1s);
-  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  ASSERT_NO_FATAL_FAILURE(move_for_a_second("0.5", "0.25"));
   ASSERT_TRUE(ok(send(op("OperateTrackRecord", kProfile + track(t) + operation("Stop")))));
   // Played from (-0.5, 0): a second to home, then pan a second and tilt half of one.
-  ASSERT_TRUE(ok(send("<tptz:ContinuousMove>" + kPtzProfile +
-                      "<tptz:Velocity><tt:PanTilt x=\"-1\" y=\"-0.25\"/></tptz:Velocity></tptz:ContinuousMove>")));
-  advance(1s);
-  ASSERT_TRUE(ok(send("<tptz:Stop>" + kPtzProfile + "</tptz:Stop>")));
+  ASSERT_NO_FATAL_FAILURE(move_for_a_second("-1", "-0.25"));
   ASSERT_TRUE(ok(send(op("OperateTrack", kProfile + track(t) + operation("Start")))));
 
   Reply stored = send("<tptz:SetPreset>" + kPtzProfile + "</tptz:SetPreset>");

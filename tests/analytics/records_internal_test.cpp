@@ -21,29 +21,7 @@ const std::string kNs = " xmlns:tt=\"http://www.onvif.org/ver10/schema\""
                         " xmlns:tan=\"http://www.onvif.org/ver20/analytics/wsdl\""
                         " xmlns:trv=\"http://www.onvif.org/ver10/receiver/wsdl\" xmlns:x=\"urn:test:x\"";
 
-// The written element without the XML declaration and the namespace
-// declarations of the context.
-std::string bare(std::string out) {
-  if (out.rfind("<?xml", 0) == 0) out.erase(0, out.find('>') + 1);
-  while (!out.empty() && out.front() == '\n') out.erase(0, 1);
-  for (size_t at; (at = out.find(" xmlns:")) != std::string::npos;) {
-    size_t q = out.find('"', out.find('"', at) + 1);
-    out.erase(at, q + 1 - at);
-  }
-  return out;
-}
-
-// Read `content` as element `tag` of record d, write it back, and compare.
-void round_trip(const char *name, const vesk::RecordDesc *d, const char *tag, const std::string &content,
-                const std::string &attrs = "") {
-  SCOPED_TRACE(name);
-  const std::string in = "<" + std::string(tag) + attrs + ">" + content + "</" + tag + ">";
-  Context ctx("<" + std::string(tag) + kNs + attrs + ">" + content + "</" + tag + ">", true);
-  ASSERT_EQ(ctx.begin(), 0);
-  void *rec = vesk::read_record(ctx.soap, tag, nullptr, d, d->type, false);
-  ASSERT_NE(rec, nullptr) << ctx.soap->error << " at " << ctx.soap->tag;
-  EXPECT_EQ(bare(written(rec, d, tag)), in);
-}
+const RoundTrip round_trip{kNs, RoundTrip::kElement};
 
 const std::string kModules =
     "<tan:ConfigurationToken>VA_1</tan:ConfigurationToken>"

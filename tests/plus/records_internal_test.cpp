@@ -18,34 +18,7 @@ const std::string kNs = " xmlns:tt=\"http://www.onvif.org/ver10/schema\""
                         " xmlns:tvx=\"http://www.onvif.org/ver10/plus/wsdl\""
                         " xmlns:tvxt=\"http://www.onvif.org/ver10/plus/schema\" xmlns:x=\"urn:test:x\"";
 
-// The written element without the XML declaration and the namespace
-// declarations of the context.
-std::string bare(std::string out) {
-  if (out.rfind("<?xml", 0) == 0) out.erase(0, out.find('>') + 1);
-  while (!out.empty() && out.front() == '\n') out.erase(0, 1);
-  for (size_t at; (at = out.find(" xmlns:")) != std::string::npos;) {
-    size_t q = out.find('"', out.find('"', at) + 1);
-    out.erase(at, q + 1 - at);
-  }
-  return out;
-}
-
-// Read `content` (with `attrs` on the element) as element `tag` of record d
-// in strict mode, write it back, and compare the whole element.
-void round_trip(const char *name, const vesk::RecordDesc *d, const char *tag, const std::string &content,
-                const std::string &attrs = "") {
-  SCOPED_TRACE(name);
-  // The element without and with the namespace declarations.
-  std::string open = std::string(1, '<').append(tag), close = std::string("</").append(tag).append(">");
-  std::string input = open, expected = open;
-  input.append(kNs).append(attrs).append(">").append(content).append(close);
-  expected.append(attrs).append(">").append(content).append(close);
-  Context ctx(input, true);
-  ASSERT_EQ(ctx.begin(), 0);
-  void *rec = vesk::read_record(ctx.soap, tag, nullptr, d, d->type, false);
-  ASSERT_NE(rec, nullptr) << ctx.soap->error << " at " << ctx.soap->tag;
-  EXPECT_EQ(bare(written(rec, d, tag)), expected);
-}
+const RoundTrip round_trip{kNs, RoundTrip::kElement};
 
 TEST(PlusRecords, RoundTrips) {
   round_trip("Capabilities", &vesk_desc_tvx__Capabilities, "tvx:Capabilities", "<x:C>c</x:C>",

@@ -18,30 +18,7 @@ namespace {
 const std::string kNs = " xmlns:tt=\"http://www.onvif.org/ver10/schema\""
                         " xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\" xmlns:x=\"urn:test:x\"";
 
-// The written element without the XML declaration and the namespace
-// declarations of the context.
-std::string bare(std::string out) {
-  if (out.rfind("<?xml", 0) == 0) out.erase(0, out.find('>') + 1);
-  while (!out.empty() && out.front() == '\n') out.erase(0, 1);
-  for (size_t at; (at = out.find(" xmlns:")) != std::string::npos;) {
-    size_t q = out.find('"', out.find('"', at) + 1);
-    out.erase(at, q + 1 - at);
-  }
-  return out;
-}
-
-// Read `content` as element `tag` of record d, write it back, and compare
-// the content.
-void round_trip(const char *name, const vesk::RecordDesc *d, const char *tag, const std::string &content,
-                const std::string &attrs = "") {
-  SCOPED_TRACE(name);
-  Context ctx("<" + std::string(tag) + kNs + attrs + ">" + content + "</" + tag + ">", true);
-  ASSERT_EQ(ctx.begin(), 0);
-  void *rec = vesk::read_record(ctx.soap, tag, nullptr, d, d->type, false);
-  ASSERT_NE(rec, nullptr) << ctx.soap->error << " at " << ctx.soap->tag;
-  std::string out = written(rec, d, tag);
-  EXPECT_EQ(text_of(out, tag), content) << out;
-}
+const RoundTrip round_trip{kNs, RoundTrip::kContent};
 
 const std::string kSpace2 = "<tt:URI>urn:s2</tt:URI><tt:XRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:XRange>"
                             "<tt:YRange><tt:Min>-0.5</tt:Min><tt:Max>0.5</tt:Max></tt:YRange>";
