@@ -314,7 +314,7 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
 int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->Name || !host_name(request->Name, false))
+  if (!request->Name || !host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
   return with_network(soap, [&](Network &n) {
     n.hostname = request->Name;
@@ -430,7 +430,7 @@ int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterf
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   return with_network(soap, [&](Network &n) {
-    Interface *found = request && request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
+    Interface *found = request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
     if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
     const struct tt__NetworkInterfaceSetConfiguration *c = request->NetworkInterface;
     if (!c) return sender_fault(soap, kInvalidArgVal, nullptr, "NetworkInterface is missing");

@@ -20,6 +20,8 @@ using vesk_camera::receiver_fault;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
 
+using vesk_camera::flag;
+
 namespace {
 
 // The ONVIF version every service of the camera implements.
@@ -140,11 +142,6 @@ const ServiceEntry *const kServices[] = {
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
 
-xsd__boolean *flag(struct soap *soap, bool value) {
-  auto *b = fresh<xsd__boolean>(soap);
-  if (b) *b = value ? xsd__boolean__true_ : xsd__boolean__false_;
-  return b;
-}
 int *number(struct soap *soap, int value) {
   auto *i = fresh<int>(soap);
   if (i) *i = value;
@@ -266,7 +263,7 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   // No category means all of them.
-  bool all = !request || request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
+  bool all = request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
        ptz = all, analytics = all;
   for (int i = 0; request && i < request->__sizeCategory; ++i) {
     switch (code(request->Category[i])) {

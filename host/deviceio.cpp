@@ -17,11 +17,12 @@ using vesk_camera::no_relay;
 using vesk_camera::Relay;
 using vesk_camera::Relays;
 
+using vesk_camera::eom;
+
 namespace {
 
 constexpr int kDigitalInputCount = static_cast<int>(vesk_camera::kDigitalInputCount);
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
 }  // namespace
 
@@ -44,7 +45,7 @@ int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputO
                                  struct _tmd__GetRelayOutputOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *token = request ? request->RelayOutputToken : nullptr;
+  const char *token = request->RelayOutputToken;
   if (token && !Relays::instance().exists(token)) return no_relay(soap);
   int rc = Relays::instance().visit([&](const auto &relays) {
     auto *out = fresh_array<struct tmd__RelayOutputOptions>(soap, relays.size());
@@ -94,7 +95,7 @@ int __tmd__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
 int __tmd__SetRelayOutputSettings(struct soap *soap, struct _tmd__SetRelayOutputSettings *request,
                                   struct _tmd__SetRelayOutputSettingsResponse *) {
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const struct tt__RelayOutput *relay = request ? request->RelayOutput : nullptr;
+  const struct tt__RelayOutput *relay = request->RelayOutput;
   if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_settings(soap, relay ? relay->token : nullptr, relay ? relay->Properties : nullptr);
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "host/discovery.h"
+#include "host/reply.h"
 
 // The runtime's DOM reader; stdsoap2.h declares the DOM type but not this.
 struct soap_dom_element *soap_in_xsd__anyType(struct soap *, const char *, struct soap_dom_element *, const char *);
@@ -46,11 +47,6 @@ struct Namespace kNoNamespaces[] = {{nullptr, nullptr, nullptr, nullptr}};
 
 bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && xml_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && xml_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // The local part of an element or attribute name as parsed ("s:Body" -> "Body").
 std::string_view local_name(const char *name) {

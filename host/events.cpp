@@ -22,13 +22,14 @@ using vesk_camera::fresh_array;
 using vesk_camera::sender_fault;
 using vesk_camera::Termination;
 
+using vesk_camera::eom;
+
 namespace {
 
 constexpr std::string_view kSubscriptionPath = "/onvif/events/subscription/";
 constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet";
 constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Concrete";
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
 int64_t now() { return vesk_camera::camera_now(); }
 
@@ -201,7 +202,7 @@ int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreateP
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
   int64_t current = 0, termination = 0;
-  if (int e = create(soap, rq ? rq->Filter : nullptr, rq ? rq->InitialTerminationTime : nullptr, "",
+  if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, "",
                      &rs->SubscriptionReference, &current, &termination))
     return e;
   rs->CurrentTime = static_cast<time_t>(current);
@@ -258,7 +259,7 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
   if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
-  if (!rq || !rq->Timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is required");
+  if (!rq->Timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is required");
   std::optional<int64_t> timeout = vesk_camera::parse_duration(*rq->Timeout);
   if (!timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is not a duration");
   std::vector<vesk_camera::Event> events;
@@ -305,7 +306,7 @@ int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessa
                                 struct _wsnt__GetCurrentMessageResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
-  const struct wsnt__TopicExpressionType *topic = rq ? rq->Topic : nullptr;
+  const struct wsnt__TopicExpressionType *topic = rq->Topic;
   if (!topic || !topic->__mixed)
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Topic is required");
   const char *dialect = topic->Dialect;
@@ -345,7 +346,7 @@ int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, str
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   size_t limit = EventEngine::kMaxMessageLimit;
-  if (rq && rq->MaximumNumber) {
+  if (rq->MaximumNumber) {
     std::string_view n = *rq->MaximumNumber;
     while (!n.empty() && (n.front() == ' ' || n.front() == '\t' || n.front() == '\n' || n.front() == '\r'))
       n.remove_prefix(1);

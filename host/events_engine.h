@@ -38,8 +38,6 @@ struct Event {
 // The camera clock's UTC, in seconds: the time GetSystemDateAndTime reports.
 int64_t camera_now();
 
-// `s` without the spaces, tabs and line ends around it.
-std::string_view trim(std::string_view s);
 // Seconds of an xsd:duration "PnDTnHnMnS" (no years or months, whose length
 // varies; fractions of seconds are dropped); none for anything else.
 std::optional<int64_t> parse_duration(std::string_view text);

@@ -21,11 +21,12 @@ using vesk_camera::Media;
 using vesk_camera::MediaState;
 using vesk_camera::sender_fault;
 
+using vesk_camera::eom;
+
 namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
-int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 
 int invalid(struct soap *soap, const char *reason) {
   return sender_fault(soap, kInvalidArgVal, "ter:SettingsInvalid", reason);
@@ -91,7 +92,7 @@ int __timg__GetImagingSettings(struct soap *soap, struct _timg__GetImagingSettin
                                struct _timg__GetImagingSettingsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
+  int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     return (response->ImagingSettings = vesk_camera::imaging_settings(soap, s.imaging)) ? 0 : eom(soap);
   });
   if (rc) return rc;
@@ -102,7 +103,7 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
                                struct _timg__SetImagingSettingsResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
+  int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const struct tt__ImagingSettings20 *in = request->ImagingSettings;
     if (!in) return invalid(soap, "ImagingSettings are missing");
     const vesk_camera::ImagingOptions &o = s.imaging_options;
@@ -156,7 +157,7 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
 int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, struct _timg__GetOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
+  int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const vesk_camera::ImagingOptions &o = s.imaging_options;
     auto *out = fresh<struct tt__ImagingOptions20>(soap);
     auto *bl = fresh<struct tt__BacklightCompensationOptions20>(soap);
@@ -194,7 +195,7 @@ int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *requ
                            struct _timg__GetMoveOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &) {
+  int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &) {
     auto *out = fresh<struct timg__MoveOptions>(soap);
     auto *a = fresh<struct tt__AbsoluteFocusOptions>(soap);
     auto *r = fresh<struct tt__RelativeFocusOptions20>(soap);
@@ -214,7 +215,7 @@ int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *requ
 int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__MoveResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
+  int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const struct tt__FocusMove *m = request->Focus;
     const int kinds = m ? !!m->Absolute + !!m->Relative + !!m->Continuous : 0;
     if (kinds != 1) return sender_fault(soap, kInvalidArgVal, nullptr, "Focus needs one of Absolute, Relative, Continuous");
@@ -243,7 +244,7 @@ int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__M
 int __timg__Stop(struct soap *soap, struct _timg__Stop *request, struct _timg__StopResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_source(soap, request ? request->VideoSourceToken : nullptr, [&](MediaState &s) {
+  int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     auto now = std::chrono::steady_clock::now();
     s.focus = {s.focus.now(now), 0, now};
     return 0;

@@ -28,6 +28,8 @@ using vesk_camera::MediaState;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
 
+using vesk_camera::flag;
+
 namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
@@ -42,11 +44,6 @@ int bad_config(struct soap *soap, const char *reason) {
   return sender_fault(soap, kInvalidArgVal, "ter:ConfigModify", reason);
 }
 
-xsd__boolean *flag(struct soap *soap, bool v) {
-  auto *b = fresh<xsd__boolean>(soap);
-  if (b) *b = v ? xsd__boolean__true_ : xsd__boolean__false_;
-  return b;
-}
 int *number(struct soap *soap, int v) {
   auto *p = fresh<int>(soap);
   if (p) *p = v;
@@ -216,7 +213,7 @@ int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _tr
 int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struct _trt__GetProfileResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [&](MediaState &s, const auto &p) {
+  int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const auto &p) {
     auto *out = fresh<struct tt__Profile>(soap);
     if (!out || !vesk_camera::profile_record(soap, s, p, out)) return eom(soap);
     response->Profile = out;
@@ -297,7 +294,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
                                         struct _trt__SetVideoEncoderConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const struct tt__VideoEncoderConfiguration *in = request ? request->Configuration : nullptr;
+  const struct tt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
     vesk_camera::VideoEncoderConfig *current = s.video_encoder(in->token);
@@ -349,8 +346,8 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
                                                struct _trt__GetVideoEncoderConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *config = request ? request->ConfigurationToken : nullptr;
-  const char *profile = request ? request->ProfileToken : nullptr;
+  const char *config = request->ConfigurationToken;
+  const char *profile = request->ProfileToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     // Both tokens given: the options of the configuration, which the profile
     // must exist for; one: that one's; none: every encoder's together.
@@ -402,7 +399,7 @@ int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchroniz
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   // The simulated encoders have no stream to place a key frame in.
-  int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [](MediaState &, const auto &) { return 0; });
+  int rc = with_profile(soap, request->ProfileToken, [](MediaState &, const auto &) { return 0; });
   if (rc) return rc;
   return done(soap);
 }
@@ -412,7 +409,7 @@ int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *reques
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   const std::string base = vesk_camera::base_url(soap);
-  int rc = with_profile(soap, request ? request->ProfileToken : nullptr, [&](MediaState &s, const auto &p) {
+  int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const auto &p) {
     if (!p.video_encoder || !s.video_encoder(p.video_encoder))
       return sender_fault(soap, kInvalidArgVal, "ter:IncompleteConfiguration", "The profile has no video encoder");
     std::string uri = base + vesk_camera::kSnapshotPath + p.token;
@@ -426,7 +423,7 @@ int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *reques
 int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt__GetOSDsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *vsc = request ? request->ConfigurationToken : nullptr;
+  const char *vsc = request->ConfigurationToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (vsc && !s.video_source_config(vsc)) return no_config(soap);
     std::vector<const vesk_camera::Osd *> chosen;
@@ -443,7 +440,7 @@ int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt
 int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__GetOSDResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *token = request ? request->OSDToken : nullptr;
+  const char *token = request->OSDToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     const vesk_camera::Osd *o = token ? s.osd(token) : nullptr;
     if (!o) return no_config(soap);
@@ -460,7 +457,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
                          struct _trt__GetOSDOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *vsc = request ? request->ConfigurationToken : nullptr;
+  const char *vsc = request->ConfigurationToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (!vsc || !s.video_source_config(vsc)) return no_config(soap);
     if (!(response->OSDOptions = vesk_camera::osd_options(soap, s.osd_options))) return eom(soap);
@@ -478,7 +475,7 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct 
       return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxOSDs", "No more OSDs can be created");
     vesk_camera::Osd osd;
     osd.token = "OSD_" + std::to_string(s.next_osd);
-    if (int e = read_osd(soap, s, request ? request->OSD : nullptr, &osd)) return e;
+    if (int e = read_osd(soap, s, request->OSD, &osd)) return e;
     if (!(response->OSDToken = text(soap, osd.token))) return eom(soap);
     ++s.next_osd;
     s.osds.push_back(std::move(osd));
@@ -491,7 +488,7 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct 
 int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__SetOSDResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const struct tt__OSDConfiguration *in = request ? request->OSD : nullptr;
+  const struct tt__OSDConfiguration *in = request->OSD;
   int rc = Media::instance().visit([&](MediaState &s) {
     vesk_camera::Osd *current = in && in->token ? s.osd(in->token) : nullptr;
     if (!current) return no_config(soap);
@@ -508,7 +505,7 @@ int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__
 int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct _trt__DeleteOSDResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *token = request ? request->OSDToken : nullptr;
+  const char *token = request->OSDToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto it = std::find_if(s.osds.begin(), s.osds.end(), [&](const auto &o) { return token && o.token == token; });
     if (it == s.osds.end()) return no_config(soap);

@@ -46,6 +46,8 @@ using vesk_camera::Track;
 
 namespace vc = vesk_camera;
 
+using vesk_camera::flag;
+
 namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
@@ -56,11 +58,6 @@ constexpr vc::FloatRange kSmoothness{0, 1};
 // The device type of the camera's one channel.
 constexpr const char kChannelDeviceType[] = "http://www.onvif.org/ver10/device/wsdl";
 
-xsd__boolean *flag(struct soap *soap, bool v) {
-  auto *b = fresh<xsd__boolean>(soap);
-  if (b) *b = v ? xsd__boolean__true_ : xsd__boolean__false_;
-  return b;
-}
 
 bool same(const char *a, const char *b) { return a && b && !std::strcmp(a, b); }
 
@@ -250,7 +247,7 @@ int __tvx__GetServiceCapabilities(struct soap *soap, struct _tvx__GetServiceCapa
 int __tvx__CreateTrack(struct soap *soap, struct _tvx__CreateTrack *request, struct _tvx__CreateTrackResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *profile = request ? request->ProfileToken : nullptr;
+  const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
   int rc = Plus::instance().visit([&](PlusState &s) {
     if (s.track_count(profile) >= vc::kMaxTracksPerProfile)
@@ -272,7 +269,7 @@ int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord
                               struct _tvx__OperateTrackRecordResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_ptz_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
@@ -306,7 +303,7 @@ int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord
 int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, struct _tvx__DeleteTrackResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_ptz_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
     if (!track) return no_track(soap);
@@ -328,7 +325,7 @@ int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, str
 int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct _tvx__GetTracksResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *profile = request ? request->ProfileToken : nullptr;
+  const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point) {
     int n = s.track_count(profile);
@@ -355,7 +352,7 @@ int __tvx__GetTrackOptions(struct soap *soap, struct _tvx__GetTrackOptions *requ
                            struct _tvx__GetTrackOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_ptz_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   auto *o = fresh<struct tvxt__PTZTrackOptions>(soap);
   auto *ops = fresh_array<enum tvxt__PTZTrackOperation>(soap, 3);
   if (!o || !ops) return eom(soap);
@@ -373,7 +370,7 @@ int __tvx__GetTrackOptions(struct soap *soap, struct _tvx__GetTrackOptions *requ
 int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, struct _tvx__OperateTrackResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_ptz_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
@@ -414,7 +411,7 @@ int __tvx__CreatePrivacyMask(struct soap *soap, struct _tvx__CreatePrivacyMask *
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   MaskInput in;
   int cells = 0;
-  if (int e = take_mask(soap, request ? request->PrivacyMask : nullptr, &in, &cells)) return e;
+  if (int e = take_mask(soap, request->PrivacyMask, &in, &cells)) return e;
   int rc = Plus::instance().visit([&](PlusState &s) {
     if (s.mask_count(in.configuration) >= vc::kMaxMasksPerConfiguration)
       return receiver_fault(soap, "ter:Action", "ter:TooManyMasks", "The configuration holds no more privacy masks");
@@ -437,7 +434,7 @@ int __tvx__GetPrivacyMasks(struct soap *soap, struct _tvx__GetPrivacyMasks *requ
                            struct _tvx__GetPrivacyMasksResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *config = request ? request->ConfigurationToken : nullptr;
+  const char *config = request->ConfigurationToken;
   if (config && !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
   int rc = Plus::instance().visit([&](PlusState &s) {
@@ -461,7 +458,7 @@ int __tvx__GetPrivacyMask(struct soap *soap, struct _tvx__GetPrivacyMask *reques
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = Plus::instance().visit([&](PlusState &s) {
-    const vc::PrivacyMask *m = request && request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
+    const vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
     auto *out = response->PrivacyMask = fresh<struct tvxt__PrivacyMaskConfiguration>(soap);
     return out && mask_record(soap, *m, out) ? 0 : eom(soap);
@@ -474,7 +471,7 @@ int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskO
                                  struct _tvx__GetPrivacyMaskOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *config = request ? request->ConfigurationToken : nullptr;
+  const char *config = request->ConfigurationToken;
   if (!config || !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
   auto *o = fresh<struct tvxt__PrivacyMaskOptions>(soap);
@@ -493,7 +490,7 @@ int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskO
 int __tvx__SetPrivacyMask(struct soap *soap, struct _tvx__SetPrivacyMask *request, struct _tvx__SetPrivacyMaskResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const struct tvxt__PrivacyMaskConfiguration *mask = request ? request->PrivacyMask : nullptr;
+  const struct tvxt__PrivacyMaskConfiguration *mask = request->PrivacyMask;
   if (!mask || !mask->token) return no_mask(soap);
   MaskInput in;
   int cells = 0;
@@ -518,7 +515,7 @@ int __tvx__DeletePrivacyMask(struct soap *soap, struct _tvx__DeletePrivacyMask *
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   int rc = Plus::instance().visit([&](PlusState &s) {
-    vc::PrivacyMask *m = request && request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
+    vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
     s.masks.erase(s.masks.begin() + (m - s.masks.data()));
     return 0;
@@ -532,7 +529,7 @@ int __tvx__DeletePrivacyMask(struct soap *soap, struct _tvx__DeletePrivacyMask *
 int __tvx__OperatePtzArea(struct soap *soap, struct _tvx__OperatePtzArea *request, struct _tvx__OperatePtzAreaResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_ptz_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   if (op != tvxt__OperateArea__PtzAreaIn && op != tvxt__OperateArea__PtzAreaOut)
     return sender_fault(soap, kInvalidArgVal, nullptr, "Operation is neither PtzAreaIn nor PtzAreaOut");
@@ -576,7 +573,7 @@ int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideo
                                         struct _tvx__SetVideoEncoderConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const struct tvxt__VideoEncoderConfiguration *in = request ? request->Configuration : nullptr;
+  const struct tvxt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
     vc::VideoEncoderConfig *current = s.video_encoder(in->token);
@@ -616,7 +613,7 @@ int __tvx__GetVideoEncoderConfiguration(struct soap *soap, struct _tvx__GetVideo
                                         struct _tvx__GetVideoEncoderConfigurationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *token = request ? request->ConfigurationToken : nullptr;
+  const char *token = request->ConfigurationToken;
   if (!token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
     const vc::VideoEncoderConfig *c = s.video_encoder(token);
@@ -650,8 +647,8 @@ int __tvx__GetVideoEncoderConfigurationOptions(struct soap *soap,
                                                struct _tvx__GetVideoEncoderConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  const char *profile = request ? request->ProfileToken : nullptr;
-  const char *config = request ? request->ConfigurationToken : nullptr;
+  const char *profile = request->ProfileToken;
+  const char *config = request->ConfigurationToken;
   // A profile must carry an encoder, a configuration must exist, and both
   // must agree when both are named.
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -674,7 +671,7 @@ int __tvx__GetDigitalInputs(struct soap *soap, struct _tvx__GetDigitalInputs *re
                             struct _tvx__GetDigitalInputsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!known_source(request ? request->VideoSourceToken : nullptr)) return no_source(soap);
+  if (!known_source(request->VideoSourceToken)) return no_source(soap);
   auto *out = fresh_array<struct tvxt__DigitalInput>(soap, vc::kDigitalInputCount);
   if (!out) return eom(soap);
   for (size_t i = 0; i < vc::kDigitalInputCount; ++i) {
@@ -692,7 +689,7 @@ int __tvx__GetRelayOutputs(struct soap *soap, struct _tvx__GetRelayOutputsReques
                            struct _tvx__GetRelayOutputsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!known_source(request ? request->VideoSourceToken : nullptr)) return no_source(soap);
+  if (!known_source(request->VideoSourceToken)) return no_source(soap);
   // The device service's relays, every one wired to the one video source.
   struct _tds__GetRelayOutputsResponse relays {};
   if (int e = vc::relay_outputs(soap, &relays)) return e;
@@ -705,7 +702,7 @@ int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicIn
                                struct _tvx__GetChannelBasicInfoResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!known_source(request ? request->VideoSourceToken : nullptr)) return no_source(soap);
+  if (!known_source(request->VideoSourceToken)) return no_source(soap);
   std::string source, name;
   Media::instance().visit([&](MediaState &s) {
     source = s.video_source.token;

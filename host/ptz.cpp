@@ -41,12 +41,13 @@ using vesk_camera::value;
 
 namespace vc = vesk_camera;
 
+using vesk_camera::flag;
+
 namespace {
 
 constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr size_t kMaxName = 64;  // tt:Name
 
-xsd__boolean *flag(struct soap *soap, bool v) { return value(soap, v ? xsd__boolean__true_ : xsd__boolean__false_); }
 
 // Characters of a UTF-8 text.
 size_t characters(const char *s) {
@@ -403,7 +404,7 @@ int __tptz__GetNodes(struct soap *soap, struct _tptz__GetNodes *, struct _tptz__
 int __tptz__GetNode(struct soap *soap, struct _tptz__GetNode *request, struct _tptz__GetNodeResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!same(request ? request->NodeToken : nullptr, vc::kPtzNodeToken))
+  if (!same(request->NodeToken, vc::kPtzNodeToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoEntity", "No PTZ node has this token");
   auto *node = fresh<struct tt__PTZNode>(soap);
   if (!node || !node_record(soap, node)) return eom(soap);
@@ -425,7 +426,7 @@ int __tptz__GetConfiguration(struct soap *soap, struct _tptz__GetConfiguration *
                              struct _tptz__GetConfigurationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!same(request ? request->PTZConfigurationToken : nullptr, vc::kPtzConfigurationToken))
+  if (!same(request->PTZConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   auto *c = fresh<struct tt__PTZConfiguration>(soap);
   if (!c || !vc::ptz_configuration_record(soap, use_count(), c)) return eom(soap);
@@ -437,7 +438,7 @@ int __tptz__GetConfigurationOptions(struct soap *soap, struct _tptz__GetConfigur
                                     struct _tptz__GetConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!same(request ? request->ConfigurationToken : nullptr, vc::kPtzConfigurationToken))
+  if (!same(request->ConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   if (!(response->PTZConfigurationOptions = configuration_options(soap))) return eom(soap);
   return done(soap);
@@ -447,7 +448,7 @@ int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *requ
                            struct _tptz__ContinuousMoveResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PTZSpeed *v = request->Velocity;
   if (!v) return sender_fault(soap, kInvalidArgVal, nullptr, "Velocity is missing");
   std::optional<PanTiltZoom> pan_tilt;
@@ -484,7 +485,7 @@ int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *requ
 int __tptz__Stop(struct soap *soap, struct _tptz__Stop *request, struct _tptz__StopResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   // A flag left out stops its axes: Stop with neither stops everything.
   bool pan_tilt = !request->PanTilt || code(*request->PanTilt) != xsd__boolean__false_;
   bool zoom = !request->Zoom || code(*request->Zoom) != xsd__boolean__false_;
@@ -499,7 +500,7 @@ int __tptz__SendAuxiliaryCommand(struct soap *soap, struct _tptz__SendAuxiliaryC
                                  struct _tptz__SendAuxiliaryCommandResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   for (const vc::AuxiliaryCommand &c : vc::kAuxiliaryCommands) {
     if (!same(request->AuxiliaryData, c.command)) continue;
     response->AuxiliaryResponse = constant(c.response);
@@ -512,7 +513,7 @@ int __tptz__SendAuxiliaryCommand(struct soap *soap, struct _tptz__SendAuxiliaryC
 int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, struct _tptz__GetPresetsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.presets.empty()) return true;
     auto *out = fresh_array<struct tt__PTZPreset>(soap, s.presets.size());
@@ -530,7 +531,7 @@ int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, str
 int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struct _tptz__SetPresetResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   // An empty name is no name: the camera names the preset.
   const char *name = request->PresetName && *request->PresetName ? request->PresetName : nullptr;
   if (name && characters(name) > kMaxName)
@@ -564,7 +565,7 @@ int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struc
 int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request, struct _tptz__RemovePresetResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     auto it = std::find_if(s.presets.begin(), s.presets.end(),
                            [&](const Preset &p) { return same(request->PresetToken, p.token.c_str()); });
@@ -579,7 +580,7 @@ int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request,
 int __tptz__GotoPreset(struct soap *soap, struct _tptz__GotoPreset *request, struct _tptz__GotoPresetResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   // No speed, or a zero one: the configuration's default speed.
   float pan_tilt = 0, zoom = 0;
   if (!take_speed(request->Speed, &pan_tilt, &zoom))
@@ -599,7 +600,7 @@ int __tptz__GetPresetTours(struct soap *soap, struct _tptz__GetPresetTours *requ
                            struct _tptz__GetPresetToursResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.empty()) return true;
     auto *out = fresh_array<struct tt__PresetTour>(soap, s.tours.size());
@@ -618,7 +619,7 @@ int __tptz__GetPresetTour(struct soap *soap, struct _tptz__GetPresetTour *reques
                           struct _tptz__GetPresetTourResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     const Tour *t = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
     if (!t) return no_tour(soap);
@@ -633,7 +634,7 @@ int __tptz__GetPresetTourOptions(struct soap *soap, struct _tptz__GetPresetTourO
                                  struct _tptz__GetPresetTourOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (request->PresetTourToken && !s.tour(request->PresetTourToken)) return no_tour(soap);
     auto *o = fresh<struct tt__PTZPresetTourOptions>(soap);
@@ -678,7 +679,7 @@ int __tptz__CreatePresetTour(struct soap *soap, struct _tptz__CreatePresetTour *
                              struct _tptz__CreatePresetTourResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.size() >= static_cast<size_t>(vc::kMaxPresetTours))
       return receiver_fault(soap, "ter:Action", "ter:TooManyPresetTours", "The node holds no more preset tours");
@@ -698,7 +699,7 @@ int __tptz__ModifyPresetTour(struct soap *soap, struct _tptz__ModifyPresetTour *
                              struct _tptz__ModifyPresetTourResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PresetTour *in = request->PresetTour;
   if (!in) return sender_fault(soap, kInvalidArgVal, nullptr, "PresetTour is missing");
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
@@ -721,7 +722,7 @@ int __tptz__OperatePresetTour(struct soap *soap, struct _tptz__OperatePresetTour
                               struct _tptz__OperatePresetTourResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     Tour *tour = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
     if (!tour) return no_tour(soap);
@@ -749,7 +750,7 @@ int __tptz__RemovePresetTour(struct soap *soap, struct _tptz__RemovePresetTour *
                              struct _tptz__RemovePresetTourResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (int e = check_profile(soap, request ? request->ProfileToken : nullptr)) return e;
+  if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     auto it = std::find_if(s.tours.begin(), s.tours.end(),
                            [&](const Tour &x) { return same(request->PresetTourToken, x.token.c_str()); });

@@ -16,6 +16,8 @@ using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::sender_fault;
 
+using vesk_camera::flag;
+
 namespace {
 
 constexpr int kMaxRtspUriLength = 256;
@@ -59,11 +61,6 @@ bool receiver(struct soap *soap, const ReceiverEntry &e, struct tt__Receiver *ou
   return true;
 }
 
-enum xsd__boolean *flag(struct soap *soap, bool v) {
-  auto *b = fresh<enum xsd__boolean>(soap);
-  if (b) *b = v ? xsd__boolean__true_ : xsd__boolean__false_;
-  return b;
-}
 
 }  // namespace
 

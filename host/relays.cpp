@@ -154,8 +154,8 @@ int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutput
                                   struct _tds__SetRelayOutputSettingsResponse *) {
   if (int e = vesk_camera::admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  return vesk_camera::set_relay_settings(soap, request ? request->RelayOutputToken : nullptr,
-                                         request ? request->Properties : nullptr);
+  return vesk_camera::set_relay_settings(soap, request->RelayOutputToken,
+                                         request->Properties);
 }
 
 int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,

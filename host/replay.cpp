@@ -113,7 +113,7 @@ int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfi
                                   struct _trp__SetReplayConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->Configuration || !request->Configuration->SessionTimeout)
+  if (!request->Configuration || !request->Configuration->SessionTimeout)
     return sender_fault(soap, kInvalidArgVal, nullptr, "A configuration with a SessionTimeout is needed");
   std::optional<int64_t> seconds = vesk_camera::parse_duration(request->Configuration->SessionTimeout);
   if (!seconds) return sender_fault(soap, kInvalidArgVal, nullptr, "SessionTimeout is not a duration");

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "vesk/record.h"
+
 namespace vesk_camera {
 
 // Drops the request's header blocks so that none is echoed in the response.
@@ -43,6 +45,17 @@ T *value(struct soap *soap, T v) {
 inline char *constant(const char *s) { return const_cast<char *>(s); }
 // A handler's answer when the context's memory runs out.
 inline int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
+// An optional xsd:boolean holding `v`; null when memory runs out.
+inline enum xsd__boolean *flag(struct soap *soap, bool v) {
+  return value(soap, v ? xsd__boolean__true_ : xsd__boolean__false_);
+}
+// `s` without the spaces, tabs and line ends around it.
+inline std::string_view trim(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
 template <typename T>
 T *fresh_array(struct soap *soap, size_t n) {
   if (n == 0) return nullptr;

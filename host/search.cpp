@@ -450,7 +450,7 @@ int __tse__GetRecordingInformation(struct soap *soap, struct _tse__GetRecordingI
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   std::optional<Recording> r =
-      request && request->RecordingToken ? store().recording(request->RecordingToken) : std::nullopt;
+      request->RecordingToken ? store().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   auto *info = response->RecordingInformation = fresh<struct tt__RecordingInformation>(soap);
   if (!info || !fill_information(soap, *r, info)) return eom(soap);
@@ -509,7 +509,7 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
                           struct _tse__FindRecordingsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
+  if (!request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
   if (int e = keep_alive(soap, request->KeepAliveTime, &alive)) return e;
@@ -537,7 +537,7 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
 int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struct _tse__FindEventsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  if (!request || !request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
+  if (!request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
   std::vector<std::string> topics;
@@ -626,7 +626,7 @@ int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *reques
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   std::optional<int> state =
-      request && request->SearchToken ? SearchEngine::instance().state(request->SearchToken) : std::nullopt;
+      request->SearchToken ? SearchEngine::instance().state(request->SearchToken) : std::nullopt;
   if (!state) return invalid_token(soap);
   response->State = *state == 2 ? tt__SearchState__Completed : tt__SearchState__Searching;
   return done(soap);
@@ -636,7 +636,7 @@ int __tse__EndSearch(struct soap *soap, struct _tse__EndSearch *request, struct 
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
   std::optional<int64_t> reached =
-      request && request->SearchToken ? SearchEngine::instance().end(request->SearchToken) : std::nullopt;
+      request->SearchToken ? SearchEngine::instance().end(request->SearchToken) : std::nullopt;
   if (!reached) return invalid_token(soap);
   response->Endpoint = static_cast<time_t>(*reached);
   return done(soap);
