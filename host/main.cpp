@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "host/auth.h"
-#include "host/discovery.h"
-#include "host/dispatch.h"
-#include "host/events_engine.h"
-#include "host/search_engine.h"
-#include "host/rtsp.h"
-#include "host/rtsp_sanitizer.h"
-#include "host/server.h"
+#include "host/auth/auth.h"
+#include "host/discovery/discovery.h"
+#include "host/net/dispatch.h"
+#include "host/sim/events_engine.h"
+#include "host/sim/search_engine.h"
+#include "host/stream/rtsp.h"
+#include "host/stream/rtsp_sanitizer.h"
+#include "host/net/server.h"
 #include "vesk/wsse.h"
 
 namespace {

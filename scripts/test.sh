@@ -7,7 +7,7 @@
 #   build/tsan     native build with ThreadSanitizer, the threaded tests only
 #   build/armhf    cross build for 32-bit ARM, tests run under qemu-arm
 #
-# plus the daemon's socket smoke test (host/smoke-test.sh) on the native build,
+# plus the daemon's socket smoke test (host/tests/smoke-test.sh) on the native build,
 # then the bounded fuzz runs (fuzz/ci.sh, in build/fuzz) when the tree has them.
 # Warnings are errors in every build (VESK_WERROR=ON).
 #
@@ -147,11 +147,11 @@ if wanted native; then
 fi
 
 # The daemon over real sockets, unless ctest already runs the smoke test.
-if wanted native && [ "$built" = 1 ] && [ -f host/smoke-test.sh ] &&
+if wanted native && [ "$built" = 1 ] && [ -f host/tests/smoke-test.sh ] &&
    ! grep -rqs 'smoke-test.sh' build/native --include=CTestTestfile.cmake; then
-  banner "smoke: host/smoke-test.sh"
+  banner "smoke: host/tests/smoke-test.sh"
   start=$SECONDS
-  if sh host/smoke-test.sh "$ROOT/build/native/host/vesk-camera"; then
+  if sh host/tests/smoke-test.sh "$ROOT/build/native/host/vesk-camera"; then
     record smoke PASS $((SECONDS - start))
   else
     record smoke FAIL $((SECONDS - start))

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/auth.h"
-#include "host/relays.h"
-#include "host/server.h"
-#include "host/state.h"
+#include "host/auth/auth.h"
+#include "host/sim/relays.h"
+#include "host/net/server.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "support/sink.h"
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/access.h"
-#include "host/analytics_state.h"
-#include "host/auth.h"
-#include "host/events_engine.h"
+#include "host/auth/access.h"
+#include "host/sim/analytics_state.h"
+#include "host/auth/auth.h"
+#include "host/sim/events_engine.h"
 #include "host/tests/support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <ctime>
 #include <string>
 
-#include "host/auth.h"
-#include "host/state.h"
+#include "host/auth/auth.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "core/dispatch_table.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/banner.h"
+#include "host/net/banner.h"
 #include "host/tests/support.h"
 
 namespace {

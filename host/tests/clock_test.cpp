@@ -1,7 +1,7 @@
 // Civil time arithmetic and POSIX TZ strings of the simulated clock.
 #include <gtest/gtest.h>
 
-#include "host/clock.h"
+#include "host/sim/clock.h"
 
 namespace vesk_camera {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/relays.h"
-#include "host/server.h"
-#include "host/state.h"
+#include "host/sim/relays.h"
+#include "host/net/server.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/state.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/discovery.h"
+#include "host/discovery/discovery.h"
 
 struct soap_dom_element *soap_in_xsd__anyType(struct soap *, const char *, struct soap_dom_element *, const char *);
 

@@ -1,5 +1,5 @@
 // Endpoint parsing and the allow-list comparison behind rerouted replies.
-#include "host/endpoint.h"
+#include "host/net/endpoint.h"
 
 #include <gtest/gtest.h>
 

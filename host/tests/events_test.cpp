@@ -8,12 +8,12 @@
 #include <future>
 #include <thread>
 
-#include "host/auth.h"
-#include "host/events_engine.h"
-#include "host/media_state.h"
-#include "host/relays.h"
-#include "host/server.h"
-#include "host/state.h"
+#include "host/auth/auth.h"
+#include "host/sim/events_engine.h"
+#include "host/sim/media_state.h"
+#include "host/sim/relays.h"
+#include "host/net/server.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "support/sink.h"
 

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/auth.h"
-#include "host/http_auth.h"
-#include "host/media_state.h"
-#include "host/server.h"
-#include "host/snapshot.h"
-#include "host/state.h"
+#include "host/auth/auth.h"
+#include "host/auth/http_auth.h"
+#include "host/sim/media_state.h"
+#include "host/net/server.h"
+#include "host/stream/snapshot.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 
 namespace {

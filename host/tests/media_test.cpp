@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "host/auth.h"
-#include "host/dispatch.h"
-#include "host/media_state.h"
-#include "host/relays.h"
-#include "host/server.h"
-#include "host/snapshot.h"
+#include "host/auth/auth.h"
+#include "host/net/dispatch.h"
+#include "host/sim/media_state.h"
+#include "host/sim/relays.h"
+#include "host/net/server.h"
+#include "host/stream/snapshot.h"
 #include "host/tests/support.h"
 
 namespace {

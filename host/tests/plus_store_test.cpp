@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/auth.h"
-#include "host/media_state.h"
-#include "host/plus_store_state.h"
-#include "host/recording_store.h"
-#include "host/server.h"
-#include "host/state.h"
+#include "host/auth/auth.h"
+#include "host/sim/media_state.h"
+#include "host/sim/plus_store_state.h"
+#include "host/sim/recording_store.h"
+#include "host/net/server.h"
+#include "host/sim/state.h"
 #include "host/tests/support.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "host/auth.h"
-#include "host/events_engine.h"
-#include "host/media_state.h"
-#include "host/plus_state.h"
-#include "host/ptz_state.h"
-#include "host/relays.h"
-#include "host/snapshot.h"
+#include "host/auth/auth.h"
+#include "host/sim/events_engine.h"
+#include "host/sim/media_state.h"
+#include "host/sim/plus_state.h"
+#include "host/sim/ptz_state.h"
+#include "host/sim/relays.h"
+#include "host/stream/snapshot.h"
 #include "host/tests/support.h"
 #include "support/in_order.h"
 

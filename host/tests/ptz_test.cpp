@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/media_state.h"
-#include "host/ptz_state.h"
+#include "host/sim/media_state.h"
+#include "host/sim/ptz_state.h"
 #include "host/tests/support.h"
 #include "support/in_order.h"
 

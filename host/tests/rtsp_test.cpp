@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "host/auth.h"
-#include "host/media_state.h"
-#include "host/rtsp.h"
-#include "host/rtsp_sanitizer.h"
-#include "host/server.h"
+#include "host/auth/auth.h"
+#include "host/sim/media_state.h"
+#include "host/stream/rtsp.h"
+#include "host/stream/rtsp_sanitizer.h"
+#include "host/net/server.h"
 #include "host/tests/support.h"
 
 namespace {

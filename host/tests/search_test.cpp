@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/recording_store.h"
-#include "host/search_engine.h"
-#include "host/server.h"
+#include "host/sim/recording_store.h"
+#include "host/sim/search_engine.h"
+#include "host/net/server.h"
 #include "host/tests/support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/auth.h"
-#include "host/dispatch.h"
-#include "host/snapshot.h"
+#include "host/auth/auth.h"
+#include "host/net/dispatch.h"
+#include "host/stream/snapshot.h"
 #include "vesk_server.h"
 
 extern "C" struct Namespace namespaces[];

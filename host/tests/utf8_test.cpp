@@ -1,5 +1,5 @@
 // The strict UTF-8 check the camera applies to a request before parsing it.
-#include "host/utf8.h"
+#include "host/net/utf8.h"
 
 #include <gtest/gtest.h>
 

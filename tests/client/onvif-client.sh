@@ -42,7 +42,7 @@ if [ "$installed" != "$VERSION" ]; then
 fi
 
 PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-. "$HERE/../../host/start-daemon.sh"
+. "$HERE/../../host/tests/start-daemon.sh"
 start_daemon "$PACKAGE-client" "$WORK" "$CAMERA" --user admin --password "$PASSWORD" || fail "camera did not start"
 PORT=$(echo "$URL" | sed -n 's#^http://127.0.0.1:\([0-9]*\)/.*#\1#p')
 [ -n "$PORT" ] || fail "no port in: $LINE"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/server.h"
+#include "host/net/server.h"
 
 namespace hostile {
 

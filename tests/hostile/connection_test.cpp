@@ -21,9 +21,9 @@
 
 #include <stdsoap2.h>
 
-#include "host/connection.h"
-#include "host/dispatch.h"
-#include "host/server.h"
+#include "host/net/connection.h"
+#include "host/net/dispatch.h"
+#include "host/net/server.h"
 #include "tests/hostile/client.h"
 #include "vesk_server.h"
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "host/server.h"
+#include "host/net/server.h"
 #include "tests/hostile/client.h"
 
 namespace hostile {

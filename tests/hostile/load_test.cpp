@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/server.h"
+#include "host/net/server.h"
 #include "tests/hostile/client.h"
 
 namespace hostile {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/server.h"
+#include "host/net/server.h"
 #include "tests/hostile/client.h"
 
 namespace hostile {

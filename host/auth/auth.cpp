@@ -1,0 +1,323 @@
+#include "host/auth/auth.h"
+
+#include <fstream>
+#include <map>
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <mutex>
+#include <vector>
+
+#include "host/net/banner.h"
+#include "host/net/endpoint.h"
+#include "host/auth/http_auth.h"
+#include "host/onvif/reply.h"
+#include "vesk/soap_env.h"
+#include "vesk/wsa.h"
+#include "vesk/wsse.h"
+
+namespace vesk_camera {
+namespace {
+
+struct Account {
+  std::string password;
+  Level level;
+};
+
+std::mutex users_mutex;
+std::map<std::string, Account> &users() {
+  static std::map<std::string, Account> u;
+  return u;
+}
+
+// Verified against when the user is unknown, so that an unknown name costs
+// the same as a wrong password.
+const char kNobody[] = "\x01unknown-user\x01";
+
+std::optional<Level> level_named(std::string text) {
+  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (Level l : {Level::Administrator, Level::Operator, Level::User}) {
+    std::string name = level_name(l);
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == text) return l;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool add_user(const std::string &name, const std::string &password, Level level, std::string *error) {
+  if (name.empty()) {
+    *error = "a user needs a name";
+    return false;
+  }
+  if (password.empty()) {
+    *error = "user " + name + " has an empty password; give every user a password";
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(users_mutex);
+  users()[name] = {password, level};
+  return true;
+}
+
+bool add_user(const std::string &name, const std::string &password, const std::string &level, std::string *error) {
+  std::optional<Level> l = level_named(level);
+  if (!l) {
+    *error = "unknown user level \"" + level + "\" (Administrator, Operator or User)";
+    return false;
+  }
+  return add_user(name, password, *l, error);
+}
+
+bool load_users(const std::string &path, std::string *error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    // name:password or name:password:level; a password holding ':' needs the level.
+    size_t first = line.find(':'), last = line.rfind(':');
+    if (first == 0 || first == std::string::npos) {
+      *error = where + "expected name:password:level";
+      return false;
+    }
+    std::string name = line.substr(0, first), why;
+    bool ok = first == last ? add_user(name, line.substr(first + 1), Level::Administrator, &why)
+                            : add_user(name, line.substr(first + 1, last - first - 1), line.substr(last + 1), &why);
+    if (!ok) {
+      *error = where + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool find_user(const std::string &name, std::string *password, Level *level) {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  auto it = users().find(name);
+  if (it == users().end()) return false;
+  *password = it->second.password;
+  *level = it->second.level;
+  return true;
+}
+
+void clear_users() {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  users().clear();
+}
+
+bool has_users() {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  return !users().empty();
+}
+
+int not_authorized(struct soap *soap) {
+  return sender_fault(soap, "ter:NotAuthorized", nullptr, "Sender not authorized");
+}
+
+namespace {
+
+// The request's security header is taken out of the context's header as
+// soon as the header is read, so that no response or fault, whatever raises
+// it, can carry the caller's token back; admit() puts it back for the one
+// verification and deletes it.
+const char kStashId[] = "vesk-camera-security-stash";
+
+struct Stash {
+  struct _wsse__Security *security = nullptr;
+  struct SOAP_ENV__Header *request = nullptr;  // kept for the addressing reply
+  int (*next_fheader)(struct soap *) = nullptr;
+  std::string user;  // who admit() authenticated for the request being served
+};
+
+Stash *stash_of(struct soap *soap) { return static_cast<Stash *>(soap_lookup_plugin(soap, kStashId)); }
+
+int take_security(struct soap *soap) {
+  Stash *stash = stash_of(soap);
+  if (!stash) return SOAP_OK;
+  stash->security = nullptr;
+  stash->request = nullptr;
+  if (soap->header) {
+    stash->security = soap->header->wsse__Security;
+    soap->header->wsse__Security = nullptr;
+  }
+  return stash->next_fheader ? stash->next_fheader(soap) : SOAP_OK;
+}
+
+void delete_stash(struct soap *, struct soap_plugin *p) { delete static_cast<Stash *>(p->data); }
+
+int stash_plugin(struct soap *soap, struct soap_plugin *p, void *) {
+  auto *stash = new Stash;
+  stash->next_fheader = soap->fheader;
+  soap->fheader = take_security;
+  p->id = kStashId;
+  p->data = stash;
+  p->fcopy = nullptr;
+  p->fdelete = delete_stash;
+  return SOAP_OK;
+}
+
+// Back into the header for verification.
+void restore_security(struct soap *soap) {
+  Stash *stash = stash_of(soap);
+  if (!stash || !stash->security) return;
+  soap_header(soap);
+  if (soap->header) soap->header->wsse__Security = stash->security;
+  stash->security = nullptr;
+}
+
+// The level of the user the request's username token authenticates; nothing
+// unless every check explicitly succeeded.
+std::optional<Level> token_level(struct soap *soap, std::string *user) {
+  const struct _wsse__UsernameToken *token = soap_wsse_UsernameToken(soap, nullptr);
+  const char *name = token ? token->Username : nullptr;
+  std::string password = kNobody;
+  Level level = Level::User;
+  bool known = name && *name && find_user(name, &password, &level);
+  // Verified in every case, so that an unknown name costs what a wrong password does.
+  bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
+  bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+  soap->error = SOAP_OK;
+  if (known && verified && fresh) {
+    *user = name;
+    return level;
+  }
+  return std::nullopt;
+}
+
+// Admits the caller to an operation of class `access`, or answers the
+// refusal.  Only an explicit success returns 0.
+int authorize(struct soap *soap, std::optional<Access> access, std::string *user) {
+  if (!access) return not_authorized(soap);  // an operation without a class is nobody's
+  if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
+  std::optional<Level> level;
+  if (soap_wsse_Security(soap)) {
+    level = token_level(soap, user);
+  } else {
+    std::string name;
+    switch (http_credentials(soap, &name)) {
+      case HttpCredentials::None:
+        return http_challenge(soap, false);
+      case HttpCredentials::Stale:
+        return http_challenge(soap, true);
+      case HttpCredentials::Invalid:
+        return http_challenge(soap, false);
+      case HttpCredentials::Valid: {
+        std::string password;
+        Level l = Level::User;
+        if (find_user(name, &password, &l)) {
+          level = l;
+          *user = name;
+        }
+        break;
+      }
+    }
+  }
+  if (level && permits(level, *access)) return SOAP_OK;
+  return not_authorized(soap);
+}
+
+std::mutex reroute_mutex;
+std::vector<Endpoint> &reroutes() {
+  static std::vector<Endpoint> r;
+  return r;
+}
+
+int route_check(struct soap *, const char *endpoint) {
+  if (!endpoint) return 1;
+  std::optional<Endpoint> parsed = parse_endpoint(endpoint);
+  if (!parsed) return 1;
+  std::lock_guard<std::mutex> lock(reroute_mutex);
+  for (const Endpoint &allowed : reroutes())
+    if (endpoint_within(allowed, *parsed)) return 0;
+  return 1;
+}
+
+// Port type of each service namespace, for the default WSDL actions.
+constexpr struct {
+  const char *ns;
+  const char *port;
+} kPortTypes[] = {
+    {"http://www.onvif.org/ver10/device/wsdl", "Device"},
+    {"http://www.onvif.org/ver10/media/wsdl", "Media"},
+    {"http://www.onvif.org/ver20/imaging/wsdl", "ImagingPort"},
+    {"http://www.onvif.org/ver10/deviceio/wsdl", "DeviceIOPort"},
+    {"http://www.onvif.org/ver20/ptz/wsdl", "PTZ"},
+    {"http://www.onvif.org/ver10/search/wsdl", "SearchPort"},
+    {"http://www.onvif.org/ver10/replay/wsdl", "ReplayPort"},
+    {"http://www.onvif.org/ver10/receiver/wsdl", "ReceiverPort"},
+};
+
+}  // namespace
+
+bool allow_reroute(const std::string &prefix) {
+  std::optional<Endpoint> parsed = parse_endpoint(prefix);
+  if (!parsed) return false;
+  std::lock_guard<std::mutex> lock(reroute_mutex);
+  reroutes().push_back(std::move(*parsed));
+  return true;
+}
+
+void clear_reroutes() {
+  std::lock_guard<std::mutex> lock(reroute_mutex);
+  reroutes().clear();
+}
+
+std::string response_action(const std::string &action) {
+  size_t slash = action.rfind('/');
+  if (slash == std::string::npos || slash + 1 == action.size()) return action + "Response";
+  std::string ns = action.substr(0, slash), op = action.substr(slash + 1);
+  // The analytics namespace has two port types: the rule engine's
+  // operations are those on rules.
+  if (ns == "http://www.onvif.org/ver20/analytics/wsdl") {
+    bool rules = op.find("Rule") != std::string::npos;
+    return ns + (rules ? "/RuleEnginePort/" : "/AnalyticsEnginePort/") + op + "Response";
+  }
+  for (const auto &p : kPortTypes)
+    if (ns == p.ns) return ns + "/" + p.port + "/" + op + "Response";
+  return action + "Response";
+}
+
+int register_security(struct soap *soap) {
+  if (int e = soap_register_plugin_arg(soap, soap_wsse, nullptr)) return e;
+  if (int e = soap_register_plugin_arg(soap, soap_wsa, nullptr)) return e;
+  if (int e = register_http_auth(soap)) return e;
+  if (int e = register_banner(soap)) return e;
+  if (int e = soap_wsa_set_route_check(soap, route_check)) return e;
+  return soap_register_plugin_arg(soap, stash_plugin, nullptr);
+}
+
+int done(struct soap *soap) {
+  Stash *stash = stash_of(soap);
+  if (!stash || !stash->request) return SOAP_OK;
+  soap->header = stash->request;
+  stash->request = nullptr;
+  std::string action = response_action(soap->header->wsa5__Action);
+  return soap_wsa_reply(soap, nullptr, action.c_str());
+}
+
+int admit(struct soap *soap, const char *handler) {
+  restore_security(soap);
+  std::string user;
+  int rc = authorize(soap, access_of(handler), &user);
+  if (Stash *stash = stash_of(soap)) stash->user = rc == SOAP_OK ? user : std::string();
+  soap_wsse_delete_Security(soap);
+  if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
+    stash->request = soap->header;
+  reply_headers(soap);
+  return rc;
+}
+
+std::string caller(struct soap *soap) {
+  Stash *stash = stash_of(soap);
+  return stash ? stash->user : std::string();
+}
+
+}  // namespace vesk_camera

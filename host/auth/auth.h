@@ -1,0 +1,68 @@
+// Who may call what: the camera's users and the ONVIF access classes.
+#pragma once
+
+#include <stdsoap2.h>
+
+#include <string>
+
+#include "host/auth/access.h"
+
+namespace vesk_camera {
+
+// The camera's users, each with an ONVIF user level.  With none, every
+// request is served anonymously.  A user needs a name and a non-empty
+// password; false with a message otherwise.
+bool add_user(const std::string &name, const std::string &password, Level level, std::string *error);
+// `level` names the level, in any case ("Operator", "user").
+bool add_user(const std::string &name, const std::string &password, const std::string &level, std::string *error);
+// Reads "name:password" (an Administrator) or "name:password:level" lines;
+// a password holding ':' needs the level.  Blank lines and lines starting
+// with '#' are skipped.  Returns false with a message when the file cannot
+// be used.
+bool load_users(const std::string &path, std::string *error);
+// The password and level of a user; false for an unknown name.
+bool find_user(const std::string &name, std::string *password, Level *level);
+bool has_users();
+// Forgets every user (back to anonymous service).
+void clear_users();
+
+// The fault every refused request gets: env:Sender, ter:NotAuthorized,
+// "Sender not authorized".  Returns the code the handler returns.
+int not_authorized(struct soap *soap);
+
+// Registers the WS-Security and WS-Addressing plugins on a worker's context.
+int register_security(struct soap *soap);
+
+// Every handler starts here, `admit(soap, __func__)`: authenticates the
+// caller and checks that its level may use the operation, by the class the
+// access table gives the handler named `handler`.  Then drops the request's
+// header blocks (the security header included) so that nothing of the
+// request is echoed in the response.  Nonzero is the code the handler
+// returns: the ter:NotAuthorized fault, or a 401 challenge for a request
+// that brought no credentials at all.
+[[nodiscard]] int admit(struct soap *soap, const char *handler);
+
+// The user admit() authenticated for the request being served: empty when it
+// was served anonymously (the camera has no users, or the operation is
+// open to everybody) or refused.
+std::string caller(struct soap *soap);
+
+// Every handler's successful end: `return done(soap);`.  When the request
+// carried WS-Addressing (a wsa5:Action), the response goes out with the
+// reply headers (RelatesTo, Action, To) through the addressing plugin, and
+// is rerouted to a ReplyTo endpoint only where the route check allows it.
+// Returns 0, or the code the handler returns instead.
+[[nodiscard]] int done(struct soap *soap);
+
+// The WSDL action of the response to the request action `action`:
+// namespace/PortType/OperationResponse.
+std::string response_action(const std::string &action);
+
+// Endpoints replies and faults may be rerouted to: those on the host and
+// port of an allowed entry whose path continues the entry's path at a '/'
+// (see host/net/endpoint.h).  None by default: nothing is rerouted.  False,
+// and nothing allowed, when `prefix` is not an endpoint the camera accepts.
+[[nodiscard]] bool allow_reroute(const std::string &prefix);
+void clear_reroutes();
+
+}  // namespace vesk_camera

@@ -1,0 +1,74 @@
+// HTTP authentication of the camera's users, for the snapshot pictures and
+// for SOAP clients that authenticate with HTTP instead of a username token.
+//
+// Digest (RFC 7616) with qop=auth and the algorithms SHA-256 and MD5, and
+// Basic (RFC 7617).  The 401 challenges offer Digest only, SHA-256 first;
+// Basic is accepted from a client that sends it on its own.  Digest answers
+// without qop (the RFC 2069 form) are refused: they carry no nonce count and
+// no client nonce, so nothing stops their replay.
+//
+// Server nonces are minted without any state: an issue time and a serial
+// number, sealed with an HMAC under a key drawn at start (RAND_bytes), so
+// that nobody can make one up or move its time.  A nonce lives five minutes;
+// a correct answer to an older one is refused with stale=true, and the client
+// retries with the fresh nonce of that challenge without asking its user.
+// The nonce count of every nonce in use is held in a bounded table, and must
+// grow strictly from one request to the next: a replayed request is refused.
+// Only right answers take a place in the table, so clients that bring no
+// credentials cannot crowd it.  When it is full the nonce issued first
+// leaves it, and every nonce issued up to that one is answered stale from
+// then on: a forgotten count can never let a replay in.
+#pragma once
+
+#include <stdsoap2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/auth/access.h"
+
+namespace vesk_camera {
+
+// The realm of the challenges.
+inline constexpr char kHttpRealm[] = "vesk-camera";
+// Seconds a server nonce is accepted after it was issued.
+inline constexpr int64_t kNonceLifetime = 300;
+// Nonces whose count is kept.
+inline constexpr size_t kNonceSlots = 256;
+
+// What the current request's Authorization header says.
+enum class HttpCredentials {
+  None,     // no Authorization header
+  Valid,    // a known user with the right password
+  Invalid,  // anything else
+  Stale,    // a correct Digest answer to a server nonce that is no longer accepted
+};
+
+// Installs, on a worker's context, the capture of the Authorization header
+// of each request and the writing of the challenges into a 401 response.
+int register_http_auth(struct soap *soap);
+
+// Checks the current request's credentials against the camera's users; on
+// Valid, *user is the user's name.
+HttpCredentials http_credentials(struct soap *soap, std::string *user);
+
+// Refuses the current SOAP request with HTTP 401 and fresh challenges
+// (WWW-Authenticate), with stale=true when `stale`; the body is the
+// ter:NotAuthorized fault.  Returns the code the handler returns.
+int http_challenge(struct soap *soap, bool stale);
+
+// Admits the current HTTP GET for a resource of class `access` (none: a
+// resource nobody may have).  0 when it may be served: no users are
+// configured, or the caller authenticated as a user whose level reaches
+// `access`.  Otherwise the request has been answered, with an empty 401 and
+// the challenges, or 403 for a user whose level is too low, and the result
+// is the runtime's stop code.
+int http_admit_get(struct soap *soap, std::optional<Access> access);
+
+// The clock nonces are aged by, in seconds of a clock that never steps back;
+// nullptr restores the steady clock.  Tests move time with it.
+void set_nonce_clock(int64_t (*now)());
+
+}  // namespace vesk_camera

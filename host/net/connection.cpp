@@ -1,0 +1,1710 @@
+#include "host/net/connection.h"
+
+#include "host/net/utf8.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <stdsoap2.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace vesk_camera {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// ---------------------------------------------------------------------------
+// Received bytes of one connection.  Allocated when the first bytes of a
+// request arrive and released when the connection goes idle, so that an
+// idle connection costs no buffer.
+
+struct Buffer {
+  char *data = nullptr;
+  size_t len = 0;
+  size_t cap = 0;
+
+  Buffer() = default;
+  Buffer(const Buffer &) = delete;
+  Buffer &operator=(const Buffer &) = delete;
+  ~Buffer() { std::free(data); }
+
+  // Room for at least `room` more bytes, the whole never above `limit`.
+  // False when the limit is reached or memory is short.
+  bool make_room(size_t room, size_t limit) {
+    if (cap - len >= room) return true;
+    if (cap >= limit) return cap > len;
+    size_t want = cap ? cap * 2 : 4096;
+    while (want - len < room && want < limit) want *= 2;
+    if (want > limit) want = limit;
+    char *p = static_cast<char *>(std::realloc(data, want));
+    if (!p) return cap > len;
+    data = p;
+    cap = want;
+    return true;
+  }
+  void consume(size_t n) {
+    if (n >= len) {
+      len = 0;
+    } else {
+      std::memmove(data, data + n, len - n);
+      len -= n;
+    }
+  }
+  void release() {
+    std::free(data);
+    data = nullptr;
+    len = cap = 0;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// HTTP request framing.  The head is scanned line by line as bytes arrive
+// (never rescanned from the start), parsed once it is complete, and the
+// body is taken by its Content-Length or decoded from its chunks.  What the
+// runtime later reads is exactly what was framed here: the bytes of one
+// request and no byte of the next.
+
+constexpr int kIncomplete = 0;
+constexpr int kComplete = 1;
+// Anything else is the HTTP status of the refusal.
+
+constexpr int kMaxLeadingBlankLines = 4;
+constexpr size_t kMaxChunkLine = 1024;
+
+struct Frame {
+  size_t start = 0;      // first byte of the request line
+  size_t line = 0;       // start of the head line being scanned
+  int lines = 0;         // head lines so far, request line included
+  size_t head_end = 0;   // one past the blank line ending the head; 0 before
+  bool chunked = false;
+  bool expect_continue = false;
+  bool continued = false;  // "100 Continue" was sent
+  uint64_t length = 0;     // Content-Length
+  size_t chunk_at = 0;     // next chunk-size line, or trailer line
+  bool trailers = false;
+  std::string message;     // chunked: the head with a Content-Length, then the decoded body
+  size_t end = 0;          // one past the request; 0 until it is complete
+};
+
+bool tchar(unsigned char c) {
+  return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+bool iequal(const char *a, size_t n, const char *b) {
+  return std::strlen(b) == n && strncasecmp(a, b, n) == 0;
+}
+
+// The content of the line [from, nl), without its carriage return.
+size_t content_end(const char *buf, size_t from, size_t nl) {
+  return nl > from && buf[nl - 1] == '\r' ? nl - 1 : nl;
+}
+
+// Only visible text and tabs in a head line: a NUL or a lone carriage
+// return would make the runtime see another line than the one framed here.
+bool clean_line(const char *p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+// Parses the complete head [f.start, f.head_end): the request line and the
+// headers that decide the framing.
+int parse_head(const char *buf, Frame &f, const ConnectionLimits &limits) {
+  size_t at = f.start;
+  bool first = true;
+  int lengths = 0;
+  bool too_large = false, conflict = false;
+  int encodings = 0;
+  uint64_t length = 0;
+  while (at < f.head_end) {
+    size_t nl = static_cast<const char *>(std::memchr(buf + at, '\n', f.head_end - at)) - buf;
+    size_t end = content_end(buf, at, nl);
+    const char *p = buf + at;
+    size_t n = end - at;
+    at = nl + 1;
+    if (n == 0) break;  // the blank line
+    if (!clean_line(p, n)) return 400;
+    if (first) {
+      first = false;
+      // METHOD SP target SP HTTP/1.x
+      size_t i = 0;
+      while (i < n && tchar(static_cast<unsigned char>(p[i]))) ++i;
+      if (i == 0 || i >= n || p[i] != ' ') return 400;
+      size_t t = ++i;
+      while (i < n && p[i] != ' ') ++i;
+      if (i == t || i >= n) return 400;
+      std::string_view version(p + i + 1, n - i - 1);
+      if (version != "HTTP/1.1" && version != "HTTP/1.0") return version.substr(0, 5) == "HTTP/" ? 505 : 400;
+      continue;
+    }
+    if (p[0] == ' ' || p[0] == '\t') return 400;  // obsolete line folding
+    size_t colon = 0;
+    while (colon < n && tchar(static_cast<unsigned char>(p[colon]))) ++colon;
+    if (colon == 0 || colon >= n || p[colon] != ':') return 400;
+    size_t v = colon + 1, e = n;
+    while (v < e && (p[v] == ' ' || p[v] == '\t')) ++v;
+    while (e > v && (p[e - 1] == ' ' || p[e - 1] == '\t')) --e;
+    const char *value = p + v;
+    size_t vn = e - v;
+    if (iequal(p, colon, "Content-Length")) {
+      if (vn == 0) return 400;
+      uint64_t x = 0;
+      bool big = false;
+      for (size_t k = 0; k < vn; ++k) {
+        if (value[k] < '0' || value[k] > '9') return 400;
+        if (x > (UINT64_MAX - 9) / 10) big = true;
+        else x = x * 10 + static_cast<uint64_t>(value[k] - '0');
+      }
+      if (big || x > limits.max_body) too_large = true;
+      if (lengths++ && x != length) conflict = true;
+      length = x;
+    } else if (iequal(p, colon, "Transfer-Encoding")) {
+      if (!iequal(value, vn, "chunked") || encodings++) return 501;
+    } else if (iequal(p, colon, "Expect")) {
+      if (!iequal(value, vn, "100-continue")) return 417;
+      f.expect_continue = true;
+    }
+  }
+  if (too_large) return 413;
+  if (conflict || (lengths && encodings)) return 400;
+  f.chunked = encodings != 0;
+  f.length = length;
+  f.chunk_at = f.head_end;
+  return kComplete;
+}
+
+// The message the runtime reads for a chunked request: its head without
+// Transfer-Encoding and with the decoded length, then the decoded body
+// (already in f.message).
+void rebuild_chunked(const char *buf, Frame &f) {
+  std::string head;
+  head.reserve(f.head_end - f.start + 32 + f.message.size());
+  size_t at = f.start;
+  while (at < f.head_end) {
+    size_t nl = static_cast<const char *>(std::memchr(buf + at, '\n', f.head_end - at)) - buf;
+    size_t end = content_end(buf, at, nl);
+    std::string_view line(buf + at, end - at);
+    at = nl + 1;
+    if (line.empty()) break;
+    size_t colon = line.find(':');
+    if (colon != std::string_view::npos && iequal(line.data(), colon, "Transfer-Encoding")) continue;
+    head.append(line).append("\r\n");
+  }
+  head += "Content-Length: " + std::to_string(f.message.size()) + "\r\n\r\n";
+  head += f.message;
+  f.message.swap(head);
+}
+
+// Decodes as many chunks as have arrived.
+int frame_chunks(const char *buf, size_t len, Frame &f, const ConnectionLimits &limits) {
+  for (;;) {
+    size_t limit = std::min(len, f.chunk_at + kMaxChunkLine);
+    const void *nlp = std::memchr(buf + f.chunk_at, '\n', limit - f.chunk_at);
+    if (!nlp) return limit - f.chunk_at >= kMaxChunkLine ? 400 : kIncomplete;
+    size_t nl = static_cast<const char *>(nlp) - buf;
+    size_t end = content_end(buf, f.chunk_at, nl);
+    const char *p = buf + f.chunk_at;
+    size_t n = end - f.chunk_at;
+    if (!clean_line(p, n)) return 400;
+    if (f.trailers) {
+      if (n == 0) {
+        f.end = nl + 1;
+        rebuild_chunked(buf, f);
+        return kComplete;
+      }
+      if (++f.lines > limits.max_headers + 1) return 431;
+      f.chunk_at = nl + 1;
+      continue;
+    }
+    size_t i = 0;
+    uint64_t size = 0;
+    while (i < n && std::isxdigit(static_cast<unsigned char>(p[i]))) {
+      if (i == 16) return 413;
+      unsigned char c = static_cast<unsigned char>(p[i]);
+      size = size * 16 + static_cast<uint64_t>(std::isdigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+      ++i;
+    }
+    if (i == 0 || (i < n && p[i] != ';')) return 400;
+    if (size > limits.max_body - f.message.size()) return 413;
+    size_t data = nl + 1;
+    if (size == 0) {
+      f.trailers = true;
+      f.chunk_at = data;
+      continue;
+    }
+    if (len < data + size + 2) return kIncomplete;
+    if (buf[data + size] != '\r' || buf[data + size + 1] != '\n') return 400;
+    f.message.append(buf + data, size);
+    f.chunk_at = data + size + 2;
+  }
+}
+
+// Frames the request at the front of `in`: kComplete, kIncomplete, or the
+// status of the refusal.
+int frame(const Buffer &in, Frame &f, const ConnectionLimits &limits) {
+  if (f.end) return kComplete;
+  const char *buf = in.data;
+  size_t len = in.len;
+  if (!f.head_end) {
+    // Blank lines before a request line are allowed, a few.
+    if (f.lines == 0 && f.line == f.start) {
+      int blank = 0;
+      for (;;) {
+        if (f.start < len && buf[f.start] == '\n') {
+          ++f.start;
+        } else if (f.start + 1 < len && buf[f.start] == '\r' && buf[f.start + 1] == '\n') {
+          f.start += 2;
+        } else {
+          break;
+        }
+        if (++blank > kMaxLeadingBlankLines) return 400;
+      }
+      f.line = f.start;
+    }
+    for (;;) {
+      const void *nlp = f.line < len ? std::memchr(buf + f.line, '\n', len - f.line) : nullptr;
+      if (!nlp) {
+        if (len - f.start > limits.max_head) return 431;
+        return kIncomplete;
+      }
+      size_t nl = static_cast<const char *>(nlp) - buf;
+      if (nl + 1 - f.start > limits.max_head) return 431;
+      bool blank = content_end(buf, f.line, nl) == f.line;
+      f.line = nl + 1;
+      if (blank) {
+        if (f.lines == 0) return 400;
+        f.head_end = nl + 1;
+        break;
+      }
+      if (++f.lines > limits.max_headers + 1) return 431;
+    }
+    if (int rc = parse_head(buf, f, limits); rc != kComplete) return rc;
+  }
+  if (f.chunked) return frame_chunks(buf, len, f, limits);
+  if (len - f.head_end < f.length) return kIncomplete;
+  f.end = f.head_end + static_cast<size_t>(f.length);
+  return kComplete;
+}
+
+// ---------------------------------------------------------------------------
+// Content-Type, read for the runtime.  Its own reading scans the whole
+// value once per parameter it looks for (most of the cost of a request's
+// HTTP head); a plain SOAP content type is read here in one pass, with the
+// same outcome: the value kept as the content type, and an action
+// parameter, unquoted, as the SOAP action.  Values naming attachments
+// (multipart, DIME) and every unusual spelling are left to the runtime, as
+// is anything else of this header on another runtime version (the
+// equivalence is checked by the connection tests against this one).
+static_assert(GSOAP_VERSION == 208124, "check that read_content_type still reads as the runtime does");
+
+// Characters of a value read here: token characters, '/', ';', '=', ':',
+// the quotes of a parameter value, and spaces.  Anything else (a comma, a
+// backslash, a control byte, non-ASCII) goes to the runtime.
+constexpr std::array<bool, 256> kPlainContentType = [] {
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'] = true;
+  for (char c : std::string_view("!#$%&'*+-.^_`|~/;=\" \t:")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+// Whether `v` holds `word` (lower case), in any case.
+bool holds_word(std::string_view v, std::string_view word) {
+  for (size_t i = 0; i + word.size() <= v.size(); ++i) {
+    if ((v[i] | 0x20) != word[0]) continue;
+    size_t k = 1;
+    while (k < word.size() && (v[i + k] | 0x20) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// Whether `s` holds one of the (few) characters of `set`.
+bool holds_any(std::string_view s, std::string_view set) {
+  for (char c : s)
+    for (char x : set)
+      if (c == x) return true;
+  return false;
+}
+
+}  // namespace
+
+bool read_content_type(struct soap *soap, const char *value) {
+  const size_t n = std::strlen(value);
+  if (n == 0 || n > 1024) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!kPlainContentType[static_cast<unsigned char>(value[i])]) return false;
+  const std::string_view v(value, n);
+  // Attachments: the runtime sets up its MIME or DIME reading.
+  if (holds_word(v, "multipart") || holds_word(v, "dime")) return false;
+  std::string_view action;
+  bool found = false;
+  size_t at = v.find(';');
+  while (at != std::string_view::npos) {
+    size_t start = at + 1;
+    size_t end = v.find(';', start);
+    std::string_view part = v.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    at = end;
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+    size_t eq = part.find('=');
+    if (eq == std::string_view::npos) return false;  // a bare name: the runtime reads it its way
+    std::string_view name = part.substr(0, eq), val = part.substr(eq + 1);
+    if (name.empty() || holds_any(name, " \t\"")) return false;
+    if (val.empty() || holds_any(val, " \t=")) return false;
+    if (val.front() == '"') {
+      if (val.size() < 2 || val.back() != '"' || holds_any(val.substr(1, val.size() - 2), "\"")) return false;
+      val = val.substr(1, val.size() - 2);
+    } else if (holds_any(val, "\"")) {
+      return false;
+    }
+    if (name.size() == 6 && strncasecmp(name.data(), "action", 6) == 0) {
+      if (found) return false;  // which one counts is the runtime's call
+      found = true;
+      action = val;
+    }
+  }
+  // The media type itself: no quotes, no '=' before the first ';'.
+  std::string_view media = v.substr(0, v.find(';'));
+  if (holds_any(media, "\"=")) return false;
+  char *content = soap_strdup(soap, value);
+  char *soap_action = nullptr;
+  if (found) {
+    soap_action = static_cast<char *>(soap_malloc(soap, action.size() + 1));
+    if (soap_action) {
+      std::memcpy(soap_action, action.data(), action.size());
+      soap_action[action.size()] = '\0';
+    }
+  }
+  if (!content || (found && !soap_action)) return false;
+  soap->http_content = content;
+  if (found) soap->action = soap_action;
+  return true;
+}
+
+namespace {
+
+const char *reason(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 417: return "Expectation Failed";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Error";
+  }
+}
+
+std::string refusal(int status) {
+  char text[160];
+  std::snprintf(text, sizeof text, "HTTP/1.1 %d %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", status,
+                reason(status));
+  return text;
+}
+
+constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// Whether a message declares an encoding other than UTF-8 in its XML
+// declaration (the runtime then reads its bytes as that encoding).
+bool declares_other_encoding(const char *xml, size_t size) {
+  std::string_view prolog(xml, std::min<size_t>(size, 256));
+  if (prolog.substr(0, 5) != "<?xml") return false;
+  prolog = prolog.substr(0, prolog.find("?>"));
+  size_t at = prolog.find("encoding=");
+  if (at == std::string_view::npos || at + 10 > prolog.size()) return false;
+  std::string_view value = prolog.substr(at + 10);
+  value = value.substr(0, value.find_first_of("\"'"));
+  return !(value.size() == 5 && (value[0] | 0x20) == 'u' && (value[1] | 0x20) == 't' && (value[2] | 0x20) == 'f' &&
+           value[3] == '-' && value[4] == '8');
+}
+
+// A message's bytes are strict UTF-8 unless it declares another encoding:
+// the runtime's reader would take overlong forms and surrogates as other
+// characters ("\xc0\xaf" as '/').
+bool text_acceptable(const char *xml, size_t size) {
+  // Plain ASCII, eight bytes at a time: the usual request, valid as it is.
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, xml + i, 8);
+    high |= w;
+  }
+  for (; i < size; ++i) high |= static_cast<unsigned char>(xml[i]);
+  if (!(high & 0x8080808080808080ull)) return true;
+  return valid_utf8(xml, size) || declares_other_encoding(xml, size);
+}
+
+// The Sender fault of a message that is not well-formed UTF-8, in the SOAP
+// version its envelope names (read before any parsing, so spelled out here).
+std::string encoding_fault(const char *xml, size_t size) {
+  const bool soap11 = memmem(xml, size, "http://schemas.xmlsoap.org/soap/envelope/", 41) != nullptr;
+  const std::string body =
+      soap11 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope"
+               " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><SOAP-ENV:Fault>"
+               "<faultcode>SOAP-ENV:Client</faultcode><faultstring>UTF content encoding error</faultstring>"
+               "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"
+             : "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope"
+               " xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\"><SOAP-ENV:Body><SOAP-ENV:Fault>"
+               "<SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value></SOAP-ENV:Code>"
+               "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">UTF content encoding error</SOAP-ENV:Text>"
+               "</SOAP-ENV:Reason></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const int status = soap11 ? 500 : 400;
+  char head[200];
+  std::snprintf(head, sizeof head,
+                "HTTP/1.1 %d %s\r\nContent-Type: %s; charset=utf-8\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
+                status, reason(status), soap11 ? "text/xml" : "application/soap+xml", body.size());
+  return head + body;
+}
+
+// ---------------------------------------------------------------------------
+// Connections.
+
+enum class State : uint8_t {
+  kHandshake,  // the TLS handshake is under way (on the head list)
+  kIdle,     // waiting for the first byte of a request
+  kHead,     // a head is arriving
+  kBody,     // a body is arriving
+  kWorker,   // queued for a worker, or being served
+  kWriting,  // a response is waiting for the client to take it
+  kLinger,   // sending side shut, the rest of the input is drained
+  kParked,   // a parked context waits for its answer
+  kClosing,  // handed back to be closed
+  kDead,     // closed; freed at the end of the I/O round
+};
+
+// Deadline lists, each with one timeout: a connection joins at the tail,
+// so each list is ordered by deadline.
+enum ListId { kIdleList, kHeadList, kBodyList, kWriteList, kLingerList, kParkList, kLists };
+
+using PeerKey = std::array<unsigned char, 16>;
+struct PeerHash {
+  size_t operator()(const PeerKey &k) const {
+    uint64_t a, b;
+    std::memcpy(&a, k.data(), 8);
+    std::memcpy(&b, k.data() + 8, 8);
+    return std::hash<uint64_t>()(a * 0x9e3779b97f4a7c15ull ^ b);
+  }
+};
+
+struct Conn {
+  int fd = -1;
+  State state = State::kIdle;
+  int list = -1;
+  Conn *prev = nullptr, *next = nullptr;
+  Clock::time_point deadline;
+  PeerKey peer{};
+  struct sockaddr_in6 addr {};  // a sockaddr_in for IPv4 peers
+  socklen_t addrlen = 0;
+  Buffer in;
+  Frame f;
+  std::string out;  // unsent response bytes
+  size_t out_at = 0;
+  bool close_after = false;  // once `out` is sent
+  bool peer_eof = false;     // the client shut down its sending side
+  int served = 0;
+  // TLS: the session, and the readiness its last operation waits for when
+  // that is not the natural one (a read that must write first, or a write
+  // that must read).
+  SSL *ssl = nullptr;
+  uint32_t tls_wants = 0;
+  // Parked
+  struct soap *parked = nullptr;
+  uint64_t ticket = 0;
+  std::function<void()> gone;
+  ConnectionLayer::Send send;
+  bool resuming = false;
+};
+
+struct List {
+  Conn *head = nullptr, *tail = nullptr;
+};
+
+// What the layer keeps on each context (its user pointer).
+struct Slot {
+  ConnectionLayer::Impl *layer = nullptr;
+  Conn *conn = nullptr;
+  int fd = -1;               // the client connection being served
+  const char *in = nullptr;  // the request bytes not yet read by the runtime
+  size_t in_left = 0;
+  std::string out;  // the response, sent in one write
+  bool tls = false;  // the client connection is a TLS one
+  bool close = false;
+  bool park = false;
+  uint64_t ticket = 0;
+  std::function<void()> gone;
+  struct soap *replacement = nullptr;  // the worker's next context, made by park
+  // The runtime's own transport, for connections a handler or plugin opens
+  // on the context (a WS-Addressing reply sent elsewhere).
+  size_t (*runtime_recv)(struct soap *, char *, size_t) = nullptr;
+  int (*runtime_send)(struct soap *, const char *, size_t) = nullptr;
+  int (*runtime_close)(struct soap *, SOAP_SOCKET) = nullptr;
+  int (*runtime_shutdown)(struct soap *, SOAP_SOCKET, int) = nullptr;
+  int (*runtime_poll)(struct soap *) = nullptr;
+  // The header parser the layer's Content-Type reading stands in front of.
+  int (*runtime_parsehdr)(struct soap *, const char *, const char *) = nullptr;
+  int (*runtime_post)(struct soap *, const char *, const char *, int, const char *, const char *, ULONG64) = nullptr;
+};
+
+Slot *slot_of(struct soap *soap) { return static_cast<Slot *>(soap->user); }
+
+// Whether the context is talking to the client connection (and not to one
+// of its own).
+bool on_client(const Slot *s, SOAP_SOCKET fd) { return s->fd >= 0 && fd == s->fd; }
+
+size_t layer_recv(struct soap *soap, char *buf, size_t len) {
+  Slot *s = slot_of(soap);
+  if (!s) return 0;
+  if (!on_client(s, soap->socket)) return s->runtime_recv ? s->runtime_recv(soap, buf, len) : 0;
+  size_t n = std::min(len, s->in_left);
+  std::memcpy(buf, s->in, n);
+  s->in += n;
+  s->in_left -= n;
+  return n;
+}
+
+int layer_send(struct soap *soap, const char *data, size_t len) {
+  Slot *s = slot_of(soap);
+  if (!s) return SOAP_EOF;
+  if (!on_client(s, soap->socket)) return s->runtime_send ? s->runtime_send(soap, data, len) : SOAP_EOF;
+  s->out.append(data, len);
+  return SOAP_OK;
+}
+
+int layer_close(struct soap *soap, SOAP_SOCKET fd) {
+  Slot *s = slot_of(soap);
+  if (s && !on_client(s, fd)) return s->runtime_close ? s->runtime_close(soap, fd) : SOAP_OK;
+  if (s) s->close = true;
+  return SOAP_OK;
+}
+
+int layer_shutdown(struct soap *soap, SOAP_SOCKET fd, int how) {
+  Slot *s = slot_of(soap);
+  if (s && !on_client(s, fd)) return s->runtime_shutdown ? s->runtime_shutdown(soap, fd, how) : 0;
+  if (s) s->close = true;
+  return 0;
+}
+
+int layer_poll(struct soap *soap) {
+  Slot *s = slot_of(soap);
+  if (s && !on_client(s, soap->socket) && s->runtime_poll) return s->runtime_poll(soap);
+  return SOAP_OK;
+}
+
+// A response the runtime stored whole (SOAP_IO_STORE) gets its HTTP head
+// once complete, from the status the context holds: still the request's
+// POST when a fault ended the exchange, for which it would write a request
+// head.  On the client connection the head is a response's, with the
+// status the runtime gives a fault.
+int layer_post(struct soap *soap, const char *endpoint, const char *host, int port, const char *path,
+               const char *action, ULONG64 count) {
+  Slot *s = slot_of(soap);
+  if (s && on_client(s, soap->socket)) return soap->fresponse(soap, SOAP_FAULT, count);
+  return s && s->runtime_post ? s->runtime_post(soap, endpoint, host, port, path, action, count) : SOAP_EOF;
+}
+
+int layer_parsehdr(struct soap *soap, const char *key, const char *value) {
+  Slot *s = slot_of(soap);
+  if (key && value && !soap_tag_cmp(key, "Content-Type") && read_content_type(soap, value)) return SOAP_OK;
+  return s && s->runtime_parsehdr ? s->runtime_parsehdr(soap, key, value) : SOAP_OK;
+}
+
+struct Job {
+  Conn *conn = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct ConnectionLayer::Impl {
+  Impl(const ConnectionLimits &l, MakeContext m, Serve s) : limits(l), make(std::move(m)), serve(std::move(s)) {
+    if (limits.workers < 1) limits.workers = 1;
+    buffer_limit = limits.max_head + 2 * static_cast<size_t>(limits.max_body) + 8192;
+  }
+
+  ConnectionLimits limits;
+  MakeContext make;
+  Serve serve;
+  size_t buffer_limit;
+
+  int ep = -1;
+  int wake = -1;
+  int listen_fd = -1;
+  SSL_CTX *tls = nullptr;  // serving over TLS when set
+  std::atomic<bool> stopping{false};
+  std::thread io;
+  std::vector<std::thread> workers;
+
+  // Worker queue.
+  std::mutex queue_mutex;
+  std::condition_variable queue_cv;
+  std::deque<Job> queue;
+  bool queue_closed = false;
+
+  // Connections handed back by workers, taken in by the I/O thread.
+  std::mutex returned_mutex;
+  std::vector<Conn *> returned;
+
+  // Parked connections by ticket, and tickets asked to resume.
+  mutable std::mutex park_mutex;
+  std::unordered_map<uint64_t, Conn *> parked_by_ticket;
+  std::vector<uint64_t> resumes;
+  std::atomic<uint64_t> next_ticket{1};
+  std::atomic<int> parked_count{0};
+
+  std::atomic<size_t> open{0};
+
+  // I/O thread only.
+  List lists[kLists];
+  std::unordered_map<PeerKey, int, PeerHash> peers;
+  int at_workers = 0;
+  std::vector<Conn *> graveyard;
+  bool accepting = true;
+  Clock::time_point accept_resume;
+  std::vector<uint64_t> pending_resumes;
+
+  // ---- contexts
+  struct soap *new_context() {
+    struct soap *soap = make();
+    if (!soap) return nullptr;
+    auto *s = new Slot;
+    s->layer = this;
+    s->runtime_recv = soap->frecv;
+    s->runtime_send = soap->fsend;
+    s->runtime_close = soap->fclosesocket;
+    s->runtime_shutdown = soap->fshutdownsocket;
+    s->runtime_poll = soap->fpoll;
+    s->runtime_parsehdr = soap->fparsehdr;
+    s->runtime_post = soap->fpost;
+    soap->user = s;
+    soap->frecv = layer_recv;
+    soap->fsend = layer_send;
+    soap->fclosesocket = layer_close;
+    soap->fshutdownsocket = layer_shutdown;
+    soap->fpoll = layer_poll;
+    soap->fparsehdr = layer_parsehdr;
+    soap->fpost = layer_post;
+    soap->socket = SOAP_INVALID_SOCKET;
+    soap->master = SOAP_INVALID_SOCKET;
+    soap->max_keep_alive = 0;
+    return soap;
+  }
+
+  static void free_context(struct soap *soap) {
+    if (!soap) return;
+    Slot *s = slot_of(soap);
+    soap->socket = SOAP_INVALID_SOCKET;
+    soap->master = SOAP_INVALID_SOCKET;
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+    if (s) {
+      free_context(s->replacement);
+      delete s;
+    }
+  }
+
+  // ---- lists (I/O thread)
+  int timeout_ms(int list) const {
+    switch (list) {
+      case kIdleList: return limits.idle_ms;
+      case kHeadList: return limits.head_ms;
+      case kBodyList: return limits.body_ms;
+      case kWriteList: return limits.send_ms;
+      case kLingerList: return 500;
+      default: return limits.park_ms;
+    }
+  }
+  void unlink(Conn *c) {
+    if (c->list < 0) return;
+    List &l = lists[c->list];
+    (c->prev ? c->prev->next : l.head) = c->next;
+    (c->next ? c->next->prev : l.tail) = c->prev;
+    c->prev = c->next = nullptr;
+    c->list = -1;
+  }
+  void link(Conn *c, int list, Clock::time_point now) {
+    unlink(c);
+    List &l = lists[list];
+    c->list = list;
+    c->deadline = now + milliseconds(timeout_ms(list));
+    c->prev = l.tail;
+    c->next = nullptr;
+    (l.tail ? l.tail->next : l.head) = c;
+    l.tail = c;
+  }
+
+  void arm(Conn *c, uint32_t events) {
+    if (c->tls_wants && (events & (EPOLLIN | EPOLLOUT))) events = (events & ~(EPOLLIN | EPOLLOUT)) | c->tls_wants;
+    struct epoll_event ev {};
+    ev.events = events | EPOLLONESHOT;
+    ev.data.ptr = c;
+    epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);
+  }
+  static constexpr uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP;
+
+  void poke() {
+    uint64_t one = 1;
+    (void)!write(wake, &one, sizeof one);
+  }
+
+  // ---- transport: the socket itself, or the TLS session over it
+  // Sends up to `len` bytes: the count taken, 0 when the connection takes
+  // nothing now, -1 when it failed.
+  static ssize_t send_some(Conn *c, const char *data, size_t len) {
+    if (len == 0) return 0;
+    if (c->ssl) {
+      ERR_clear_error();
+      int n = SSL_write(c->ssl, data, static_cast<int>(std::min<size_t>(len, INT_MAX)));
+      if (n > 0) {
+        c->tls_wants = 0;
+        return n;
+      }
+      switch (SSL_get_error(c->ssl, n)) {
+        case SSL_ERROR_WANT_WRITE: c->tls_wants = 0; return 0;
+        case SSL_ERROR_WANT_READ: c->tls_wants = EPOLLIN; return 0;
+        default: ERR_clear_error(); return -1;
+      }
+    }
+    for (;;) {
+      ssize_t n = ::send(c->fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+  }
+  static constexpr ssize_t kNothingNow = -1;
+  static constexpr ssize_t kFailed = -2;
+  // Reads up to `len` bytes: the count, 0 at the end of the client's
+  // input, kNothingNow, or kFailed.
+  static ssize_t recv_some(Conn *c, char *buf, size_t len) {
+    if (c->ssl) {
+      ERR_clear_error();
+      int n = SSL_read(c->ssl, buf, static_cast<int>(std::min<size_t>(len, INT_MAX)));
+      if (n > 0) {
+        c->tls_wants = 0;
+        return n;
+      }
+      switch (SSL_get_error(c->ssl, n)) {
+        case SSL_ERROR_WANT_READ: c->tls_wants = 0; return kNothingNow;
+        case SSL_ERROR_WANT_WRITE: c->tls_wants = EPOLLOUT; return kNothingNow;
+        case SSL_ERROR_ZERO_RETURN: return 0;  // close_notify, or the end of the stream
+        default: ERR_clear_error(); return kFailed;
+      }
+    }
+    for (;;) {
+      ssize_t n = recv(c->fd, buf, len, 0);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? kNothingNow : kFailed;
+    }
+  }
+  // Decrypted request bytes the TLS session holds that did not fit the
+  // buffer: no readiness event will announce them.
+  static bool tls_pending(const Conn *c) { return c->ssl && SSL_pending(c->ssl) > 0; }
+  static bool reading(State s) { return s == State::kIdle || s == State::kHead || s == State::kBody; }
+
+  // Runs the TLS handshake as far as the client's bytes allow.
+  void handshake(Conn *c, Clock::time_point now) {
+    ERR_clear_error();
+    int r = SSL_do_handshake(c->ssl);
+    if (r == 1) {
+      c->tls_wants = 0;
+      unlink(c);
+      c->state = State::kIdle;
+      // The first request may have come right behind the handshake.
+      on_event(c, EPOLLIN, now);
+      return;
+    }
+    int e = SSL_get_error(c->ssl, r);
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      c->tls_wants = e == SSL_ERROR_WANT_WRITE ? static_cast<uint32_t>(EPOLLOUT) : 0u;
+      arm(c, kReadEvents);
+      return;
+    }
+    // A client that speaks no TLS, an old version, no common suite: the
+    // connection ends, with the alert OpenSSL sent.
+    ERR_clear_error();
+    close_conn(c);
+  }
+
+  // ---- closing (I/O thread)
+  void close_conn(Conn *c) {
+    if (c->state == State::kDead) return;
+    unlink(c);
+    if (c->parked) {
+      bool resuming;
+      {
+        std::lock_guard<std::mutex> lock(park_mutex);
+        parked_by_ticket.erase(c->ticket);
+        resuming = c->resuming;
+      }
+      free_context(c->parked);
+      c->parked = nullptr;
+      parked_count.fetch_sub(1);
+      auto gone = std::move(c->gone);
+      c->send = nullptr;
+      if (gone && !resuming) gone();
+    }
+    if (c->ssl) {
+      SSL_free(c->ssl);
+      c->ssl = nullptr;
+    }
+    close(c->fd);
+    c->fd = -1;
+    auto it = peers.find(c->peer);
+    if (it != peers.end() && --it->second <= 0) peers.erase(it);
+    c->state = State::kDead;
+    c->in.release();
+    open.fetch_sub(1);
+    graveyard.push_back(c);
+  }
+
+  void bury() {
+    for (Conn *c : graveyard) delete c;
+    graveyard.clear();
+  }
+
+  // ---- handing over
+  void to_worker(Conn *c) {
+    unlink(c);
+    c->state = State::kWorker;
+    ++at_workers;
+    {
+      std::lock_guard<std::mutex> lock(queue_mutex);
+      queue.push_back({c});
+    }
+    queue_cv.notify_one();
+  }
+
+  // From a worker: the connection goes back to the I/O thread in the state
+  // it was left in; the worker does not touch it afterwards.
+  void hand_back(Conn *c) {
+    uint32_t events = 0;
+    bool wake_io = false;
+    switch (c->state) {
+      case State::kBody:
+        if (c->f.end || tls_pending(c)) {
+          wake_io = true;  // complete: queued again by the I/O thread
+          break;
+        }
+        events = kReadEvents;
+        break;
+      case State::kIdle:
+      case State::kHead:
+        if (tls_pending(c)) {
+          wake_io = true;  // read on by the I/O thread at once
+          break;
+        }
+        events = kReadEvents;
+        break;
+      case State::kLinger:
+        events = kReadEvents;
+        break;
+      case State::kWriting:
+        events = EPOLLOUT;
+        break;
+      case State::kParked:
+        events = EPOLLRDHUP;
+        wake_io = true;  // resumes may wait for it
+        break;
+      default:
+        wake_io = true;
+        break;
+    }
+    {
+      // Armed under the lock: the I/O thread takes it in (and may close
+      // it) only after this, and its next event finds it taken in.
+      std::lock_guard<std::mutex> lock(returned_mutex);
+      returned.push_back(c);
+      if (events) arm(c, events);
+    }
+    if (wake_io || stopping.load(std::memory_order_relaxed)) poke();
+  }
+
+  // Sends what is pending in c->out; true when all is out.
+  bool flush(Conn *c) {
+    while (c->out_at < c->out.size()) {
+      ssize_t n = send_some(c, c->out.data() + c->out_at, c->out.size() - c->out_at);
+      if (n > 0) {
+        c->out_at += static_cast<size_t>(n);
+        continue;
+      }
+      if (n == 0) return false;
+      c->close_after = true;  // the client is gone: nothing more to send
+      c->out.clear();
+      c->out_at = 0;
+      return true;
+    }
+    std::string().swap(c->out);
+    c->out_at = 0;
+    return true;
+  }
+
+  // The state after a response is out: closing, or reading on.
+  void after_sent(Conn *c) {
+    if (c->close_after) {
+      if (c->ssl) {
+        ERR_clear_error();
+        SSL_shutdown(c->ssl);  // close_notify, as far as the socket takes it
+        ERR_clear_error();
+      }
+      shutdown(c->fd, SHUT_WR);
+      c->state = c->peer_eof ? State::kClosing : State::kLinger;
+    } else {
+      settle_reading(c);
+    }
+  }
+
+  // A connection with no complete request at hand: the reading state it
+  // is in.  A client that has shut its sending side will send no more.
+  void settle_reading(Conn *c) {
+    if (c->peer_eof) {
+      if (c->in.len == 0) {
+        c->state = State::kClosing;
+      } else {
+        refuse(c, 400);  // the request can never be complete
+      }
+      return;
+    }
+    if (c->in.len == 0) {
+      c->in.release();
+      c->state = State::kIdle;
+    } else {
+      c->state = c->f.head_end ? State::kBody : State::kHead;
+    }
+  }
+
+  // Answers with an HTTP error status and closes after it.
+  void refuse(Conn *c, int status) {
+    c->out = refusal(status);
+    c->out_at = 0;
+    c->close_after = true;
+    c->in.release();
+    c->f = Frame();
+    if (flush(c)) after_sent(c);
+    else c->state = State::kWriting;
+  }
+
+  // ---- worker side
+  void worker_main() {
+    struct soap *mine = new_context();
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(queue_mutex);
+        queue_cv.wait(lock, [&] { return queue_closed || !queue.empty(); });
+        if (queue.empty()) break;
+        job = queue.front();
+        queue.pop_front();
+      }
+      if (!mine) mine = new_context();
+      run(mine, job.conn);
+    }
+    free_context(mine);
+  }
+
+  // Sends a worker's response and decides what comes next; false when the
+  // connection was handed back.
+  bool respond(Conn *c, std::string &out, bool keep) {
+    c->close_after = !keep;
+    if (!out.empty()) {
+      size_t sent = 0;
+      while (sent < out.size()) {
+        ssize_t n = send_some(c, out.data() + sent, out.size() - sent);
+        if (n < 0) {
+          c->state = State::kClosing;  // the client is gone
+          hand_back(c);
+          return false;
+        }
+        if (n == 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      if (sent < out.size()) {
+        c->out.assign(out, sent, std::string::npos);
+        c->out_at = 0;
+        c->state = State::kWriting;
+        hand_back(c);
+        return false;
+      }
+    }
+    if (!keep) {
+      after_sent(c);
+      hand_back(c);
+      return false;
+    }
+    return true;
+  }
+
+  void run(struct soap *&mine, Conn *c) {
+    if (c->parked) {
+      // The send half of a parked request.
+      struct soap *ctx = c->parked;
+      c->parked = nullptr;
+      c->resuming = false;
+      Slot *s = slot_of(ctx);
+      s->conn = c;
+      s->fd = c->fd;
+      s->tls = c->ssl != nullptr;
+      s->out.clear();
+      s->close = false;
+      ctx->socket = c->fd;
+      Send send = std::move(c->send);
+      c->send = nullptr;
+      c->gone = nullptr;
+      if (send) send(ctx);
+      bool keep = ctx->keep_alive && !s->close && !s->out.empty();
+      std::string out;
+      out.swap(s->out);
+      free_context(ctx);
+      if (!respond(c, out, keep)) return;
+    }
+    for (int n = 0;; ++n) {
+      int r = frame(c->in, c->f, limits);
+      if (r != kComplete || n == 16) {
+        if (r == kComplete) {
+          c->state = State::kBody;  // the I/O thread takes it from here
+        } else if (r == kIncomplete) {
+          settle_reading(c);
+        } else {
+          refuse(c, r);
+        }
+        hand_back(c);
+        return;
+      }
+      if (!serve_one(mine, c)) return;
+    }
+  }
+
+  // Serves the complete request at the front of c's buffer with `mine`;
+  // false when the connection was handed back (closed, parked, or a
+  // response left waiting).
+  bool serve_one(struct soap *&mine, Conn *c) {
+    if (!mine) {
+      refuse(c, 503);
+      hand_back(c);
+      return false;
+    }
+    Slot *s = slot_of(mine);
+    const Frame &f = c->f;
+    const char *msg = f.chunked ? f.message.data() : c->in.data + f.start;
+    size_t size = f.chunked ? f.message.size() : f.end - f.start;
+    const char *body = c->in.data + f.head_end;
+    if (f.chunked) {
+      // The decoded body follows the rebuilt head's blank line.
+      const char *blank = static_cast<const char *>(memmem(msg, size, "\r\n\r\n", 4));
+      body = blank ? blank + 4 : msg + size;
+    }
+    size_t body_size = static_cast<size_t>(msg + size - body);
+    ++c->served;
+    const bool crowded = too_many_attributes(body, body_size, limits.max_attributes);
+    if (crowded || !text_acceptable(body, body_size)) {
+      c->in.consume(f.end);
+      c->f = Frame();
+      std::string out = crowded ? refusal(400) : encoding_fault(body, body_size);
+      c->in.release();
+      respond(c, out, false);
+      return false;
+    }
+    s->conn = c;
+    s->fd = c->fd;
+    s->tls = c->ssl != nullptr;
+    s->in = msg;
+    s->in_left = size;
+    s->out.clear();
+    s->close = false;
+    s->park = false;
+    mine->socket = c->fd;
+    mine->keep_alive = limits.max_requests && c->served >= limits.max_requests ? 0 : 1;
+    mine->bufidx = 0;
+    mine->buflen = 0;
+    mine->ahead = 0;
+    std::memcpy(&mine->peer, &c->addr, c->addrlen);
+    mine->peerlen = c->addrlen;
+    serve(mine);
+    const bool continued = c->f.continued;
+    c->in.consume(c->f.end);
+    c->f = Frame();
+    s->in = nullptr;
+    s->in_left = 0;
+    if (s->park) {
+      // The context stays with the connection; the worker goes on with the
+      // one park made for it.
+      struct soap *parked = mine;
+      mine = s->replacement;
+      s->replacement = nullptr;
+      s->park = false;
+      s->conn = nullptr;
+      s->fd = -1;
+      c->parked = parked;
+      c->ticket = s->ticket;
+      c->gone = std::move(s->gone);
+      s->gone = nullptr;
+      c->state = State::kParked;
+      hand_back(c);
+      return false;
+    }
+    bool keep = mine->keep_alive && !s->close;
+    if (s->out.empty() && mine->error) {
+      // The runtime sends no fault for a message that ends early (its
+      // end of input); the client hears of it all the same.
+      s->out = refusal(400);
+      keep = false;
+    } else if (continued && s->out.compare(0, 13, "HTTP/1.1 100 ") == 0) {
+      // The runtime's own "100 Continue" comes too late: it was sent
+      // when the head arrived.
+      size_t end = s->out.find("\r\n\r\n");
+      if (end != std::string::npos) s->out.erase(0, end + 4);
+    }
+    s->conn = nullptr;
+    s->fd = -1;
+    bool go_on = respond(c, s->out, keep);
+    soap_destroy(mine);
+    soap_dealloc(mine, nullptr);
+    if (s->out.capacity() > (256u << 10)) std::string().swap(s->out);
+    return go_on;
+  }
+
+  // ---- I/O thread
+  void accept_all(Clock::time_point now) {
+    for (int i = 0; i < 256; ++i) {
+      struct sockaddr_storage a;
+      socklen_t alen = sizeof a;
+      int fd = accept4(listen_fd, reinterpret_cast<struct sockaddr *>(&a), &alen, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          // Out of descriptors: stop accepting for a moment.
+          accepting = false;
+          accept_resume = now + milliseconds(100);
+          struct epoll_event ev {};
+          ev.data.ptr = nullptr;
+          epoll_ctl(ep, EPOLL_CTL_MOD, listen_fd, &ev);
+        }
+        return;
+      }
+      PeerKey key{};
+      if (a.ss_family == AF_INET6) {
+        const auto *a6 = reinterpret_cast<const struct sockaddr_in6 *>(&a);
+        std::memcpy(key.data(), &a6->sin6_addr, 16);
+        static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        if (std::memcmp(key.data(), mapped, 12) == 0) std::memset(key.data(), 0, 12);
+      } else if (a.ss_family == AF_INET) {
+        std::memcpy(key.data() + 12, &reinterpret_cast<const struct sockaddr_in *>(&a)->sin_addr, 4);
+      }
+      auto known = peers.find(key);
+      if (known != peers.end() && known->second >= limits.max_per_peer && !evict_idle(&key)) {
+        close(fd);
+        continue;
+      }
+      if (static_cast<int>(open.load()) >= limits.max_connections && !evict_idle(nullptr)) {
+        close(fd);
+        continue;
+      }
+      int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      auto *c = new Conn;
+      c->fd = fd;
+      if (tls) {
+        c->ssl = SSL_new(tls);
+        if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
+          ERR_clear_error();
+          if (c->ssl) SSL_free(c->ssl);
+          delete c;
+          close(fd);
+          continue;
+        }
+        SSL_set_accept_state(c->ssl);
+        c->state = State::kHandshake;
+      }
+      c->peer = key;
+      c->addrlen = std::min<socklen_t>(alen, sizeof c->addr);
+      std::memcpy(&c->addr, &a, c->addrlen);
+      ++peers[key];
+      open.fetch_add(1);
+      struct epoll_event ev {};
+      ev.events = kReadEvents | EPOLLONESHOT;
+      ev.data.ptr = c;
+      if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) {
+        close_conn(c);
+        continue;
+      }
+      link(c, c->ssl ? kHeadList : kIdleList, now);
+    }
+  }
+
+  // Makes room for a new connection (of peer `key`, when given): closes
+  // the oldest one that is only draining after its last answer, else the
+  // one that has waited longest for a request, else the oldest one still
+  // in its TLS handshake.
+  bool evict_idle(const PeerKey *key) {
+    for (int l : {kLingerList, kIdleList, kHeadList}) {
+      int looked = 0;
+      for (Conn *c = lists[l].head; c && looked < 64; c = c->next, ++looked) {
+        if (key && c->peer != *key) continue;
+        if (l == kHeadList && c->state != State::kHandshake) continue;
+        close_conn(c);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Reads what has arrived; false when the connection failed.
+  bool read_in(Conn *c) {
+    for (;;) {
+      if (!c->in.make_room(2048, buffer_limit)) return true;  // full: framing decides
+      const size_t room = c->in.cap - c->in.len;
+      ssize_t n = recv_some(c, c->in.data + c->in.len, room);
+      if (n > 0) {
+        c->in.len += static_cast<size_t>(n);
+        // A short read took all the socket had: no second call only to
+        // hear EAGAIN (more bytes raise the next readiness event).  A TLS
+        // session reads on until it has nothing decrypted left.
+        if (!c->ssl && static_cast<size_t>(n) < room) return true;
+        continue;
+      }
+      if (n == 0) {
+        c->peer_eof = true;
+        return true;
+      }
+      return n == kNothingNow;
+    }
+  }
+
+  // Frames what a reading connection holds and moves it on.
+  void advance(Conn *c, Clock::time_point now) {
+    int r = frame(c->in, c->f, limits);
+    if (r == kComplete) {
+      to_worker(c);
+      return;
+    }
+    if (r != kIncomplete) {
+      refuse(c, r);
+    } else if (c->in.len >= buffer_limit) {
+      refuse(c, c->f.head_end ? 413 : 431);
+    } else {
+      State before = c->state;
+      settle_reading(c);
+      if (c->state == State::kBody && c->f.expect_continue && !c->f.continued) {
+        c->f.continued = true;
+        (void)send_some(c, kContinue, sizeof kContinue - 1);
+      }
+      if (c->state == before && c->list >= 0) {
+        arm(c, kReadEvents);  // same state, same deadline
+        return;
+      }
+    }
+    place(c, now);
+  }
+
+  // Puts a connection the I/O thread holds where its state says.
+  void place(Conn *c, Clock::time_point now) {
+    if (reading(c->state) && tls_pending(c)) {
+      on_event(c, EPOLLIN, now);  // not armed: read on now
+      return;
+    }
+    switch (c->state) {
+      case State::kIdle: link(c, kIdleList, now); arm(c, kReadEvents); break;
+      case State::kHead: link(c, kHeadList, now); arm(c, kReadEvents); break;
+      case State::kBody:
+        if (frame(c->in, c->f, limits) == kComplete) {
+          to_worker(c);
+          return;
+        }
+        link(c, kBodyList, now);
+        arm(c, kReadEvents);
+        break;
+      case State::kWriting: link(c, kWriteList, now); arm(c, EPOLLOUT); break;
+      case State::kLinger: link(c, kLingerList, now); arm(c, kReadEvents); break;
+      case State::kParked: link(c, kParkList, now); arm(c, EPOLLRDHUP); break;
+      default: close_conn(c); break;
+    }
+  }
+
+  // A connection a worker handed back: it joins its list (it is armed
+  // already, or needs no events).
+  void take_back(Conn *c, Clock::time_point now) {
+    --at_workers;
+    if (stopping.load()) {
+      close_conn(c);
+      return;
+    }
+    if (reading(c->state) && tls_pending(c) && !(c->state == State::kBody && c->f.end)) {
+      on_event(c, EPOLLIN, now);  // handed back unarmed: read on now
+      return;
+    }
+    switch (c->state) {
+      case State::kIdle: link(c, kIdleList, now); break;
+      case State::kHead: link(c, kHeadList, now); break;
+      case State::kBody:
+        // A worker hands back a complete request only to share the worker.
+        if (frame(c->in, c->f, limits) == kComplete) {
+          // Its read events are not armed: queue it again.
+          to_worker(c);
+          return;
+        }
+        link(c, kBodyList, now);
+        break;
+      case State::kWriting: link(c, kWriteList, now); break;
+      case State::kLinger: link(c, kLingerList, now); break;
+      case State::kParked:
+        link(c, kParkList, now);
+        break;
+      default: close_conn(c); break;
+    }
+  }
+
+  void on_event(Conn *c, uint32_t events, Clock::time_point now) {
+    switch (c->state) {
+      case State::kHandshake:
+        handshake(c, now);
+        return;
+      case State::kIdle:
+      case State::kHead:
+      case State::kBody: {
+        if (!read_in(c)) {
+          close_conn(c);
+          return;
+        }
+        if (c->in.len == 0 && (c->peer_eof || (events & (EPOLLERR | EPOLLHUP)))) {
+          close_conn(c);
+          return;
+        }
+        advance(c, now);
+        return;
+      }
+      case State::kWriting:
+        if (events & EPOLLERR) {
+          close_conn(c);
+          return;
+        }
+        if (!flush(c)) {
+          arm(c, EPOLLOUT);
+          return;
+        }
+        after_sent(c);
+        if (c->state == State::kHead || c->state == State::kBody || c->state == State::kIdle) {
+          // Pipelined bytes may hold a complete request already.
+          if (c->in.len && frame(c->in, c->f, limits) == kComplete) {
+            to_worker(c);
+            return;
+          }
+        }
+        place(c, now);
+        return;
+      case State::kLinger: {
+        char sink[4096];
+        for (;;) {
+          ssize_t n = recv(c->fd, sink, sizeof sink, 0);
+          if (n > 0) continue;
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            arm(c, kReadEvents);
+            return;
+          }
+          close_conn(c);
+          return;
+        }
+      }
+      case State::kParked:
+        close_conn(c);  // the client hung up: the parked context goes at once
+        return;
+      default:
+        return;  // not the I/O thread's now
+    }
+  }
+
+  void expire(Clock::time_point now) {
+    for (int l = 0; l < kLists; ++l) {
+      while (Conn *c = lists[l].head) {
+        if (c->deadline > now) break;
+        unlink(c);
+        if (c->state == State::kHandshake) {
+          close_conn(c);  // no HTTP answer before the handshake is done
+        } else if (l == kHeadList || l == kBodyList) {
+          refuse(c, 408);
+          place(c, now);
+        } else {
+          close_conn(c);
+        }
+      }
+    }
+  }
+
+  void take_resumes(Clock::time_point) {
+    {
+      std::lock_guard<std::mutex> lock(park_mutex);
+      pending_resumes.insert(pending_resumes.end(), resumes.begin(), resumes.end());
+      resumes.clear();
+    }
+    if (pending_resumes.empty()) return;
+    std::vector<uint64_t> later;
+    for (uint64_t t : pending_resumes) {
+      Conn *c = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(park_mutex);
+        auto it = parked_by_ticket.find(t);
+        if (it == parked_by_ticket.end()) continue;  // hung up meanwhile
+        c = it->second;
+        if (c->list != kParkList) {
+          later.push_back(t);  // its worker has not handed it back yet
+          continue;
+        }
+        parked_by_ticket.erase(it);
+      }
+      struct epoll_event ev {};
+      ev.data.ptr = c;
+      epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);  // no hang-up events while a worker has it
+      parked_count.fetch_sub(1);
+      to_worker(c);
+    }
+    pending_resumes.swap(later);
+  }
+
+  int wait_ms(Clock::time_point now) const {
+    auto soonest = now + milliseconds(stopping.load() ? 10 : 1000);
+    for (const List &l : lists)
+      if (l.head && l.head->deadline < soonest) soonest = l.head->deadline;
+    if (!accepting && accept_resume < soonest) soonest = accept_resume;
+    auto ms = std::chrono::duration_cast<milliseconds>(soonest - now).count();
+    return ms < 0 ? 0 : static_cast<int>(ms) + 1;
+  }
+
+  void close_all_waiting() {
+    for (List &l : lists)
+      while (Conn *c = l.head) close_conn(c);
+  }
+
+  void io_main() {
+    struct epoll_event events[256];
+    bool stopped = false;
+    for (;;) {
+      int n = epoll_wait(ep, events, 256, wait_ms(Clock::now()));
+      if (n < 0 && errno != EINTR) {
+        std::perror("epoll_wait");
+        n = 0;
+      }
+      Clock::time_point now = Clock::now();
+      std::vector<Conn *> back;
+      {
+        std::lock_guard<std::mutex> lock(returned_mutex);
+        back.swap(returned);
+      }
+      for (Conn *c : back) take_back(c, now);
+      if (stopping.load() && !stopped) {
+        stopped = true;
+        epoll_ctl(ep, EPOLL_CTL_DEL, listen_fd, nullptr);
+        close_all_waiting();
+        std::lock_guard<std::mutex> lock(park_mutex);
+        resumes.clear();
+      }
+      for (int i = 0; i < n; ++i) {
+        void *p = events[i].data.ptr;
+        if (p == &listen_fd) {
+          if (!stopped) accept_all(now);
+        } else if (p == &wake) {
+          uint64_t v;
+          (void)!read(wake, &v, sizeof v);
+        } else if (p) {
+          Conn *c = static_cast<Conn *>(p);
+          if (c->state != State::kDead) on_event(c, events[i].events, now);
+        }
+      }
+      if (!stopped) take_resumes(now);
+      if (!accepting && now >= accept_resume && !stopped) {
+        accepting = true;
+        struct epoll_event ev {};
+        ev.events = EPOLLIN;
+        ev.data.ptr = &listen_fd;
+        epoll_ctl(ep, EPOLL_CTL_MOD, listen_fd, &ev);
+      }
+      expire(now);
+      if (stopped) close_all_waiting();
+      bury();
+      if (stopped && at_workers == 0) break;
+    }
+    {
+      std::lock_guard<std::mutex> lock(queue_mutex);
+      queue_closed = true;
+    }
+    queue_cv.notify_all();
+  }
+};
+
+ConnectionLayer::ConnectionLayer(const ConnectionLimits &limits, MakeContext make, Serve serve)
+    : impl_(std::make_unique<Impl>(limits, std::move(make), std::move(serve))) {}
+
+ConnectionLayer::~ConnectionLayer() {
+  stop();
+  join();
+  if (impl_->ep >= 0) close(impl_->ep);
+  if (impl_->wake >= 0) close(impl_->wake);
+  SSL_CTX_free(impl_->tls);
+}
+
+void ConnectionLayer::use_tls(struct ssl_ctx_st *ctx) {
+  if (ctx) SSL_CTX_up_ref(ctx);
+  SSL_CTX_free(impl_->tls);
+  impl_->tls = ctx;
+}
+
+bool ConnectionLayer::secure(const struct soap *soap) {
+  // Only the layer's own contexts carry a Slot as their user pointer.
+  return soap && soap->frecv == layer_recv && soap->user && static_cast<const Slot *>(soap->user)->tls;
+}
+
+bool ConnectionLayer::start(int listen_fd, std::string *error) {
+  Impl &m = *impl_;
+  m.listen_fd = listen_fd;
+  m.ep = epoll_create1(EPOLL_CLOEXEC);
+  m.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (m.ep < 0 || m.wake < 0) {
+    *error = std::string("epoll: ") + std::strerror(errno);
+    return false;
+  }
+  struct epoll_event ev {};
+  ev.events = EPOLLIN;
+  ev.data.ptr = &m.listen_fd;
+  if (epoll_ctl(m.ep, EPOLL_CTL_ADD, listen_fd, &ev) != 0) {
+    *error = std::string("epoll_ctl: ") + std::strerror(errno);
+    return false;
+  }
+  ev.data.ptr = &m.wake;
+  epoll_ctl(m.ep, EPOLL_CTL_ADD, m.wake, &ev);
+  // One context first: a setup that fails, fails here.
+  struct soap *probe = m.new_context();
+  if (!probe) {
+    *error = "cannot make a runtime context";
+    return false;
+  }
+  Impl::free_context(probe);
+  for (int i = 0; i < m.limits.workers; ++i) m.workers.emplace_back([&m] { m.worker_main(); });
+  m.io = std::thread([&m] { m.io_main(); });
+  return true;
+}
+
+void ConnectionLayer::stop() {
+  Impl &m = *impl_;
+  if (m.stopping.exchange(true) || m.wake < 0) return;
+  m.poke();
+}
+
+void ConnectionLayer::join() {
+  Impl &m = *impl_;
+  if (m.io.joinable()) m.io.join();
+  for (std::thread &t : m.workers)
+    if (t.joinable()) t.join();
+  m.workers.clear();
+}
+
+uint64_t ConnectionLayer::park(struct soap *soap, std::function<void()> gone) {
+  Slot *s = soap ? slot_of(soap) : nullptr;
+  if (!s || !s->layer || !s->conn || s->park) return 0;
+  Impl &m = *s->layer;
+  if (m.parked_count.fetch_add(1) >= m.limits.max_parked) {
+    m.parked_count.fetch_sub(1);
+    return 0;
+  }
+  s->replacement = m.new_context();
+  if (!s->replacement) {
+    m.parked_count.fetch_sub(1);
+    return 0;
+  }
+  s->park = true;
+  s->ticket = m.next_ticket.fetch_add(1);
+  s->gone = std::move(gone);
+  // Known from now on: resume may come before the handler has returned,
+  // and the I/O thread holds it back until the worker has let go.
+  std::lock_guard<std::mutex> lock(m.park_mutex);
+  m.parked_by_ticket[s->ticket] = s->conn;
+  return s->ticket;
+}
+
+bool ConnectionLayer::resume(uint64_t ticket, Send send) {
+  Impl &m = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(m.park_mutex);
+    if (m.stopping.load()) return false;
+    auto it = m.parked_by_ticket.find(ticket);
+    if (it == m.parked_by_ticket.end() || it->second->resuming) return false;
+    it->second->resuming = true;
+    it->second->send = std::move(send);
+    m.resumes.push_back(ticket);
+  }
+  m.poke();
+  return true;
+}
+
+size_t ConnectionLayer::connections() const { return impl_->open.load(); }
+
+size_t ConnectionLayer::parked() const { return static_cast<size_t>(impl_->parked_count.load()); }
+
+bool too_many_attributes(const char *xml, size_t size, int limit) {
+  // The bytes that matter inside a tag; everything else is skipped in a
+  // tight loop, and quoted values with memchr.
+  static constexpr std::array<bool, 256> kInTag = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'"', '\'', '=', '>'}) t[c] = true;
+    return t;
+  }();
+  const char *p = xml, *end = xml + size;
+  while (p < end) {
+    p = static_cast<const char *>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+    if (!p) return false;
+    ++p;
+    if (p < end && (*p == '!' || *p == '?' || *p == '/')) continue;  // not a start tag
+    int count = 0;
+    for (;;) {
+      while (p < end && !kInTag[static_cast<unsigned char>(*p)]) ++p;
+      if (p >= end) return false;
+      const char c = *p++;
+      if (c == '>') break;
+      if (c == '=') {
+        if (++count > limit) return true;
+        continue;
+      }
+      // A quoted value: up to its closing quote.
+      p = static_cast<const char *>(std::memchr(p, c, static_cast<size_t>(end - p)));
+      if (!p) return false;
+      ++p;
+    }
+  }
+  return false;
+}
+
+}  // namespace vesk_camera

@@ -1,0 +1,77 @@
+#include "host/net/dispatch.h"
+
+#include <atomic>
+
+#include "vesk_server.h"
+
+namespace vesk_camera {
+
+namespace {
+std::atomic<bool> retry{true};
+}
+
+void set_element_retry(bool on) { retry = on; }
+bool element_retry() { return retry; }
+
+// The runtime's soap_begin and soap_end each clear the temporary tables
+// (soap_free_temp) that soap_begin_recv clears again anyway; between the
+// requests of one connection soap_destroy and soap_dealloc release the
+// message memory, and a request starts with soap_begin_recv alone.  Whether
+// that leaves nothing of one request in the next depends on what this
+// runtime's soap_begin_recv resets: checked against this version only.
+static_assert(GSOAP_VERSION == 208124, "check what soap_begin_recv resets before serving without soap_begin");
+
+namespace {
+
+// Reads the envelope up to the body and dispatches the request: 0, or the
+// code of the fault sent instead.
+int dispatch(struct soap *soap) {
+  if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
+    return soap_send_fault(soap);
+  int rc = VeskOnvif_serve_request(soap);
+  if (rc == SOAP_NO_METHOD && soap->action && retry) {
+    // The body start has only been peeked at: dispatch again without the
+    // action, by the element.
+    soap->action = nullptr;
+    soap->error = SOAP_OK;
+    rc = VeskOnvif_serve_request(soap);
+  }
+  if (rc) return soap_send_fault(soap);
+  if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
+  return SOAP_OK;
+}
+
+}  // namespace
+
+int serve_request(struct soap *soap) {
+  if (soap_begin_recv(soap)) {
+    if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+    soap_closesock(soap);
+    return soap->error;
+  }
+  return dispatch(soap);
+}
+
+int serve_connection(struct soap *soap) {
+  int left = soap->max_keep_alive;
+  bool first = true;
+  for (;;) {
+    if (!first) {
+      soap_destroy(soap);
+      soap_end(soap);
+    }
+    first = false;
+    soap_begin(soap);
+    if (soap->max_keep_alive && --left == 0) soap->keep_alive = 0;
+    if (soap_begin_recv(soap)) {
+      // Stop codes answer requests that need no SOAP reply (a GET, say).
+      if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+      soap_closesock(soap);
+    } else if (int rc = dispatch(soap)) {
+      return rc;
+    }
+    if (!soap->keep_alive) return SOAP_OK;
+  }
+}
+
+}  // namespace vesk_camera

@@ -1,0 +1,164 @@
+// Device service handlers: identity, date and time, scopes and maintenance.
+#include <string>
+
+#include "host/auth/auth.h"
+#include "host/onvif/reply.h"
+#include "host/sim/state.h"
+#include "vesk_server.h"
+
+using vesk_camera::Camera;
+using vesk_camera::Civil;
+using vesk_camera::code;
+using vesk_camera::fresh;
+using vesk_camera::Access;
+using vesk_camera::admit;
+using vesk_camera::done;
+using vesk_camera::sender_fault;
+using vesk_camera::text;
+
+namespace {
+
+constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
+
+struct tt__DateTime *date_time(struct soap *soap, const Civil &c) {
+  auto *dt = fresh<struct tt__DateTime>(soap);
+  auto *time = fresh<struct tt__Time>(soap);
+  auto *date = fresh<struct tt__Date>(soap);
+  if (!dt || !time || !date) return nullptr;
+  time->Hour = c.hour, time->Minute = c.minute, time->Second = c.second;
+  date->Year = c.year, date->Month = c.month, date->Day = c.day;
+  dt->Time = time, dt->Date = date;
+  return dt;
+}
+
+}  // namespace
+
+extern "C" {
+
+int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInformation *,
+                                struct _tds__GetDeviceInformationResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  // The identity is constant for the life of the process.
+  const vesk_camera::Identity &id = Camera::instance().identity();
+  response->Manufacturer = const_cast<char *>(id.manufacturer);
+  response->Model = const_cast<char *>(id.model);
+  response->FirmwareVersion = const_cast<char *>(id.firmware_version);
+  response->SerialNumber = const_cast<char *>(id.serial_number);
+  response->HardwareId = const_cast<char *>(id.hardware_id);
+  return done(soap);
+}
+
+int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAndTime *request,
+                                struct _tds__SetSystemDateAndTimeResponse *) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetSystemDateAndTime request is missing");
+  auto type = code(request->DateTimeType);
+  auto dst = code(request->DaylightSavings);
+  if (type != tt__SetDateTimeType__Manual && type != tt__SetDateTimeType__NTP)
+    return sender_fault(soap, kInvalidArgVal, nullptr, "DateTimeType must be Manual or NTP");
+  if (dst != xsd__boolean__false_ && dst != xsd__boolean__true_)
+    return sender_fault(soap, kInvalidArgVal, nullptr, "DaylightSavings must be a boolean");
+
+  vesk_camera::ClockSetting setting{};
+  setting.ntp = type == tt__SetDateTimeType__NTP;
+  setting.daylight_savings = dst == xsd__boolean__true_;
+  if (request->TimeZone) {
+    if (!request->TimeZone->TZ || !vesk_camera::parse_time_zone(request->TimeZone->TZ, &setting.zone))
+      return sender_fault(soap, kInvalidArgVal, "ter:InvalidTimeZone", "TimeZone is not a POSIX TZ string");
+    setting.tz = request->TimeZone->TZ;
+  }
+  if (!setting.ntp) {
+    const struct tt__DateTime *dt = request->UTCDateTime;
+    if (!dt || !dt->Date || !dt->Time)
+      return sender_fault(soap, kInvalidArgVal, "ter:InvalidDateTime", "Manual time needs UTCDateTime with Date and Time");
+    Civil c{dt->Date->Year, dt->Date->Month, dt->Date->Day, dt->Time->Hour, dt->Time->Minute, dt->Time->Second};
+    if (!vesk_camera::valid_civil(c))
+      return sender_fault(soap, kInvalidArgVal, "ter:InvalidDateTime", "UTCDateTime is out of range");
+    setting.utc = c;
+  }
+  Camera::instance().set_clock(setting);
+  return done(soap);
+}
+
+int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAndTime *,
+                                struct _tds__GetSystemDateAndTimeResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  vesk_camera::ClockReading now = Camera::instance().clock();
+  auto *sdt = fresh<struct tt__SystemDateTime>(soap);
+  auto *tz = fresh<struct tt__TimeZone>(soap);
+  if (!sdt || !tz || !(tz->TZ = text(soap, now.tz))) return soap->error = SOAP_EOM;
+  sdt->DateTimeType = now.ntp ? tt__SetDateTimeType__NTP : tt__SetDateTimeType__Manual;
+  sdt->DaylightSavings = now.daylight_savings ? xsd__boolean__true_ : xsd__boolean__false_;
+  sdt->TimeZone = tz;
+  sdt->UTCDateTime = date_time(soap, now.utc);
+  sdt->LocalDateTime = date_time(soap, now.local);
+  if (!sdt->UTCDateTime || !sdt->LocalDateTime) return soap->error = SOAP_EOM;
+  response->SystemDateAndTime = sdt;
+  return done(soap);
+}
+
+int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFactoryDefault *request,
+                                   struct _tds__SetSystemFactoryDefaultResponse *) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetSystemFactoryDefault request is missing");
+  auto kind = code(request->FactoryDefault);
+  if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
+    return sender_fault(soap, kInvalidArgVal, nullptr, "FactoryDefault must be Hard or Soft");
+  Camera::instance().factory_default(kind == tt__FactoryDefaultType__Hard);
+  return done(soap);
+}
+
+int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *, struct _tds__SystemRebootResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  Camera::instance().reboot();
+  response->Message = const_cast<char *>("Rebooting");
+  return done(soap);
+}
+
+int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__GetScopesResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  int rc = Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
+    auto *out = vesk_camera::fresh_array<struct tt__Scope>(soap, scopes.size());
+    if (!out && !scopes.empty()) return soap->error = SOAP_EOM;
+    for (size_t i = 0; i < scopes.size(); ++i) {
+      out[i].ScopeDef = scopes[i].fixed ? tt__ScopeDefinition__Fixed : tt__ScopeDefinition__Configurable;
+      if (!(out[i].ScopeItem = text(soap, scopes[i].uri))) return soap->error = SOAP_EOM;
+    }
+    response->__sizeScopes = static_cast<int>(scopes.size());
+    response->Scopes = out;
+    return SOAP_OK;
+  });
+  if (rc) return rc;
+  return done(soap);
+}
+
+int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct _tds__SetScopesResponse *) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes request is missing");
+  size_t count = request->__sizeScopes > 0 ? static_cast<size_t>(request->__sizeScopes) : 0;
+  switch (Camera::instance().set_scopes(request->Scopes, count)) {
+    case vesk_camera::ScopeError::kNone:
+      return done(soap);
+    case vesk_camera::ScopeError::kEmpty:
+      return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes needs at least one scope");
+    case vesk_camera::ScopeError::kTooMany:
+      return vesk_camera::receiver_fault(soap, "ter:Action", "ter:TooManyScopes", "Too many scopes");
+    case vesk_camera::ScopeError::kInvalid:
+      return sender_fault(soap, kInvalidArgVal, nullptr, "A scope is not an onvif://www.onvif.org/ URI");
+    case vesk_camera::ScopeError::kOverwrite:
+      return sender_fault(soap, "ter:OperationProhibited", "ter:ScopeOverwrite", "A scope overwrites a fixed scope");
+  }
+  return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes rejected");
+}
+
+int __tds__StartFirmwareUpgrade(struct soap *soap, struct _tds__StartFirmwareUpgrade *,
+                                struct _tds__StartFirmwareUpgradeResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(response->UploadUri = text(soap, vesk_camera::base_url(soap) + "/onvif/firmware_upload")))
+    return soap->error = SOAP_EOM;
+  response->UploadDelay = const_cast<char *>("PT5S");
+  response->ExpectedDownTime = const_cast<char *>("PT120S");
+  return done(soap);
+}
+
+}  // extern "C"

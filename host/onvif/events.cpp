@@ -1,0 +1,383 @@
+// Event service handlers over the camera's event engine
+// (host/sim/events_engine.h): capabilities, the topic set, pull-point and
+// pushed subscriptions, their renewal and end, and pulls answered at once
+// or parked until an event or their timeout, pausing and seeking, the
+// current message of a property topic, and the WS-BaseNotification pull
+// point (created, read and destroyed on the same engine).
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/auth/auth.h"
+#include "host/sim/events_engine.h"
+#include "host/onvif/reply.h"
+#include "vesk_server.h"
+
+using vesk_camera::admit;
+using vesk_camera::done;
+using vesk_camera::EventEngine;
+using vesk_camera::fresh;
+using vesk_camera::fresh_array;
+using vesk_camera::sender_fault;
+using vesk_camera::Termination;
+
+using vesk_camera::eom;
+
+namespace {
+
+constexpr std::string_view kSubscriptionPath = "/onvif/events/subscription/";
+constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet";
+constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Concrete";
+
+
+int64_t now() { return vesk_camera::camera_now(); }
+
+// The subscription a request addresses: by the path of the wsa5:To it
+// names, else by its HTTP path.  Read before admit() drops the headers.
+std::string subscription_of(struct soap *soap) {
+  std::string_view path = soap->path;
+  if (soap->header && soap->header->wsa5__To) {
+    std::string_view to = soap->header->wsa5__To;
+    size_t at = to.find(kSubscriptionPath);
+    if (at != std::string_view::npos) path = to.substr(at);
+  }
+  if (path.substr(0, kSubscriptionPath.size()) != kSubscriptionPath) return {};
+  path.remove_prefix(kSubscriptionPath.size());
+  if (path.size() != 32 || path.find_first_not_of("0123456789abcdef") != std::string_view::npos) return {};
+  return std::string(path);
+}
+
+int unknown_subscription(struct soap *soap) {
+  return sender_fault(soap, "ter:InvalidArgVal", nullptr, "No such subscription");
+}
+
+// The filter's topic expression, checked; an empty text selects every topic.
+int topic_filter(struct soap *soap, const struct wsnt__FilterType *f, std::string *out) {
+  out->clear();
+  if (!f) return SOAP_OK;
+  if (f->MessageContent)
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidMessageContentExpressionFault",
+                        "Message content filters are not evaluated by this device");
+  if (!f->TopicExpression) return SOAP_OK;
+  const char *dialect = f->TopicExpression->Dialect;
+  if (dialect && std::string_view(dialect) != kConcreteSet && std::string_view(dialect) != kConcrete)
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:TopicExpressionDialectUnknownFault",
+                        "Unknown topic expression dialect");
+  std::string text = f->TopicExpression->__mixed ? f->TopicExpression->__mixed : "";
+  if (!vesk_camera::topic_filter_valid(text))
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Invalid topic expression");
+  *out = std::move(text);
+  return SOAP_OK;
+}
+
+int bad_termination(struct soap *soap, Termination::Error e, bool initial) {
+  const char *detail = initial ? "wsnt:UnacceptableInitialTerminationTimeFault" : "wsnt:UnacceptableTerminationTimeFault";
+  return sender_fault(soap, "ter:InvalidArgVal", detail,
+                      e == Termination::kPast ? "Termination time in the past" : "Invalid termination time");
+}
+
+// A new subscription and its reference; the address is on the host and port
+// the client used.
+int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const *initial, const std::string &consumer,
+           struct wsa5__EndpointReferenceType *ref, int64_t *current, int64_t *termination) {
+  std::string topics;
+  if (int e = topic_filter(soap, filter, &topics)) return e;
+  int64_t t = now();
+  Termination term = vesk_camera::termination_for(initial, t);
+  if (term.error) return bad_termination(soap, term.error, true);
+  std::string id = EventEngine::instance().subscribe(term.at, topics, consumer);
+  if (id.empty())
+    return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxSubscriptions", "Too many subscriptions");
+  ref->Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
+  *current = t;
+  *termination = term.at;
+  return SOAP_OK;
+}
+
+int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, handler)) return e;
+  if (!EventEngine::instance().termination(id)) return unknown_subscription(soap);
+  int64_t t = now();
+  Termination term = vesk_camera::termination_for(rq ? rq->TerminationTime : nullptr, t);
+  if (term.error) return bad_termination(soap, term.error, false);
+  if (!EventEngine::instance().renew(id, term.at)) return unknown_subscription(soap);
+  rs->TerminationTime = static_cast<time_t>(term.at);
+  if (!(rs->CurrentTime = fresh<time_t>(soap))) return eom(soap);
+  *rs->CurrentTime = static_cast<time_t>(t);
+  return done(soap);
+}
+
+int unsubscribe(struct soap *soap, const char *handler) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, handler)) return e;
+  if (!EventEngine::instance().unsubscribe(id)) return unknown_subscription(soap);
+  return done(soap);
+}
+
+// A second pull while one waits: the ONVIF pull fault, whose detail names
+// the longest timeout and the largest message limit the camera takes.
+int busy_pull(struct soap *soap) {
+  int rc = sender_fault(soap, "ter:InvalidArgVal", nullptr, "Another pull is waiting on this subscription");
+  const char **detail = soap_faultdetail(soap);
+  if (!detail) return eom(soap);
+  *detail = vesk_camera::text(soap, "<tev:PullMessagesFaultResponse><tev:MaxTimeout>PT" +
+                                        std::to_string(EventEngine::kMaxPullSeconds) +
+                                        "S</tev:MaxTimeout><tev:MaxMessageLimit>" +
+                                        std::to_string(EventEngine::kMaxMessageLimit) +
+                                        "</tev:MaxMessageLimit></tev:PullMessagesFaultResponse>");
+  return *detail ? rc : eom(soap);
+}
+
+int pause(struct soap *soap, const char *handler, bool paused) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, handler)) return e;
+  if (!EventEngine::instance().pause(id, paused)) return unknown_subscription(soap);
+  return done(soap);
+}
+
+// A WS-BaseNotification pull point lives this long after its creation or
+// its last read (clamped to the longest lifetime).
+char kPullPointLifetime[] = "PT1H";
+
+// Inbound notifications are accepted and dropped: 202, nothing else.
+int accept_notify(struct soap *soap, const char *handler) {
+  if (int e = admit(soap, handler)) return e;
+  return soap_send_empty_response(soap, SOAP_OK);
+}
+
+}  // namespace
+
+extern "C" {
+
+int __tes_e__GetServiceCapabilities(struct soap *soap, struct _tev__GetServiceCapabilities *,
+                                    struct _tev__GetServiceCapabilitiesResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  auto *c = fresh<struct tev__Capabilities>(soap);
+  auto *no = fresh<enum xsd__boolean>(soap);
+  auto *yes = fresh<enum xsd__boolean>(soap);
+  auto *max = fresh<int>(soap);
+  if (!c || !no || !yes || !max) return eom(soap);
+  *no = xsd__boolean__false_;
+  *yes = xsd__boolean__true_;
+  *max = EventEngine::kMaxSubscriptions;
+  c->WSSubscriptionPolicySupport = no;
+  c->WSPullPointSupport = yes;
+  c->WSPausableSubscriptionManagerInterfaceSupport = yes;
+  c->MaxNotificationProducers = max;
+  c->MaxPullPoints = max;
+  c->PersistentNotificationStorage = no;
+  rs->Capabilities = c;
+  return done(soap);
+}
+
+int __tes_e__GetEventProperties(struct soap *soap, struct _tev__GetEventProperties *,
+                                struct _tev__GetEventPropertiesResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  static const char *namespaces[] = {"http://www.onvif.org/onvif/ver10/topics/topicns.xml"};
+  static const char *dialects[] = {kConcreteSet, kConcrete};
+  static const char *content[] = {"http://www.onvif.org/ver10/tev/messageContentFilter/ItemFilter"};
+  static const char *schemas[] = {"http://www.onvif.org/onvif/ver10/schema/onvif.xsd"};
+  const auto &topics = vesk_camera::topic_set();
+  auto *set = fresh<struct wstop__TopicSetType>(soap);
+  if (!set || !(set->__any = fresh_array<char *>(soap, topics.size()))) return eom(soap);
+  set->__size = static_cast<int>(topics.size());
+  for (size_t i = 0; i < topics.size(); ++i) set->__any[i] = const_cast<char *>(topics[i].c_str());
+  rs->__sizeTopicNamespaceLocation = 1;
+  rs->TopicNamespaceLocation = const_cast<char **>(namespaces);
+  rs->FixedTopicSet = xsd__boolean__true_;
+  rs->TopicSet = set;
+  rs->__sizeTopicExpressionDialect = 2;
+  rs->TopicExpressionDialect = const_cast<char **>(dialects);
+  rs->__sizeMessageContentFilterDialect = 1;
+  rs->MessageContentFilterDialect = const_cast<char **>(content);
+  rs->__sizeMessageContentSchemaLocation = 1;
+  rs->MessageContentSchemaLocation = const_cast<char **>(schemas);
+  return done(soap);
+}
+
+int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreatePullPointSubscription *rq,
+                                         struct _tev__CreatePullPointSubscriptionResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  int64_t current = 0, termination = 0;
+  if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, "",
+                     &rs->SubscriptionReference, &current, &termination))
+    return e;
+  rs->CurrentTime = static_cast<time_t>(current);
+  rs->TerminationTime = static_cast<time_t>(termination);
+  return done(soap);
+}
+
+int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _wsnt__SubscribeResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  // Only plain http consumers that parse as the camera parses reroute
+  // targets, within the allowed ones when any are set.
+  const char *consumer = rq ? rq->ConsumerReference.Address : nullptr;
+  if (!consumer || !vesk_camera::consumer_allowed(consumer))
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:SubscribeCreationFailedFault",
+                        "The consumer must be a plain http endpoint");
+  int64_t current = 0, termination = 0;
+  if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, consumer, &rs->SubscriptionReference, &current,
+                     &termination))
+    return e;
+  if (!(rs->CurrentTime = fresh<time_t>(soap)) || !(rs->TerminationTime = fresh<time_t>(soap))) return eom(soap);
+  *rs->CurrentTime = static_cast<time_t>(current);
+  *rs->TerminationTime = static_cast<time_t>(termination);
+  return done(soap);
+}
+
+int __tes_psmb__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  return renew(soap, __func__, rq, rs);
+}
+int __tes_sm__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  return renew(soap, __func__, rq, rs);
+}
+int __tes_psmb__Unsubscribe(struct soap *soap, struct _wsnt__Unsubscribe *, struct _wsnt__UnsubscribeResponse *) {
+  return unsubscribe(soap, __func__);
+}
+int __tes_sm__Unsubscribe(struct soap *soap, struct _wsnt__Unsubscribe *, struct _wsnt__UnsubscribeResponse *) {
+  return unsubscribe(soap, __func__);
+}
+
+int __tes_pps__SetSynchronizationPoint(struct soap *soap, struct _tev__SetSynchronizationPoint *,
+                                       struct _tev__SetSynchronizationPointResponse *) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  if (!EventEngine::instance().synchronize(id)) return unknown_subscription(soap);
+  return done(soap);
+}
+
+// Answered at once when messages wait; otherwise the context is parked on
+// the connection layer (SOAP_STOP: nothing is sent now) and the engine
+// answers it through the deferred send half.
+int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, struct _tev__PullMessagesResponse *rs) {
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  if (!rq->Timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is required");
+  std::optional<int64_t> timeout = vesk_camera::parse_duration(*rq->Timeout);
+  if (!timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is not a duration");
+  std::vector<vesk_camera::Event> events;
+  int64_t termination = 0;
+  auto t = static_cast<int>(std::min<int64_t>(*timeout, EventEngine::kMaxPullSeconds));
+  switch (EventEngine::instance().pull(id, rq->MessageLimit, t, soap, &events, &termination)) {
+    case EventEngine::Pull::kUnknown:
+      return unknown_subscription(soap);
+    case EventEngine::Pull::kBusy:
+      return busy_pull(soap);
+    case EventEngine::Pull::kParked:
+      return SOAP_STOP;
+    case EventEngine::Pull::kAnswered:
+      break;
+  }
+  rs->CurrentTime = static_cast<time_t>(now());
+  rs->TerminationTime = static_cast<time_t>(termination);
+  rs->__sizeNotificationMessage = static_cast<int>(events.size());
+  rs->NotificationMessage = vesk_camera::message_holders(soap, events);
+  if (!events.empty() && !rs->NotificationMessage) return eom(soap);
+  return done(soap);
+}
+
+int __tes_psmb__PauseSubscription(struct soap *soap, struct _wsnt__PauseSubscription *,
+                                  struct _wsnt__PauseSubscriptionResponse *) {
+  return pause(soap, __func__, true);
+}
+int __tes_psmb__ResumeSubscription(struct soap *soap, struct _wsnt__ResumeSubscription *,
+                                   struct _wsnt__ResumeSubscriptionResponse *) {
+  return pause(soap, __func__, false);
+}
+
+int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekResponse *) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  if (!rq) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "UtcTime is required");
+  bool reverse = rq->Reverse && *rq->Reverse == xsd__boolean__true_;
+  if (!EventEngine::instance().seek(id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
+  return done(soap);
+}
+
+// The current state of a property topic, one tt:Message per source.
+int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessage *rq,
+                                struct _wsnt__GetCurrentMessageResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  const struct wsnt__TopicExpressionType *topic = rq->Topic;
+  if (!topic || !topic->__mixed)
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Topic is required");
+  const char *dialect = topic->Dialect;
+  if (dialect && std::string_view(dialect) != kConcreteSet && std::string_view(dialect) != kConcrete)
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:TopicExpressionDialectUnknownFault",
+                        "Unknown topic expression dialect");
+  std::vector<vesk_camera::Event> events = EventEngine::instance().current(topic->__mixed);
+  if (events.empty())
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:NoCurrentMessageOnTopicFault",
+                        "The topic is not a property this device raises");
+  if (!(rs->__any = fresh_array<char *>(soap, events.size()))) return eom(soap);
+  rs->__size = static_cast<int>(events.size());
+  for (size_t i = 0; i < events.size(); ++i)
+    if (!(rs->__any[i] = vesk_camera::text(soap, vesk_camera::message_xml(events[i])))) return eom(soap);
+  return done(soap);
+}
+
+// A pull point: an unfiltered subscription read with GetMessages, whose
+// address is on the host and port the client used.
+int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint *,
+                                struct _wsnt__CreatePullPointResponse *rs) {
+  if (int e = admit(soap, __func__)) return e;
+  char *lifetime = kPullPointLifetime;
+  Termination term = vesk_camera::termination_for(&lifetime, now());
+  std::string id = EventEngine::instance().create_pull_point(term.at);
+  if (id.empty())
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToCreatePullPointFault", "Too many pull points");
+  rs->PullPoint.Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
+  if (!rs->PullPoint.Address) return eom(soap);
+  return done(soap);
+}
+
+// What waits, at once: up to MaximumNumber messages (absent or 0: up to the
+// camera's message limit).  Each read keeps the pull point alive.
+int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, struct _wsnt__GetMessagesResponse *rs) {
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  size_t limit = EventEngine::kMaxMessageLimit;
+  if (rq->MaximumNumber) {
+    std::string_view n = *rq->MaximumNumber;
+    while (!n.empty() && (n.front() == ' ' || n.front() == '\t' || n.front() == '\n' || n.front() == '\r'))
+      n.remove_prefix(1);
+    while (!n.empty() && (n.back() == ' ' || n.back() == '\t' || n.back() == '\n' || n.back() == '\r'))
+      n.remove_suffix(1);
+    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string_view::npos)
+      return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToGetMessagesFault",
+                          "MaximumNumber is not a non-negative integer");
+    size_t v = std::stoul(std::string(n));
+    if (v) limit = std::min(limit, v);
+  }
+  char *lifetime = kPullPointLifetime;
+  std::optional<std::vector<vesk_camera::Event>> events =
+      EventEngine::instance().take(id, limit, vesk_camera::termination_for(&lifetime, now()).at);
+  if (!events) return unknown_subscription(soap);
+  rs->__sizeNotificationMessage = static_cast<int>(events->size());
+  rs->NotificationMessage = vesk_camera::message_holders(soap, *events);
+  if (!events->empty() && !rs->NotificationMessage) return eom(soap);
+  return done(soap);
+}
+
+int __tes_ppb__DestroyPullPoint(struct soap *soap, struct _wsnt__DestroyPullPoint *,
+                                struct _wsnt__DestroyPullPointResponse *) {
+  std::string id = subscription_of(soap);
+  if (int e = admit(soap, __func__)) return e;
+  if (!EventEngine::instance().unsubscribe(id))
+    return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToDestroyPullPointFault", "No such pull point");
+  return done(soap);
+}
+
+int __tes_nc__Notify(struct soap *soap, struct _wsnt__Notify *) { return accept_notify(soap, __func__); }
+int __tes_ppb__Notify(struct soap *soap, struct _wsnt__Notify *) { return accept_notify(soap, __func__); }
+
+}  // extern "C"

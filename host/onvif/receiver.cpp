@@ -1,0 +1,108 @@
+// Receiver service handlers: the camera's receivers, a fixed list that
+// GetReceivers, GetReceiver and the capabilities (SupportedReceivers) all
+// take from the same table.
+#include <cstring>
+#include <iterator>
+
+#include "host/auth/auth.h"
+#include "host/onvif/reply.h"
+#include "vesk/receiver.h"
+#include "vesk_server.h"
+
+using vesk_camera::admit;
+using vesk_camera::constant;
+using vesk_camera::done;
+using vesk_camera::fresh;
+using vesk_camera::fresh_array;
+using vesk_camera::sender_fault;
+
+using vesk_camera::flag;
+
+namespace {
+
+constexpr int kMaxRtspUriLength = 256;
+
+// One receiver: its token, connection mode, the URI it receives and how.
+// The second one reaches its source with RTSP tunnelled through HTTP.
+struct ReceiverEntry {
+  const char *token;
+  enum tt__ReceiverMode mode;
+  const char *uri;
+  enum tt__StreamType stream;
+  enum tt__TransportProtocol protocol;
+  bool tunnel;  // through HTTP
+};
+constexpr ReceiverEntry kReceivers[] = {
+    {"Receiver_1", tt__ReceiverMode__AutoConnect, "rtsp://192.0.2.10:554/stream1", tt__StreamType__RTP_Unicast,
+     tt__TransportProtocol__RTSP, false},
+    {"Receiver_2", tt__ReceiverMode__NeverConnect, "rtsp://192.0.2.11/live", tt__StreamType__RTP_Unicast,
+     tt__TransportProtocol__RTSP, true},
+};
+constexpr int kReceiverCount = static_cast<int>(std::size(kReceivers));
+
+// Fills `out` with receiver `e`; false when memory runs out.
+bool receiver(struct soap *soap, const ReceiverEntry &e, struct tt__Receiver *out) {
+  auto *config = fresh<struct tt__ReceiverConfiguration>(soap);
+  auto *setup = fresh<struct tt__StreamSetup>(soap);
+  auto *transport = fresh<struct tt__Transport>(soap);
+  if (!config || !setup || !transport) return false;
+  transport->Protocol = e.protocol;
+  if (e.tunnel) {
+    if (!(transport->Tunnel = fresh<struct tt__Transport>(soap))) return false;
+    transport->Tunnel->Protocol = tt__TransportProtocol__HTTP;
+  }
+  setup->Stream = e.stream;
+  setup->Transport = transport;
+  config->Mode = e.mode;
+  config->MediaUri = constant(e.uri);
+  config->StreamSetup = setup;
+  out->Token = constant(e.token);
+  out->Configuration = config;
+  return true;
+}
+
+
+}  // namespace
+
+extern "C" {
+
+int __trv__GetServiceCapabilities(struct soap *soap, struct _trv__GetServiceCapabilities *,
+                                  struct _trv__GetServiceCapabilitiesResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  auto *c = fresh<struct trv__Capabilities>(soap);
+  auto *length = fresh<int>(soap);
+  if (!c || !length || !(c->RTP_Multicast = flag(soap, false)) || !(c->RTP_TCP = flag(soap, true)) ||
+      !(c->RTP_RTSP_TCP = flag(soap, true)))
+    return soap->error = SOAP_EOM;
+  *length = kMaxRtspUriLength;
+  c->SupportedReceivers = kReceiverCount;
+  c->MaximumRTSPURILength = length;
+  response->Capabilities = c;
+  return done(soap);
+}
+
+int __trv__GetReceivers(struct soap *soap, struct _trv__GetReceivers *, struct _trv__GetReceiversResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  auto *out = fresh_array<struct tt__Receiver>(soap, kReceiverCount);
+  if (!out) return soap->error = SOAP_EOM;
+  for (int i = 0; i < kReceiverCount; ++i)
+    if (!receiver(soap, kReceivers[i], &out[i])) return soap->error = SOAP_EOM;
+  response->__sizeReceivers = kReceiverCount;
+  response->Receivers = out;
+  return done(soap);
+}
+
+int __trv__GetReceiver(struct soap *soap, struct _trv__GetReceiver *request, struct _trv__GetReceiverResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  for (const ReceiverEntry &e : kReceivers) {
+    if (!request->ReceiverToken || std::strcmp(request->ReceiverToken, e.token)) continue;
+    auto *r = fresh<struct tt__Receiver>(soap);
+    if (!r || !receiver(soap, e, r)) return soap->error = SOAP_EOM;
+    response->Receiver = r;
+    return done(soap);
+  }
+  return sender_fault(soap, "ter:InvalidArgVal", "ter:UnknownToken", "No receiver has this token");
+}
+
+}  // extern "C"

@@ -1,0 +1,130 @@
+// Replay service handlers: replay URIs for the recordings of the recording
+// store, on the address the client reached the camera on, and the replay
+// session time-out, kept within the range the capabilities announce.
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/auth/auth.h"
+#include "host/sim/events_engine.h"
+#include "host/onvif/media_records.h"
+#include "host/sim/media_state.h"
+#include "host/sim/recording_store.h"
+#include "host/onvif/reply.h"
+#include "vesk/replay.h"
+#include "vesk_server.h"
+
+using vesk_camera::admit;
+using vesk_camera::code;
+using vesk_camera::done;
+using vesk_camera::eom;
+using vesk_camera::fresh;
+using vesk_camera::sender_fault;
+using vesk_camera::text;
+
+namespace {
+
+constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
+// Session time-outs accepted, in seconds, as the capabilities give them.
+constexpr int64_t kMinSessionTimeout = 10, kMaxSessionTimeout = 600;
+constexpr const char kSessionTimeoutRange[] = "10 600";
+constexpr const char kDefaultSessionTimeout[] = "PT60S";
+
+// The replay configuration: the session time-out as the client set it.
+struct ReplayState {
+  std::mutex m;
+  std::string session_timeout = kDefaultSessionTimeout;
+};
+ReplayState &replay_state() {
+  static ReplayState state;
+  return state;
+}
+
+// `s` with every byte outside the URI's unreserved set as %XX, so that a
+// token stays one path segment.
+std::string percent_encoded(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapabilities *,
+                                  struct _trp__GetServiceCapabilitiesResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  auto *c = response->Capabilities = fresh<struct trp__Capabilities>(soap);
+  auto *tcp = fresh<enum xsd__boolean>(soap);
+  if (!c || !tcp) return eom(soap);
+  c->ReversePlayback = xsd__boolean__false_;
+  c->SessionTimeoutRange = const_cast<char *>(kSessionTimeoutRange);
+  *tcp = xsd__boolean__true_;
+  c->RTP_RTSP_TCP = tcp;
+  return done(soap);
+}
+
+// rtsp://<the address the client used>:554/onvif/replay/<recording token>
+int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
+                        struct _trp__GetReplayUriResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
+  auto stream = code(request->StreamSetup->Stream);
+  if (!request->RecordingToken || !vesk_camera::RecordingStore::camera().has_recording(request->RecordingToken))
+    return sender_fault(soap, kInvalidArgVal, "ter:NoRecording", "No recording has this token");
+  const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));
+  std::string uri = "rtsp://" + host + ":554/onvif/replay/" + percent_encoded(request->RecordingToken);
+  if (stream == tt__StreamType__RTP_Multicast) uri += "?multicast";
+  if (!(response->Uri = text(soap, uri))) return eom(soap);
+  return done(soap);
+}
+
+int __trp__GetReplayConfiguration(struct soap *soap, struct _trp__GetReplayConfiguration *,
+                                  struct _trp__GetReplayConfigurationResponse *response) {
+  if (int e = admit(soap, __func__)) return e;
+  std::string timeout;
+  {
+    ReplayState &s = replay_state();
+    std::lock_guard<std::mutex> lock(s.m);
+    timeout = s.session_timeout;
+  }
+  auto *c = response->Configuration = fresh<struct tt__ReplayConfiguration>(soap);
+  if (!c || !(c->SessionTimeout = text(soap, timeout))) return eom(soap);
+  return done(soap);
+}
+
+// The time-out must be a duration within the announced range; extension
+// elements of the configuration are not kept.
+int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfiguration *request,
+                                  struct _trp__SetReplayConfigurationResponse *) {
+  if (int e = admit(soap, __func__)) return e;
+  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!request->Configuration || !request->Configuration->SessionTimeout)
+    return sender_fault(soap, kInvalidArgVal, nullptr, "A configuration with a SessionTimeout is needed");
+  std::optional<int64_t> seconds = vesk_camera::parse_duration(request->Configuration->SessionTimeout);
+  if (!seconds) return sender_fault(soap, kInvalidArgVal, nullptr, "SessionTimeout is not a duration");
+  if (*seconds < kMinSessionTimeout || *seconds > kMaxSessionTimeout)
+    return sender_fault(soap, kInvalidArgVal, nullptr, "SessionTimeout is outside the supported range");
+  {
+    ReplayState &s = replay_state();
+    std::lock_guard<std::mutex> lock(s.m);
+    s.session_timeout = "PT" + std::to_string(*seconds) + "S";
+  }
+  return done(soap);
+}
+
+}  // extern "C"

@@ -1,0 +1,336 @@
+#include "host/stream/rtsp.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/sim/media_state.h"
+#include "vesk_server.h"
+
+#ifdef VESK_HAVE_RTSP_SERVER
+#include <gst/gst.h>
+#include <gst/rtsp-server/rtsp-server.h>
+
+#include <mutex>
+
+#include "host/auth/auth.h"
+#include "host/auth/http_auth.h"
+#endif
+
+namespace vesk_camera {
+
+namespace {
+std::atomic<int> stream_port{kDefaultRtspPort};
+
+const char *x264_profile(int code) {
+  switch (code) {
+    case tt__H264Profile__Baseline: return "baseline";
+    case tt__H264Profile__Main: return "main";
+    case tt__H264Profile__High: return "high";
+    default: return nullptr;  // Extended: no encoder here makes it
+  }
+}
+}  // namespace
+
+int rtsp_port() { return stream_port.load(); }
+void set_rtsp_port(int port) { stream_port.store(port); }
+
+std::string stream_pipeline(const std::string &profile) {
+  return Media::instance().visit([&](MediaState &s) -> std::string {
+    const Profile *p = s.profile(profile);
+    const VideoEncoderConfig *v = p && p->video_encoder ? s.video_encoder(p->video_encoder) : nullptr;
+    const char *h264 = v ? x264_profile(v->h264_profile) : nullptr;
+    if (!h264 || v->resolution.width <= 0 || v->resolution.height <= 0 || v->frame_rate <= 0) return {};
+    // A live source, and an encoder that holds no frame back (zerolatency:
+    // no look-ahead, no B-frames), so that players start at once; one
+    // thread, so one slice per frame (ffmpeg takes the slices of a frame
+    // for frames of their own); a preset that keeps CABAC and the 8x8
+    // transform, without which x264 signals Main and High streams as
+    // Baseline.  SPS and PPS go with every key frame, for players that
+    // join between them.
+    char text[640];
+    int n = std::snprintf(
+        text, sizeof text,
+        "( videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
+        "x264enc tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d ! "
+        "video/x-h264,profile=%s,stream-format=avc ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
+        v->resolution.width, v->resolution.height, v->frame_rate, v->bitrate > 0 ? v->bitrate : 512,
+        v->gov_length > 0 ? v->gov_length : v->frame_rate, h264);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof text) return {};
+    return text;
+  });
+}
+
+#ifndef VESK_HAVE_RTSP_SERVER
+
+bool stream_built() { return false; }
+
+struct RtspServer::Impl {};
+RtspServer::RtspServer() = default;
+RtspServer::~RtspServer() = default;
+bool RtspServer::start(const std::string &, int, std::string *error) {
+  *error = "this vesk-camera was built without GStreamer's RTSP server (libgstrtspserver-1.0-dev): no stream";
+  return false;
+}
+int RtspServer::port() const { return 0; }
+void RtspServer::stop() {}
+
+#else
+
+bool stream_built() { return true; }
+
+}  // namespace vesk_camera
+
+// ---- GObject types: the authenticator and the profile's media factory ----
+
+namespace {
+
+// The role every camera user (and, without users, everybody) streams with.
+constexpr char kViewerRole[] = "viewer";
+GstRTSPToken *viewer_token() {
+  static GstRTSPToken *token =
+      gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kViewerRole, nullptr);
+  return token;
+}
+
+}  // namespace
+
+extern "C" {
+
+// GStreamer's authenticator, told the camera's users as they stand at each
+// request: the Digest entry of the user a request names is set from the
+// camera's user list (or dropped when there is no such user any more) just
+// before GStreamer checks the answer, so added, changed and removed users
+// take effect at once.
+struct VeskRtspAuth {
+  GstRTSPAuth parent;
+};
+struct VeskRtspAuthClass {
+  GstRTSPAuthClass parent_class;
+};
+G_DEFINE_TYPE(VeskRtspAuth, vesk_rtsp_auth, GST_TYPE_RTSP_AUTH)
+
+static gboolean vesk_rtsp_auth_authenticate(GstRTSPAuth *auth, GstRTSPContext *ctx) {
+  if (!vesk_camera::has_users()) {
+    // GStreamer's contexts hold the token without a reference; this one
+    // lives as long as the process.
+    ctx->token = viewer_token();
+    return TRUE;
+  }
+  if (GstRTSPAuthCredential **credentials =
+          gst_rtsp_message_parse_auth_credentials(ctx->request, GST_RTSP_HDR_AUTHORIZATION)) {
+    for (GstRTSPAuthCredential **c = credentials; *c; ++c) {
+      if ((*c)->scheme != GST_RTSP_AUTH_DIGEST || !(*c)->params) continue;
+      for (GstRTSPAuthParam **p = (*c)->params; *p; ++p) {
+        if (!(*p)->name || !(*p)->value || std::string_view((*p)->name) != "username") continue;
+        std::string password;
+        vesk_camera::Level level;
+        if (vesk_camera::find_user((*p)->value, &password, &level))
+          gst_rtsp_auth_add_digest(auth, (*p)->value, password.c_str(), viewer_token());
+        else
+          gst_rtsp_auth_remove_digest(auth, (*p)->value);
+      }
+    }
+    gst_rtsp_auth_credentials_free(credentials);
+  }
+  return GST_RTSP_AUTH_CLASS(vesk_rtsp_auth_parent_class)->authenticate(auth, ctx);
+}
+
+static void vesk_rtsp_auth_class_init(VeskRtspAuthClass *klass) {
+  GST_RTSP_AUTH_CLASS(klass)->authenticate = vesk_rtsp_auth_authenticate;
+}
+static void vesk_rtsp_auth_init(VeskRtspAuth *) {}
+
+// A profile's stream.  Sessions share one pipeline per profile and encoder
+// setting: the key of the shared media names the settings, so a session
+// that starts after a change gets a pipeline of the new settings while
+// running sessions keep theirs.
+struct VeskStreamFactory {
+  GstRTSPMediaFactory parent;
+};
+struct VeskStreamFactoryClass {
+  GstRTSPMediaFactoryClass parent_class;
+};
+G_DEFINE_TYPE(VeskStreamFactory, vesk_stream_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
+
+static std::string profile_of(const GstRTSPUrl *url) {
+  std::string_view path = url && url->abspath ? url->abspath : "";
+  if (path.substr(0, sizeof vesk_camera::kStreamPath - 1) != vesk_camera::kStreamPath) return {};
+  return std::string(path.substr(sizeof vesk_camera::kStreamPath - 1));
+}
+
+static gchar *vesk_stream_factory_gen_key(GstRTSPMediaFactory *, const GstRTSPUrl *url) {
+  const std::string profile = profile_of(url);
+  const std::string pipeline = vesk_camera::stream_pipeline(profile);
+  if (pipeline.empty()) return nullptr;
+  return g_strdup_printf("%s\n%s", profile.c_str(), pipeline.c_str());
+}
+
+static GstElement *vesk_stream_factory_create_element(GstRTSPMediaFactory *, const GstRTSPUrl *url) {
+  const std::string pipeline = vesk_camera::stream_pipeline(profile_of(url));
+  if (pipeline.empty()) return nullptr;
+  GError *error = nullptr;
+  GstElement *bin = gst_parse_launch_full(pipeline.c_str(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
+  if (error) {
+    std::fprintf(stderr, "vesk-camera: stream %s: %s\n", url->abspath, error->message);
+    g_error_free(error);
+    if (bin) gst_object_unref(bin);
+    return nullptr;
+  }
+  return bin;
+}
+
+static void vesk_stream_factory_class_init(VeskStreamFactoryClass *klass) {
+  GST_RTSP_MEDIA_FACTORY_CLASS(klass)->gen_key = vesk_stream_factory_gen_key;
+  GST_RTSP_MEDIA_FACTORY_CLASS(klass)->create_element = vesk_stream_factory_create_element;
+}
+static void vesk_stream_factory_init(VeskStreamFactory *) {}
+
+}  // extern "C"
+
+namespace vesk_camera {
+
+namespace {
+
+constexpr guint kMaxSessions = 64;
+
+// Element, and the Debian package that has it.
+constexpr const char *kElements[][2] = {
+    {"videotestsrc", "gstreamer1.0-plugins-base"},
+    {"x264enc", "gstreamer1.0-plugins-ugly"},
+    {"rtph264pay", "gstreamer1.0-plugins-good"},
+};
+
+bool gstreamer_ready(std::string *error) {
+  static std::once_flag once;
+  static bool ready = false;
+  static std::string why;
+  std::call_once(once, [] {
+    GError *e = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &e)) {
+      why = std::string("GStreamer does not start: ") + (e ? e->message : "unknown error");
+      if (e) g_error_free(e);
+      return;
+    }
+    ready = true;
+  });
+  if (!ready) {
+    *error = why;
+    return false;
+  }
+  for (const auto &[element, package] : kElements) {
+    GstElementFactory *f = gst_element_factory_find(element);
+    if (!f) {
+      *error = std::string("GStreamer element ") + element + " is missing (Debian package " + package + ")";
+      return false;
+    }
+    gst_object_unref(f);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct RtspServer::Impl {
+  GMainContext *context = nullptr;
+  GMainLoop *loop = nullptr;
+  GstRTSPServer *server = nullptr;
+  GSource *source = nullptr;
+  std::thread thread;
+  int port = 0;
+
+  ~Impl() {
+    if (server) {
+      // Every client goes, with its sessions and their pipelines.
+      gst_rtsp_server_client_filter(
+          server, [](GstRTSPServer *, GstRTSPClient *, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
+    }
+    if (thread.joinable()) {
+      // Quit from inside the loop: a quit before the thread has entered it
+      // would be lost.
+      GSource *quit = g_idle_source_new();
+      g_source_set_callback(
+          quit, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop *>(l)); return G_SOURCE_REMOVE; }, loop,
+          nullptr);
+      g_source_attach(quit, context);
+      g_source_unref(quit);
+      thread.join();
+    }
+    if (source) {
+      g_source_destroy(source);
+      g_source_unref(source);
+    }
+    if (server) g_object_unref(server);
+    if (loop) g_main_loop_unref(loop);
+    if (context) g_main_context_unref(context);
+  }
+};
+
+RtspServer::RtspServer() = default;
+RtspServer::~RtspServer() { stop(); }
+
+bool RtspServer::start(const std::string &host, int port, std::string *error) {
+  if (impl_) {
+    *error = "the RTSP server runs already";
+    return false;
+  }
+  if (!gstreamer_ready(error)) return false;
+  auto impl = std::make_unique<Impl>();
+  impl->context = g_main_context_new();
+  impl->loop = g_main_loop_new(impl->context, FALSE);
+  impl->server = gst_rtsp_server_new();
+  gst_rtsp_server_set_address(impl->server, host.c_str());
+  gst_rtsp_server_set_service(impl->server, std::to_string(port).c_str());
+
+  GstRTSPAuth *auth = GST_RTSP_AUTH(g_object_new(vesk_rtsp_auth_get_type(), nullptr));
+  gst_rtsp_auth_set_realm(auth, kHttpRealm);
+  gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_DIGEST);
+  gst_rtsp_server_set_auth(impl->server, auth);
+  g_object_unref(auth);
+
+  std::vector<std::string> profiles =
+      Media::instance().visit([](MediaState &s) {
+        std::vector<std::string> tokens;
+        for (const Profile &p : s.profiles) tokens.emplace_back(p.token);
+        return tokens;
+      });
+  // A bound on what clients can make the camera hold: sessions beyond it
+  // are refused with 503 until others end or time out.
+  GstRTSPSessionPool *sessions = gst_rtsp_server_get_session_pool(impl->server);
+  gst_rtsp_session_pool_set_max_sessions(sessions, kMaxSessions);
+  g_object_unref(sessions);
+  GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(impl->server);
+  for (const std::string &profile : profiles) {
+    auto *factory = GST_RTSP_MEDIA_FACTORY(g_object_new(vesk_stream_factory_get_type(), nullptr));
+    gst_rtsp_media_factory_set_shared(factory, TRUE);
+    gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                    GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    gst_rtsp_mount_points_add_factory(mounts, (kStreamPath + profile).c_str(), factory);
+  }
+  g_object_unref(mounts);
+
+  GError *e = nullptr;
+  impl->source = gst_rtsp_server_create_source(impl->server, nullptr, &e);
+  if (!impl->source) {
+    *error = "cannot serve RTSP on " + host + ":" + std::to_string(port) + ": " + (e ? e->message : "unknown error");
+    if (e) g_error_free(e);
+    return false;
+  }
+  g_source_attach(impl->source, impl->context);
+  impl->port = gst_rtsp_server_get_bound_port(impl->server);
+  GMainLoop *loop = impl->loop;
+  impl->thread = std::thread([loop] { g_main_loop_run(loop); });
+  impl_ = std::move(impl);
+  set_rtsp_port(impl_->port);
+  return true;
+}
+
+int RtspServer::port() const { return impl_ ? impl_->port : 0; }
+
+void RtspServer::stop() { impl_.reset(); }
+
+#endif
+
+}  // namespace vesk_camera
