@@ -56,8 +56,13 @@ const char kUsage[] =
     "                       http://192.0.2.5:8080/ (repeatable; without it nothing is rerouted)\n"
     "  --allow-consumer URL-PREFIX\n"
     "                       event notifications may be pushed only to consumers on this prefix's\n"
-    "                       host and port, under its path (repeatable; without it any http\n"
-    "                       consumer of an authenticated subscriber)\n"
+    "                       host and port, under its path (repeatable); a host name in it is\n"
+    "                       looked up at each push and must give ordinary unicast addresses.\n"
+    "                       Without it (changed default) only consumers whose host is an ordinary\n"
+    "                       unicast IP address, written plainly (192.0.2.5, [2001:db8::5]): no\n"
+    "                       names, loopback, link-local, multicast, broadcast or camera addresses\n"
+    "  --push-to-subscriber-only\n"
+    "                       a consumer must be on the address its subscriber calls from\n"
     "  --no-discovery       not discoverable: no WS-Discovery (by default the camera answers\n"
     "                       probes on UDP 3702 and announces itself, unless it serves on a\n"
     "                       loopback address, which no other machine could reach)\n"
@@ -187,6 +192,9 @@ int main(int argc, char **argv) {
       if (!value || !vesk_camera::allow_consumer(value))
         return usage_error("--allow-consumer needs http://HOST[:PORT][/PATH] (no '@', '\\', '#' or white space)",
                            value);
+    } else if (arg == "--push-to-subscriber-only") {
+      vesk_camera::set_consumers_subscriber_only(true);
+      continue;  // takes no value
     } else if (arg == "--no-discovery") {
       discovery = false;
       continue;  // takes no value

@@ -19,6 +19,7 @@
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
 #include "host/sim/clock.h"
+#include "host/net/banner.h"
 #include "host/net/connection.h"
 #include "host/sim/digital_inputs.h"
 #include "host/net/endpoint.h"
@@ -662,6 +663,10 @@ bool EventEngine::Impl::push(const Push &p) {
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
   if (!soap) return false;
   soap_set_namespaces(soap, namespaces);
+  if (register_banner(soap)) {
+    soap_free(soap);
+    return false;
+  }
   soap->connect_timeout = soap->send_timeout = soap->recv_timeout = kPushTimeoutSeconds;
   soap->socket_flags = MSG_NOSIGNAL;
   soap_begin(soap);
@@ -698,11 +703,12 @@ std::vector<Endpoint> &consumers() {
   static std::vector<Endpoint> list;
   return list;
 }
+bool subscriber_only = false;
 }  // namespace
 
 bool allow_consumer(const std::string &prefix) {
   std::optional<Endpoint> parsed = parse_endpoint(prefix);
-  if (!parsed) return false;
+  if (!parsed || numeric_name(parsed->host)) return false;
   std::lock_guard<std::mutex> lock(consumers_mutex);
   consumers().push_back(std::move(*parsed));
   return true;
@@ -711,16 +717,37 @@ bool allow_consumer(const std::string &prefix) {
 void clear_consumers() {
   std::lock_guard<std::mutex> lock(consumers_mutex);
   consumers().clear();
+  subscriber_only = false;
 }
 
-bool consumer_allowed(std::string_view url) {
-  std::optional<Endpoint> parsed = parse_endpoint(url);
-  if (!parsed) return false;
+void set_consumers_subscriber_only(bool only) {
   std::lock_guard<std::mutex> lock(consumers_mutex);
-  if (consumers().empty()) return true;
-  for (const Endpoint &allowed : consumers())
-    if (endpoint_within(allowed, *parsed)) return true;
-  return false;
+  subscriber_only = only;
+}
+
+std::string consumer_refusal(std::string_view url, const struct sockaddr *peer) {
+  std::optional<Endpoint> parsed = parse_endpoint(url);
+  if (!parsed) return "The consumer must be a plain http endpoint";
+  if (numeric_name(parsed->host)) return "The consumer's address must be written in its canonical form";
+  std::optional<IpAddress> literal = literal_address(parsed->host);
+  bool listed = false, only_own = false;
+  {
+    std::lock_guard<std::mutex> lock(consumers_mutex);
+    only_own = subscriber_only;
+    for (const Endpoint &allowed : consumers())
+      if (endpoint_within(allowed, *parsed)) listed = true;
+    if (!consumers().empty() && !listed) return "The consumer is not on an allowed endpoint";
+  }
+  if (!listed) {
+    if (!literal) return "The consumer's host must be an IP address";
+    if (const char *why = refused_address(*literal)) return std::string("The consumer is ") + why;
+  }
+  if (only_own) {
+    std::optional<IpAddress> subscriber = address_of(peer);
+    if (!literal || !subscriber || !(unmapped(*literal) == *subscriber))
+      return "The consumer must be on the subscriber's own address";
+  }
+  return {};
 }
 
 void relay_changed(std::string_view token, bool active) {
