@@ -73,6 +73,7 @@ class EventEngine {
   static constexpr int kMaxQueued = 100;      // messages kept per subscription
   static constexpr int kMaxPullSeconds = 60;  // longest a pull waits
   static constexpr int kMaxMessageLimit = 100;
+  // One deadline for a whole push: connect, send and the consumer's answer.
   static constexpr int kPushTimeoutSeconds = 3;
   static constexpr int kMaxPushFailures = 3;
 
@@ -132,6 +133,14 @@ class EventEngine {
 
   size_t subscriptions();
   size_t parked_pulls();
+  // What waits for subscription `id`: its queued messages, the messages its
+  // full queue dropped (oldest first), whether a push of it is in flight.
+  struct Backlog {
+    size_t queued = 0;
+    uint64_t dropped = 0;
+    bool sending = false;
+  };
+  std::optional<Backlog> backlog(const std::string &id);
 
  private:
   EventEngine() = default;
