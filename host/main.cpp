@@ -42,6 +42,7 @@ int apply(const vesk_camera::CameraOptions &o) {
     vesk_camera::SearchEngine::instance().set_step(std::chrono::milliseconds(o.search_step_ms));
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
   vesk_camera::set_element_retry(o.element_retry);
+  if (o.push_to_subscriber_only) vesk_camera::set_consumers_subscriber_only(true);
   return 0;
 }
 

@@ -35,6 +35,7 @@ struct CameraOptions {
   std::vector<std::string> users_files;
   std::vector<std::string> allow_reroute;
   std::vector<std::string> allow_consumer;
+  bool push_to_subscriber_only = false;
 
   // The option parsed before the one whose setter runs (null for the first):
   // lets an option insist on following another (--password after --user).
