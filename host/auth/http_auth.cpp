@@ -582,6 +582,24 @@ int http_challenge(struct soap *soap, bool stale) {
   return soap->error = 401;
 }
 
+int http_challenge_empty(struct soap *soap) {
+  Context *c = context_of(soap);
+  if (!c || c->header != Context::Header::absent || !has_users()) return SOAP_OK;
+  // The body's first character that is not white space, looked at without
+  // taking it (the runtime may hold one character ahead).
+  for (;;) {
+    const soap_wchar ch = soap->ahead ? soap->ahead : soap_get0(soap);
+    if (ch == EOF) break;
+    if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') return SOAP_OK;
+    if (soap->ahead)
+      soap->ahead = 0;
+    else
+      ++soap->bufidx;
+  }
+  soap->error = SOAP_OK;
+  return http_challenge(soap, false);
+}
+
 int http_admit_get(struct soap *soap, std::optional<Access> access) {
   if (!access) return refuse(soap, 403);  // a resource without a class is nobody's
   if (!has_users() || *access == Access::PreAuth) return SOAP_OK;

@@ -59,6 +59,14 @@ HttpCredentials http_credentials(struct soap *soap, std::string *user);
 // ter:NotAuthorized fault.  Returns the code the handler returns.
 int http_challenge(struct soap *soap, bool stale);
 
+// A request that brought no Authorization header and whose body is empty
+// (white space at most) cannot name an operation open to everybody: when the
+// camera has users it is refused with 401 and the challenges, before any SOAP
+// parsing (curl's --digest, for one, sends its first POST without a body and
+// waits for the challenge).  Nonzero is the code of the refusal, for the
+// serve loop to send (soap_send_fault); 0 lets the request be read.
+int http_challenge_empty(struct soap *soap);
+
 // Admits the current HTTP GET for a resource of class `access` (none: a
 // resource nobody may have).  0 when it may be served: no users are
 // configured, or the caller authenticated as a user whose level reaches

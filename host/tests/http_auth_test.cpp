@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -602,6 +604,78 @@ TEST_F(HttpAuth, DaemonServesSnapshotsToDigestClients) {
   EXPECT_TRUE(is_jpeg(picture)) << picture.head;
   Reply replayed = exchange(request(digest(a)));
   expect_challenges(replayed, "", "replayed over loopback");
+  server.stop();
+  server.join();
+}
+
+// A request without credentials and without a body can name no operation
+// open to everybody: it gets the challenges, not a SOAP parsing fault.
+TEST_F(HttpAuth, EmptyRequestsWithoutCredentialsGetTheChallenges) {
+  const std::string head = "POST /onvif/device_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n"
+                           "Content-Type: application/soap+xml; charset=utf-8\r\n";
+  struct Case {
+    const char *what;
+    std::string http;
+  } cases[] = {
+      {"Content-Length: 0", head + "Content-Length: 0\r\n\r\n"},
+      {"white space only", head + "Content-Length: 4\r\n\r\n \r\n\t"},
+      {"chunked, no chunk", head + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+      {"another service", "POST /onvif/media_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\nContent-Length: 0\r\n\r\n"},
+  };
+  for (const Case &c : cases) {
+    Reply r = serve(c.http);
+    EXPECT_EQ(r.status, 401) << c.what << "\n" << r.raw;
+    expect_challenges(r, "", c.what);
+  }
+  // With credentials, and without users, the empty body is what it always
+  // was: nothing to serve.
+  Reply answered = serve(head + lines(soap_digest("admin", "S3cret-pw")) + "Content-Length: 0\r\n\r\n");
+  EXPECT_EQ(answered.status, 400) << answered.raw;
+  vesk_camera::clear_users();
+  Reply anonymous = serve(cases[0].http);
+  EXPECT_EQ(anonymous.status, 400) << anonymous.raw;
+  EXPECT_TRUE(challenges(anonymous).empty()) << anonymous.raw;
+}
+
+// curl's own --digest flow: a first POST without a body for the challenge,
+// then the request with its answer.
+TEST_F(HttpAuth, CurlLogsInWithDigest) {
+  if (std::system("curl --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no curl";
+  vesk_camera::ServerOptions options;
+  options.port = 0;
+  options.workers = 2;
+  vesk_camera::Server server(options);
+  std::string error;
+  ASSERT_TRUE(server.start(&error)) << error;
+  const std::string body_file = ::testing::TempDir() + "/curl-digest-" + std::to_string(getpid()) + ".xml";
+  {
+    std::ofstream out(body_file);
+    out << vesk_test::post(kInfo).substr(vesk_test::post(kInfo).find("\r\n\r\n") + 4);
+  }
+  // The HTTP status and body curl ends with.
+  auto curl = [&](const std::string &arguments) {
+    const std::string command = "curl -s --max-time 20 -w '\\n%{http_code}' " + arguments + " 2>&1";
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      pclose(p);
+    }
+    return out;
+  };
+  const std::string post = "-H 'Content-Type: application/soap+xml; charset=utf-8' --data-binary @" + body_file + " " +
+                           server.url();
+  const std::string in = curl("--digest -u admin:S3cret-pw " + post);
+  EXPECT_NE(in.find("<tds:Manufacturer>"), std::string::npos) << in;
+  EXPECT_EQ(in.substr(in.rfind('\n') + 1), "200") << in;
+  const std::string wrong = curl("--digest -u admin:guess " + post);
+  EXPECT_EQ(wrong.substr(wrong.rfind('\n') + 1), "401") << wrong;
+  EXPECT_EQ(wrong.find("<tds:Manufacturer>"), std::string::npos) << wrong;
+  // And a snapshot by GET.
+  const std::string snapshot = server.url().substr(0, server.url().find("/onvif/")) + kSnapshot;
+  const std::string picture = curl("--digest -u viewer:view-pw -o /dev/null " + snapshot);
+  EXPECT_EQ(picture.substr(picture.rfind('\n') + 1), "200") << picture;
+  std::remove(body_file.c_str());
   server.stop();
   server.join();
 }
