@@ -49,12 +49,14 @@ std::string stream_pipeline(const std::string &profile) {
     // for frames of their own); a preset that keeps CABAC and the 8x8
     // transform, without which x264 signals Main and High streams as
     // Baseline.  SPS and PPS go with every key frame, for players that
-    // join between them.
+    // join between them.  Key frames exactly every GOV length frames: no
+    // scene-cut detection, which takes the test pattern's stripes for cuts.
     char text[640];
     int n = std::snprintf(
         text, sizeof text,
         "( videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
-        "x264enc tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d ! "
+        "x264enc tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d "
+        "option-string=\"scenecut=0\" ! "
         "video/x-h264,profile=%s,stream-format=avc ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
         v->resolution.width, v->resolution.height, v->frame_rate, v->bitrate > 0 ? v->bitrate : 512,
         v->gov_length > 0 ? v->gov_length : v->frame_rate, h264);

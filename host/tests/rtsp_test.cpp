@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/auth/auth.h"
 #include "host/sim/media_state.h"
@@ -56,6 +57,34 @@ Probe ffprobe(const std::string &uri, const std::string &transport = "tcp") {
   }
   if (pclose(out) != 0) probe["error"] += "ffprobe failed";
   return probe;
+}
+
+// The frame numbers of the key frames in the first `seconds` of a stream,
+// read by ffprobe from the packets (one a frame) over TCP, so that none is
+// lost; "error" and ffprobe's messages in *error when it could not play.
+std::vector<int> key_frames(const std::string &uri, int seconds, std::string *error) {
+  const std::string command = "timeout 60 ffprobe -v error -rtsp_transport tcp -select_streams v:0 -read_intervals %+" +
+                              std::to_string(seconds) + " -show_entries packet=flags -of default=nw=1 '" + uri +
+                              "' 2>&1";
+  std::vector<int> keys;
+  FILE *out = popen(command.c_str(), "r");
+  if (!out) {
+    *error = "cannot run ffprobe";
+    return keys;
+  }
+  char line[512];
+  int frame = 0;
+  while (std::fgets(line, sizeof line, out)) {
+    const std::string l(line);
+    if (l.rfind("flags=", 0) != 0) {
+      *error += l;
+      continue;
+    }
+    if (l.size() > 6 && l[6] == 'K') keys.push_back(frame);
+    ++frame;
+  }
+  if (pclose(out) != 0) *error += "ffprobe failed";
+  return keys;
 }
 
 bool plays(const Probe &p) { return !p.count("error") && p.count("nb_read_frames") && p.at("nb_read_frames") != "0"; }
@@ -292,6 +321,46 @@ TEST_F(Stream, EachProfilePlaysAsItsEncoderIsConfigured) {
     RtspConnection c(stream_.port());
     const std::string answer = c.request("DESCRIBE", "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + path);
     EXPECT_EQ(answer.substr(0, 17), "RTSP/1.0 404 Not ") << path << "\n" << answer;
+  }
+}
+
+// Key frames come exactly every GovLength frames, from the first frame a
+// client gets on: the test pattern's stripes are no scene cuts.  Each
+// profile at its start-up GOV length, then the sub stream at another.
+TEST_F(Stream, KeyFramesEveryGovLength) {
+  const std::string gov_10 =
+      "<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"VideoEncoder_2\"><tt:Name>Sub</tt:Name>"
+      "<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>320</tt:Width>"
+      "<tt:Height>180</tt:Height></tt:Resolution><tt:Quality>5</tt:Quality><tt:RateControl><tt:FrameRateLimit>20"
+      "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>256</tt:BitrateLimit>"
+      "</tt:RateControl><tt:H264><tt:GovLength>7</tt:GovLength><tt:H264Profile>Main</tt:H264Profile></tt:H264>"
+      "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.2</tt:IPv4Address></tt:Address>"
+      "<tt:Port>50010</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
+      "<tt:SessionTimeout>PT60S</tt:SessionTimeout></trt:Configuration><trt:ForcePersistence>false"
+      "</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>";
+  struct Case {
+    const char *profile;
+    std::string change;  // a SetVideoEncoderConfiguration first, or none
+  } cases[] = {{"Profile_1", ""}, {"Profile_2", ""}, {"Profile_2", gov_10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.profile) + (c.change.empty() ? "" : " after a change"));
+    if (!c.change.empty()) {
+      ASSERT_EQ(soap(c.change).status, 200);
+    }
+    const std::string profile = soap("<trt:GetProfile><trt:ProfileToken>" + std::string(c.profile) +
+                                     "</trt:ProfileToken></trt:GetProfile>").body;
+    const int gov = std::atoi(element(profile, "tt:GovLength").c_str());
+    const int fps = std::atoi(element(profile, "tt:FrameRateLimit").c_str());
+    ASSERT_GT(gov, 0) << profile;
+    ASSERT_GT(fps, 0) << profile;
+    // Long enough for three key frames.
+    const int seconds = (2 * gov + fps - 1) / fps + 2;
+    std::string error;
+    const std::vector<int> keys = key_frames(stream_uri(c.profile), seconds, &error);
+    ASSERT_GE(keys.size(), 3u) << error;
+    EXPECT_EQ(keys.front(), 0) << "the stream starts inside a GOV";
+    for (size_t i = 1; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i] - keys[i - 1], gov) << "key frames at " << keys[i - 1] << " and " << keys[i];
   }
 }
 
