@@ -572,7 +572,9 @@ HttpCredentials http_credentials(struct soap *soap, std::string *user) {
   size_t end = n;
   while (end > i && is_space(text[end - 1])) --end;
   if (same_text(scheme, "Digest")) return check_digest(soap, text + i, end - i, user);
-  if (same_text(scheme, "Basic")) return check_basic(string_view(text + i, end - i), user);
+  // Basic carries the password in clear: over TLS only, unless allowed.
+  if (same_text(scheme, "Basic"))
+    return cleartext_password_ok(soap) ? check_basic(string_view(text + i, end - i), user) : HttpCredentials::Invalid;
   return HttpCredentials::Invalid;
 }
 

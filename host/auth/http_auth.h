@@ -3,7 +3,9 @@
 //
 // Digest (RFC 7616) with qop=auth and the algorithms SHA-256 and MD5, and
 // Basic (RFC 7617).  The 401 challenges offer Digest only, SHA-256 first;
-// Basic is accepted from a client that sends it on its own.  Digest answers
+// Basic is accepted from a client that sends it on its own, over TLS only
+// (or where cleartext passwords are allowed, see auth.h): on plain HTTP it
+// is answered like a wrong password, with the challenges.  Digest answers
 // without qop (the RFC 2069 form) are refused: they carry no nonce count and
 // no client nonce, so nothing stops their replay.
 //

@@ -197,6 +197,7 @@ class HttpAuth : public ::testing::Test {
     vesk_test::add_user("a \"quoted\" \\name", "quoted-pw", "User");
   }
   void TearDown() override {
+    vesk_camera::allow_cleartext_passwords(false);
     vesk_camera::set_nonce_clock(nullptr);
     vesk_camera::clear_users();
   }
@@ -205,6 +206,8 @@ class HttpAuth : public ::testing::Test {
 // Every way of asking for a snapshot: only right credentials of a known
 // user get the picture, everything else the challenges and no picture.
 TEST_F(HttpAuth, SnapshotNeedsRightCredentials) {
+  // Basic as an old client sends it, to a camera told to take it on plain HTTP.
+  vesk_camera::allow_cleartext_passwords(true);
   using Change = std::function<void(Answer &)>;
   auto answer = [](Change change) {
     return [change](const std::string &nonce) {
@@ -461,6 +464,7 @@ TEST_F(HttpAuth, ConcurrentRequestsTakeEachCountOnce) {
 // user's level decides as for a token, and a request without right HTTP
 // credentials gets the challenges with the NotAuthorized fault.
 TEST_F(HttpAuth, SoapAcceptsHttpCredentials) {
+  vesk_camera::allow_cleartext_passwords(true);  // Basic, as in SnapshotNeedsRightCredentials
   const std::string set_hostname = "<tds:SetHostname><tds:Name>http-auth</tds:Name></tds:SetHostname>";
   const std::string time = "<tds:GetSystemDateAndTime/>";
   enum Outcome { served, challenged, not_authorized };
@@ -526,6 +530,29 @@ TEST_F(HttpAuth, SoapAcceptsHttpCredentials) {
   }
 }
 
+// Basic carries the password in clear: on plain HTTP it is answered like a
+// wrong password, with the Digest challenges (so that a client fooled into
+// Basic by a rewritten challenge is told to use Digest), unless the camera
+// was told to take it.
+TEST_F(HttpAuth, BasicNeedsTheOptionOnPlainHttp) {
+  const std::string right = basic("admin:S3cret-pw");
+  Reply picture = get(kSnapshot, right);
+  EXPECT_FALSE(is_jpeg(picture)) << picture.head;
+  expect_challenges(picture, "", "Basic snapshot on plain HTTP");
+  Reply info = soap(kInfo, right);
+  EXPECT_EQ(info.status, 401) << info.raw.substr(0, 600);
+  expect_challenges(info, "", "Basic SOAP on plain HTTP");
+  EXPECT_FALSE(has(info.body, "<tds:Manufacturer>"));
+  // Digest on the same camera needs nothing more.
+  Reply digest = soap(kInfo, soap_digest("admin", "S3cret-pw"));
+  EXPECT_EQ(digest.status, 200) << digest.raw.substr(0, 600);
+
+  vesk_camera::allow_cleartext_passwords(true);
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, right)));
+  EXPECT_EQ(soap(kInfo, right).status, 200);
+  expect_challenges(soap(kInfo, basic("admin:guess")), "", "wrong Basic with the option");
+}
+
 // A request with a username token is judged by the token alone.
 TEST_F(HttpAuth, TokenOutranksHttpCredentials) {
   struct Case {
@@ -534,11 +561,11 @@ TEST_F(HttpAuth, TokenOutranksHttpCredentials) {
     std::function<std::string()> fields;
     bool served;
   } cases[] = {
-      {"right token, wrong Digest", vesk_test::text_token("admin", "S3cret-pw"),
+      {"right token, wrong Digest", vesk_test::digest_token("admin", "S3cret-pw"),
        [] { return soap_digest("admin", "guess"); }, true},
-      {"wrong token, right Digest", vesk_test::text_token("admin", "guess"),
+      {"wrong token, right Digest", vesk_test::digest_token("admin", "guess"),
        [] { return soap_digest("admin", "S3cret-pw"); }, false},
-      {"low-level token, admin Basic", vesk_test::text_token("viewer", "view-pw"),
+      {"low-level token, admin Basic", vesk_test::digest_token("viewer", "view-pw"),
        [] { return basic("admin:S3cret-pw"); }, false},
   };
   const std::string set_hostname = "<tds:SetHostname><tds:Name>token-first</tds:Name></tds:SetHostname>";

@@ -367,7 +367,7 @@ TEST_F(Stream, KeyFramesEveryGovLength) {
 TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
   vesk_test::add_user("admin", "s3cret");
   vesk_test::add_user("viewer", "look", "User");
-  const std::string uri = stream_uri("Profile_2", vesk_test::text_token("admin", "s3cret"));
+  const std::string uri = stream_uri("Profile_2", vesk_test::digest_token("admin", "s3cret"));
   ASSERT_EQ(uri, base() + "Profile_2");
 
   // The challenge is Digest in the camera's realm, never Basic; Basic
