@@ -17,9 +17,12 @@
 // The nonce count of every nonce in use is held in a bounded table, and must
 // grow strictly from one request to the next: a replayed request is refused.
 // Only right answers take a place in the table, so clients that bring no
-// credentials cannot crowd it.  When it is full the nonce issued first
-// leaves it, and every nonce issued up to that one is answered stale from
-// then on: a forgotten count can never let a replay in.
+// credentials (and the challenges they are sent) cannot crowd it, and each
+// account has a table of its own: a user who burns fresh nonces pushes out
+// only its own counts, never another account's.  When an account's table
+// is full the nonce issued first leaves it, and every nonce issued up to
+// that one is answered stale to that account from then on: a forgotten
+// count can never let a replay in.
 #pragma once
 
 #include <stdsoap2.h>
@@ -37,8 +40,12 @@ namespace vesk_camera {
 inline constexpr char kHttpRealm[] = "vesk-camera";
 // Seconds a server nonce is accepted after it was issued.
 inline constexpr int64_t kNonceLifetime = 300;
-// Nonces whose count is kept.
-inline constexpr size_t kNonceSlots = 256;
+// Nonces whose count is kept, for each account.
+inline constexpr size_t kNonceSlots = 64;
+// Accounts whose counts are kept: past them the table of the account that
+// used Digest least recently goes, and every nonce it counted is answered
+// stale to everybody from then on.
+inline constexpr size_t kNonceAccounts = 64;
 
 // What the current request's Authorization header says.
 enum class HttpCredentials {

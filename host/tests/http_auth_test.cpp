@@ -440,6 +440,31 @@ TEST_F(HttpAuth, ForgottenNonceCountsAreNoReplayHole) {
   EXPECT_EQ(soap(kInfo, soap_digest("admin", "S3cret-pw")).status, 200);
 }
 
+// One account that burns fresh nonces pushes out its own counts only: the
+// Administrator's live nonce stays good (no stale=true), as does another
+// user's, and clients that only collect challenges take no place at all.
+TEST_F(HttpAuth, OneAccountCannotPushOutAnothersNonceCounts) {
+  const std::string admin_nonce = fresh_nonce(), operator_nonce = fresh_nonce();
+  ASSERT_EQ(soap(kInfo, soap_digest("admin", "S3cret-pw", admin_nonce, "00000001")).status, 200);
+  ASSERT_EQ(soap(kInfo, soap_digest("operator", "op-pw", operator_nonce, "00000001")).status, 200);
+  const std::string first_own = soap_digest("viewer", "view-pw");
+  ASSERT_EQ(soap(kInfo, first_own).status, 200);
+  for (size_t i = 0; i < 300; ++i) {
+    Reply r = soap(kInfo, soap_digest("viewer", "view-pw"));
+    ASSERT_EQ(r.status, 200) << i << "\n" << r.raw.substr(0, 600);
+  }
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(soap(kInfo, "").status, 401);
+  Reply admin = soap(kInfo, soap_digest("admin", "S3cret-pw", admin_nonce, "00000002"));
+  EXPECT_EQ(admin.status, 200) << admin.raw.substr(0, 600);
+  Reply op = soap(kInfo, soap_digest("operator", "op-pw", operator_nonce, "00000002"));
+  EXPECT_EQ(op.status, 200) << op.raw.substr(0, 600);
+  // The flooder's own first count is gone: its replay is stale, never taken.
+  expect_challenges(soap(kInfo, first_own), "true", "the flooder's replay after its own counts went");
+  // Counts kept apart by account are still counts: the admin's replay is refused.
+  expect_challenges(soap(kInfo, soap_digest("admin", "S3cret-pw", admin_nonce, "00000002")), "",
+                    "the admin's replay");
+}
+
 // A count presented on several connections at once is taken once.
 TEST_F(HttpAuth, ConcurrentRequestsTakeEachCountOnce) {
   const std::string nonce = fresh_nonce();
