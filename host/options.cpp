@@ -132,6 +132,14 @@ const Option kOptions[] = {
        o.users_files.push_back(v);
        return true;
      }},
+    {"--allow-cleartext-passwords", nullptr,
+     "also accept passwords in clear on plain HTTP: HTTP Basic credentials and WS-Security PasswordText "
+     "tokens, for old clients that know nothing else (the camera warns at start).  By default they are "
+     "accepted over TLS only, since on plain HTTP anyone on the path reads them; Digest works everywhere",
+     [](O &o, const char *, Why *) {
+       o.cleartext_passwords = true;
+       return true;
+     }},
     {"--replay-cache", "N",
      "password digest tokens remembered against replays (default 16384, about 100 bytes each); each is kept "
      "until it goes stale (9 minutes), and while the cache is full new tokens are refused",

@@ -31,6 +31,7 @@ struct CameraOptions {
   bool element_retry = true;
   long long search_step_ms = -1;  // -1: the engine's default
   size_t replay_cache = 0;        // 0: the library's default
+  bool cleartext_passwords = false;  // Basic and PasswordText on plain HTTP too
   std::vector<UserOption> users;
   std::vector<std::string> users_files;
   std::vector<std::string> allow_reroute;
