@@ -349,7 +349,7 @@ int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, str
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   size_t limit = EventEngine::kMaxMessageLimit;
-  if (rq->MaximumNumber) {
+  if (rq->MaximumNumber && *rq->MaximumNumber) {
     std::string_view n = *rq->MaximumNumber;
     while (!n.empty() && (n.front() == ' ' || n.front() == '\t' || n.front() == '\n' || n.front() == '\r'))
       n.remove_prefix(1);

@@ -291,6 +291,11 @@ TEST_F(Events, PullPointIsCreatedReadAndDestroyed) {
   ASSERT_EQ(rest.status, 200) << rest.body;
   keep(rest);
   EXPECT_EQ(count(rest.body, "<wsnt:NotificationMessage>"), static_cast<int>(initial) - 1) << rest.body;
+  // A nil MaximumNumber is no limit given.
+  Reply nil = call("<wsnt:GetMessages><wsnt:MaximumNumber xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+                   " xsi:nil=\"true\"/></wsnt:GetMessages>", path);
+  EXPECT_EQ(nil.status, 200) << nil.body;
+  EXPECT_EQ(count(nil.body, "<wsnt:NotificationMessage>"), 0) << nil.body;
   // GetMessages reads pull points only, not pull-point subscriptions.
   Reply subscription = call("<tev:CreatePullPointSubscription/>");
   ASSERT_EQ(subscription.status, 200) << subscription.body;
@@ -380,6 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"GetMessagesUnknown", "<wsnt:GetMessages/>", "No such subscription"},
         Refusal{"MaximumNumberNotANumber", "<wsnt:GetMessages><wsnt:MaximumNumber>-1</wsnt:MaximumNumber>"
                 "</wsnt:GetMessages>", "wsnt:UnableToGetMessagesFault"},
+        Refusal{"MaximumNumberEmpty", "<wsnt:GetMessages><wsnt:MaximumNumber/></wsnt:GetMessages>",
+                "wsnt:UnableToGetMessagesFault"},
         Refusal{"DestroyUnknown", "<wsnt:DestroyPullPoint/>", "wsnt:UnableToDestroyPullPointFault"},
         Refusal{"CurrentOfAnEvent", "<wsnt:GetCurrentMessage><wsnt:Topic Dialect=\"http://docs.oasis-open.org/wsn/"
                 "t-1/TopicExpression/Concrete\">tns1:Configuration/ImagingSettings</wsnt:Topic>"
