@@ -190,7 +190,7 @@ fi
 # two test programs are built).
 if wanted tsan; then
   STAGE_TARGETS='vesk_hostile_tests vesk_camera_tests' \
-    STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|Tls|^Events\.|^SearchHost\.' \
+    STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|Tls|^Events\.|^EventPush\.|^SearchHost\.' \
     stage tsan build/tsan -DVESK_TSAN=ON
 fi
 
