@@ -14,12 +14,11 @@ using vesk_camera::fresh;
 using vesk_camera::Access;
 using vesk_camera::admit;
 using vesk_camera::done;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
 
 namespace {
-
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
 struct tt__DateTime *date_time(struct soap *soap, const Civil &c) {
   auto *dt = fresh<struct tt__DateTime>(soap);

@@ -32,11 +32,11 @@ using vc::done;
 using vc::eom;
 using vc::fresh;
 using vc::fresh_array;
+using vc::kInvalidArgVal;
 using vc::sender_fault;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr size_t kMaxToken = 64;
 constexpr int kMaxRulePoints = 32;
 constexpr int kMaxGrid = 64;
