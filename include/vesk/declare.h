@@ -9,6 +9,11 @@
  *                             _<service>__<operation>, the response record
  *                             _<service>__<operation>Response, the skeleton
  *                             and the host's handler
+ *   VESK_DECLARE_NAMED        X(service, operation, request, response): an
+ *                             operation whose messages are not named after
+ *                             it, the records _<service>__<request> and
+ *                             _<service>__<response>, the skeleton and the
+ *                             host's handler
  *   VESK_DECLARE_BORROWED     X(service, operation, namespace): an operation
  *                             carrying the records of another service
  *                             (_<namespace>__<operation> ...)
@@ -98,6 +103,9 @@ struct soap;
 #define VESK_X_OPERATION(SVC, OP)                                   \
   VESK_X_STRUCT_(_##SVC##__##OP) VESK_X_STRUCT_(_##SVC##__##OP##Response) \
   VESK_X_HANDLER(SVC, OP, _##SVC##__##OP, _##SVC##__##OP##Response)
+#define VESK_X_NAMED(SVC, OP, REQ, RESP)                           \
+  VESK_X_STRUCT_(_##SVC##__##REQ) VESK_X_STRUCT_(_##SVC##__##RESP) \
+  VESK_X_HANDLER(SVC, OP, _##SVC##__##REQ, _##SVC##__##RESP)
 #define VESK_X_BORROWED(SVC, OP, NS) VESK_X_HANDLER(SVC, OP, _##NS##__##OP, _##NS##__##OP##Response)
 
 /* ---- exported functions ------------------------------------------------------- */
@@ -148,6 +156,10 @@ VESK_DECLARE_RECORDS(VESK_X_STRUCT)
 #ifdef VESK_DECLARE_OPERATIONS
 VESK_DECLARE_OPERATIONS(VESK_X_OPERATION)
 #undef VESK_DECLARE_OPERATIONS
+#endif
+#ifdef VESK_DECLARE_NAMED
+VESK_DECLARE_NAMED(VESK_X_NAMED)
+#undef VESK_DECLARE_NAMED
 #endif
 #ifdef VESK_DECLARE_BORROWED
 VESK_DECLARE_BORROWED(VESK_X_BORROWED)
@@ -203,6 +215,7 @@ VESK_EXTERN_C_END
 #undef VESK_X_STRUCT
 #undef VESK_X_HANDLER
 #undef VESK_X_OPERATION
+#undef VESK_X_NAMED
 #undef VESK_X_BORROWED
 #undef VESK_X_FAMILY_
 #undef VESK_X_FAMILY
