@@ -139,7 +139,13 @@ struct Writer {
   // The position of `name` in the runtime's list; appended when new.
   int order_of(const char *name, unsigned *order) {
     for (unsigned i = 0; i < count; ++i)
-      if (names[i] == name || std::strcmp(names[i], name) == 0) return *order = i, SOAP_OK;
+      if (names[i] == name) return *order = i, SOAP_OK;
+    for (unsigned i = 0; i < count; ++i) {
+      if (std::strcmp(names[i], name) != 0) continue;
+      names[i] = name;  // found by pointer from now on
+      *order = i;
+      return SOAP_OK;
+    }
     if (count == kMaxNames) return kNotDirect;
     names[count] = name;
     *order = count++;
@@ -157,6 +163,7 @@ struct Writer {
   // runtime's own writer would have, so that later elements it writes
   // order theirs alike.
   int give_list() {
+    if (known == count) return SOAP_OK;
     for (unsigned i = known; i < count; ++i)
       if (soap_set_attr(soap, names[i], "", 1)) return soap->error;
     soap_clr_attr(soap);
