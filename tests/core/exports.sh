@@ -11,7 +11,7 @@ need() {
       { echo "missing export: $s"; status=1; }
   done
 }
-need VeskOnvif_serve VeskOnvif_serve_request VeskOnvif_compact_namespaces soap_ignore_element loopmark isdeathloop
+need VeskOnvif_serve VeskOnvif_serve_request VeskOnvif_compact_namespaces VeskOnvif_serve_operation VeskOnvif_set_extensions soap_ignore_element loopmark isdeathloop
 for op in GetDeviceInformation SetSystemDateAndTime GetSystemDateAndTime SetSystemFactoryDefault \
           SystemReboot GetScopes SetScopes StartFirmwareUpgrade; do
   need "soap_serve___tds__$op"
