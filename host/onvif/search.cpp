@@ -326,9 +326,12 @@ struct Bounds {
 int bounds(struct soap *soap, const int *min, const int *max, const char *wait, Bounds *out) {
   if (min && *min < 0) return sender_fault(soap, kInvalidArgVal, nullptr, "MinResults must not be negative");
   if (max && *max < 1) return sender_fault(soap, kInvalidArgVal, nullptr, "MaxResults must be at least 1");
+  // The two are compared as the client sent them; only what one answer
+  // carries is bounded, and an answer cut short says Searching, so the
+  // client asks again for the rest.
+  if (min && max && *min > *max) return sender_fault(soap, kInvalidArgVal, nullptr, "MinResults exceeds MaxResults");
   if (max) out->max = std::min(out->max, static_cast<size_t>(*max));
-  if (min) out->min = static_cast<size_t>(*min);
-  if (out->min > out->max) return sender_fault(soap, kInvalidArgVal, nullptr, "MinResults exceeds MaxResults");
+  if (min) out->min = std::min(out->max, static_cast<size_t>(*min));
   if (wait) {
     std::optional<int64_t> s = vc::parse_duration(wait);
     if (!s || *s < 0) return sender_fault(soap, kInvalidArgVal, nullptr, "WaitTime is not a duration");

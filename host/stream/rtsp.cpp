@@ -49,12 +49,14 @@ std::string stream_pipeline(const std::string &profile) {
     // for frames of their own); a preset that keeps CABAC and the 8x8
     // transform, without which x264 signals Main and High streams as
     // Baseline.  SPS and PPS go with every key frame, for players that
-    // join between them.
+    // join between them.  Key frames exactly every GOV length frames: no
+    // scene-cut detection, which takes the test pattern's stripes for cuts.
     char text[640];
     int n = std::snprintf(
         text, sizeof text,
         "( videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
-        "x264enc tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d ! "
+        "x264enc tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d "
+        "option-string=\"scenecut=0\" ! "
         "video/x-h264,profile=%s,stream-format=avc ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
         v->resolution.width, v->resolution.height, v->frame_rate, v->bitrate > 0 ? v->bitrate : 512,
         v->gov_length > 0 ? v->gov_length : v->frame_rate, h264);
@@ -138,8 +140,28 @@ static gboolean vesk_rtsp_auth_authenticate(GstRTSPAuth *auth, GstRTSPContext *c
   return GST_RTSP_AUTH_CLASS(vesk_rtsp_auth_parent_class)->authenticate(auth, ctx);
 }
 
+// GStreamer asks for credentials only where a request reaches a media
+// factory (DESCRIBE, SETUP); every other method would be answered without
+// any.  With users, every method but OPTIONS needs them: the check of the
+// URL, which every request passes first, authenticates the caller.
+static gboolean vesk_rtsp_auth_check(GstRTSPAuth *auth, GstRTSPContext *ctx, const gchar *check) {
+  if (g_str_equal(check, GST_RTSP_AUTH_CHECK_URL) && ctx->method != GST_RTSP_OPTIONS && vesk_camera::has_users() &&
+      !ctx->token) {
+    GstRTSPAuthClass *klass = GST_RTSP_AUTH_GET_CLASS(auth);
+    if (!klass->authenticate(auth, ctx) || !ctx->token) {
+      gst_rtsp_message_init_response(ctx->response, GST_RTSP_STS_UNAUTHORIZED,
+                                     gst_rtsp_status_as_text(GST_RTSP_STS_UNAUTHORIZED), ctx->request);
+      if (klass->generate_authenticate_header) klass->generate_authenticate_header(auth, ctx);
+      gst_rtsp_client_send_message(ctx->client, ctx->session, ctx->response);
+      return FALSE;
+    }
+  }
+  return GST_RTSP_AUTH_CLASS(vesk_rtsp_auth_parent_class)->check(auth, ctx, check);
+}
+
 static void vesk_rtsp_auth_class_init(VeskRtspAuthClass *klass) {
   GST_RTSP_AUTH_CLASS(klass)->authenticate = vesk_rtsp_auth_authenticate;
+  GST_RTSP_AUTH_CLASS(klass)->check = vesk_rtsp_auth_check;
 }
 static void vesk_rtsp_auth_init(VeskRtspAuth *) {}
 
