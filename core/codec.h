@@ -123,6 +123,6 @@ int skip_element(struct soap *);
 // in the file that describes NAME.  VESK_EXPORT_ENUM: the code map of an
 // enumeration as VeskEnum_NAME.
 #define VESK_EXPORT_RECORD(NAME, ...) \
-  extern "C" VESK_API const vesk::RecordDesc VeskRecord_##NAME __attribute__((alias("vesk_desc_" #NAME)));
+  extern "C" const vesk::RecordDesc VeskRecord_##NAME __attribute__((alias("vesk_desc_" #NAME)));
 #define VESK_EXPORT_ENUM(NAME, ...) \
-  extern "C" VESK_API const vesk::EnumDesc VeskEnum_##NAME __attribute__((alias("vesk_enum_" #NAME)));
+  extern "C" const vesk::EnumDesc VeskEnum_##NAME __attribute__((alias("vesk_enum_" #NAME)));

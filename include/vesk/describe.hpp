@@ -48,8 +48,14 @@ namespace rows {
 enum : uint8_t { EL = 0, ATTR = F_ATTR, TEXT = F_TEXT, HIDE = F_HIDE, MU = F_MU };
 }  // namespace rows
 
-struct RecordDesc;
-struct EnumDesc;
+}  // namespace vesk
+// The tables of a record and of an enumeration; in C, incomplete types that
+// the service headers name the library's exported tables by.
+struct VeskRecord;
+struct VeskEnum;
+namespace vesk {
+using RecordDesc = ::VeskRecord;
+using EnumDesc = ::VeskEnum;
 
 struct FieldDesc {
   const char *name;   // wire name; attributes without '@'; null ends the table
@@ -126,23 +132,27 @@ struct Hooks {
   uint32_t prefixes = kAllPrefixes;
 };
 
-struct RecordDesc {
+}  // namespace vesk
+
+struct VeskRecord {
   const char *type;          // schema type name checked against xsi:type; "" for elements
-  const FieldDesc *fields;
-  const Hooks *hooks;        // null: the generic reader and writer alone
+  const vesk::FieldDesc *fields;
+  const vesk::Hooks *hooks;        // null: the generic reader and writer alone
   uint16_t size;             // sizeof the record
   int id;                    // type number handed to soap_id_enter
   // The prefixes of the record's own wire names (record_prefixes), with
   // kPrefixWalk when its values hold more; unknown unless given.
-  uint32_t prefixes = kAllPrefixes;
+  uint32_t prefixes = vesk::kAllPrefixes;
 };
 
-struct EnumDesc {
+struct VeskEnum {
   const char *type;                 // schema type name
   const struct soap_code_map *map;  // {code, text} ... {0, NULL}
   uint16_t count;
   bool qname;                       // texts are QNames: convert input prefixes first
 };
+
+namespace vesk {
 
 
 // Type numbers: a hash of the record name, distinct in practice and stable
@@ -371,16 +381,15 @@ constexpr const Hooks *hooks_of() {
 
 // A host's record may carry a record or enumeration of the library (a REC or
 // ENUM row naming it): the library exports the tables of the records and
-// enumerations that the lists VESK_<SERVICE>_EXPORTED(X) of the service
-// headers name, as VeskRecord_<name> and VeskEnum_<name>.
+// enumerations that the lists VESK_<SERVICE>_EXPORTED(X) and
+// VESK_<SERVICE>_EXPORTED_ENUMS(X) of the service headers name, as
+// VeskRecord_<name> and VeskEnum_<name> (declared by those headers).
 // VESK_LIBRARY_RECORD(NAME) and VESK_LIBRARY_ENUM(NAME), once in the host's
 // file before its tables, make vesk_desc_NAME and vesk_enum_NAME refer to
 // them there; both are expanders of those lists.
-#define VESK_LIBRARY_RECORD(NAME)                          \
-  extern "C" const vesk::RecordDesc VeskRecord_##NAME;     \
+#define VESK_LIBRARY_RECORD(NAME, ...) \
   static constexpr const vesk::RecordDesc &vesk_desc_##NAME = VeskRecord_##NAME;
-#define VESK_LIBRARY_ENUM(NAME)                            \
-  extern "C" const vesk::EnumDesc VeskEnum_##NAME;         \
+#define VESK_LIBRARY_ENUM(NAME, ...) \
   static constexpr const vesk::EnumDesc &vesk_enum_##NAME = VeskEnum_##NAME;
 
 
