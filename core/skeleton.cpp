@@ -106,7 +106,12 @@ int send_oneway(struct soap *soap, const char *endpoint, const char *action, con
 }
 
 int serve_operation(struct soap *soap, const Operation &op) {
-  alignas(max_align_t) unsigned char response[kMaxResponse];
+  alignas(max_align_t) unsigned char stack[kMaxResponse];
+  void *response = stack;
+  // A host's own operation may answer with a larger record than any of the
+  // library's: that one lives in message memory.
+  if (op.response->size > kMaxResponse && !(response = soap_malloc(soap, op.response->size)))
+    return soap->error = SOAP_EOM;
   std::memset(response, 0, op.response->size);
   if (read_and_call(soap, op, response)) return soap->error;
   return send_response(soap, op, response);
