@@ -54,3 +54,26 @@ for profile in Profile_1 Profile_2; do
   echo "  $profile joining one:   $(client "$profile" start)"
   wait "$viewer"
 done
+
+# The bit-rate type of encoder TOKEN (the plus service's Bitratetype).
+bitrate_type() {
+  local body='<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope"
+ xmlns:tvx="http://www.onvif.org/ver10/plus/wsdl" xmlns:tvxt="http://www.onvif.org/ver10/plus/schema"><s:Body>
+<tvx:SetVideoEncoderConfiguration><tvx:Configuration token="'$1'"><tvxt:Name>'$1'</tvxt:Name>
+<tvxt:UseCount>1</tvxt:UseCount><tvxt:Bitratetype>'$2'</tvxt:Bitratetype></tvx:Configuration>
+</tvx:SetVideoEncoderConfiguration></s:Body></s:Envelope>'
+  curl -sf -o /dev/null -H 'Content-Type: application/soap+xml; charset=utf-8' --data-binary "$body" \
+    "$service/onvif/plus_service" || { echo "stream.sh: cannot set the bit-rate type of $1" >&2; exit 1; }
+}
+
+echo "bit rate over $window s after the first key frame (H.264 payload, against BitrateLimit):"
+for type in VBR CBR; do
+  bitrate_type VideoEncoder_1 "$type"
+  bitrate_type VideoEncoder_2 "$type"
+  for row in "Profile_1 4096" "Profile_2 512"; do
+    set -- $row
+    result=$(client "$1" rate "$window")
+    rate=${result%% kbit/s*}
+    echo "  $1 $type (limit $2 kbit/s): $result, $(awk -v r="$rate" -v l="$2" 'BEGIN { printf "%+.1f %%", (r - l) * 100 / l }')"
+  done
+done

@@ -52,15 +52,20 @@ std::string stream_pipeline(const std::string &profile) {
     // Baseline.  SPS and PPS go with every key frame, for players that
     // join between them.  Key frames exactly every GOV length frames: no
     // scene-cut detection, which takes the test pattern's stripes for cuts.
-    char text[640];
+    // The bit rate as the encoder's bit-rate type says: CBR constant at the
+    // limit (the encoder pads what the picture does not need with filler
+    // data), VBR as the picture needs, capped at the limit.
+    const bool constant = v->bitrate_type == "CBR";
+    char text[720];
     int n = std::snprintf(
         text, sizeof text,
         "( videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
-        "x264enc name=encoder tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d "
-        "option-string=\"scenecut=0\" ! "
+        "x264enc name=encoder tune=zerolatency speed-preset=superfast threads=1 pass=%s bitrate=%d key-int-max=%d "
+        "option-string=\"scenecut=0%s\" ! "
         "video/x-h264,profile=%s,stream-format=avc ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
-        v->resolution.width, v->resolution.height, v->frame_rate, v->bitrate > 0 ? v->bitrate : 512,
-        v->gov_length > 0 ? v->gov_length : v->frame_rate, h264);
+        v->resolution.width, v->resolution.height, v->frame_rate, constant ? "cbr" : "qual",
+        v->bitrate > 0 ? v->bitrate : 512, v->gov_length > 0 ? v->gov_length : v->frame_rate,
+        constant ? ":nal-hrd=cbr" : "", h264);
     if (n < 0 || static_cast<size_t>(n) >= sizeof text) return {};
     return text;
   });
