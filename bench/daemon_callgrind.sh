@@ -12,6 +12,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/jobs.sh"
 build=${BUILD_DIR:-$root/build-bench}
 n=${1:-2000}
 base=${BASE:-200}
@@ -20,7 +21,7 @@ for tool in valgrind callgrind_annotate python3; do
   command -v "$tool" >/dev/null || { echo "daemon_callgrind.sh: $tool is not installed" >&2; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vesk-camera >/dev/null
+cmake --build "$build" -j"$jobs" --target vesk-camera >/dev/null
 
 tmp=$(mktemp -d)
 pid=

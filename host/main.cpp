@@ -42,6 +42,8 @@ int apply(const vesk_camera::CameraOptions &o) {
     vesk_camera::SearchEngine::instance().set_step(std::chrono::milliseconds(o.search_step_ms));
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
   vesk_camera::set_element_retry(o.element_retry);
+  if (o.push_to_subscriber_only) vesk_camera::set_consumers_subscriber_only(true);
+  vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
   return 0;
 }
 
@@ -96,6 +98,10 @@ int main(int argc, char **argv) {
   }
   if (!vesk_camera::has_users())
     std::fprintf(stderr, "vesk-camera: no users configured: serving every request anonymously\n");
+  if (camera.cleartext_passwords && options.tls_certificate.empty())
+    std::fprintf(stderr,
+                 "vesk-camera: warning: --allow-cleartext-passwords: HTTP Basic and PasswordText passwords are "
+                 "accepted on plain HTTP, where anyone on the network path can read them\n");
   // Without a stream, port 0 has nothing to pick: the URIs name the default.
   vesk_camera::set_rtsp_port(rtsp || rtsp_port ? rtsp_port : vesk_camera::kDefaultRtspPort);
   vesk_camera::RtspServer stream;

@@ -132,6 +132,14 @@ const Option kOptions[] = {
        o.users_files.push_back(v);
        return true;
      }},
+    {"--allow-cleartext-passwords", nullptr,
+     "also accept passwords in clear on plain HTTP: HTTP Basic credentials and WS-Security PasswordText "
+     "tokens, for old clients that know nothing else (the camera warns at start).  By default they are "
+     "accepted over TLS only, since on plain HTTP anyone on the path reads them; Digest works everywhere",
+     [](O &o, const char *, Why *) {
+       o.cleartext_passwords = true;
+       return true;
+     }},
     {"--replay-cache", "N",
      "password digest tokens remembered against replays (default 16384, about 100 bytes each); each is kept "
      "until it goes stale (9 minutes), and while the cache is full new tokens are refused",
@@ -142,8 +150,14 @@ const Option kOptions[] = {
      [](O &o, const char *v, Why *why) { return endpoint_prefix(v, &o.allow_reroute, why); }},
     {"--allow-consumer", "URL-PREFIX",
      "event notifications may be pushed only to consumers on this prefix's host and port, under its path "
-     "(repeatable; without it any http consumer of an authenticated subscriber)",
+     "(repeatable); a host name in it is looked up at each push and must give ordinary unicast addresses. "
+     "Without it (changed default) only consumers whose host is an ordinary unicast IP address, written "
+     "plainly (192.0.2.5, [2001:db8::5]): no names, loopback, link-local, multicast, broadcast or camera "
+     "addresses",
      [](O &o, const char *v, Why *why) { return endpoint_prefix(v, &o.allow_consumer, why); }},
+    {"--push-to-subscriber-only", nullptr, "a consumer must be on the address its subscriber calls from",
+     [](O &o, const char *, Why *) { o.push_to_subscriber_only = true;
+       return true; }},
     {"--no-discovery", nullptr,
      "not discoverable: no WS-Discovery (by default the camera answers probes on UDP 3702 and announces "
      "itself, unless it serves on a loopback address, which no other machine could reach)",

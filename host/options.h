@@ -31,10 +31,12 @@ struct CameraOptions {
   bool element_retry = true;
   long long search_step_ms = -1;  // -1: the engine's default
   size_t replay_cache = 0;        // 0: the library's default
+  bool cleartext_passwords = false;  // Basic and PasswordText on plain HTTP too
   std::vector<UserOption> users;
   std::vector<std::string> users_files;
   std::vector<std::string> allow_reroute;
   std::vector<std::string> allow_consumer;
+  bool push_to_subscriber_only = false;
 
   // The option parsed before the one whose setter runs (null for the first):
   // lets an option insist on following another (--password after --user).

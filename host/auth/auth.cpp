@@ -1,5 +1,6 @@
 #include "host/auth/auth.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/net/banner.h"
+#include "host/net/connection.h"
 #include "host/net/endpoint.h"
 #include "host/auth/http_auth.h"
 #include "host/onvif/reply.h"
@@ -118,6 +120,16 @@ bool has_users() {
   return !users().empty();
 }
 
+namespace {
+std::atomic<bool> cleartext_allowed{false};
+}
+
+void allow_cleartext_passwords(bool allowed) { cleartext_allowed.store(allowed); }
+bool cleartext_passwords_allowed() { return cleartext_allowed.load(); }
+bool cleartext_password_ok(struct soap *soap) {
+  return cleartext_allowed.load() || ConnectionLayer::secure(soap);
+}
+
 int not_authorized(struct soap *soap) {
   return sender_fault(soap, "ter:NotAuthorized", nullptr, "Sender not authorized");
 }
@@ -177,6 +189,11 @@ void restore_security(struct soap *soap) {
 // unless every check explicitly succeeded.
 std::optional<Level> token_level(struct soap *soap, std::string *user) {
   const struct _wsse__UsernameToken *token = soap_wsse_UsernameToken(soap, nullptr);
+  // Every password that is not a digest is compared as plain text: one that
+  // crossed plain HTTP in clear is refused unchecked.
+  const bool digest = token && token->Password && token->Password->Type &&
+                      !std::strcmp(token->Password->Type, wsse_PasswordDigestURI);
+  if (!digest && !cleartext_password_ok(soap)) return std::nullopt;
   const char *name = token ? token->Username : nullptr;
   std::string password = kNobody;
   Level level = Level::User;

@@ -26,6 +26,17 @@ bool has_users();
 // Forgets every user (back to anonymous service).
 void clear_users();
 
+// Passwords in clear (HTTP Basic credentials, WS-Security PasswordText
+// tokens) are taken over TLS only: on plain HTTP a man in the middle who
+// rewrites the Digest challenge to Basic would read them.  Allowing them
+// accepts them on plain HTTP too, for old clients that know nothing else.
+// Off by default.
+void allow_cleartext_passwords(bool allowed);
+bool cleartext_passwords_allowed();
+// Whether the request being served on `soap` may carry a password in clear:
+// it came over TLS, or cleartext passwords are allowed.
+bool cleartext_password_ok(struct soap *soap);
+
 // The fault every refused request gets: env:Sender, ter:NotAuthorized,
 // "Sender not authorized".  Returns the code the handler returns.
 int not_authorized(struct soap *soap);

@@ -37,7 +37,8 @@ Banner *banner_of(struct soap *soap) { return static_cast<Banner *>(soap_lookup_
 int post_header(struct soap *soap, const char *key, const char *value) {
   Banner *b = banner_of(soap);
   if (!b || !b->fposthdr) return SOAP_PLUGIN_ERROR;
-  if (key && !std::strcmp(key, "Server")) value = server_banner();
+  // The camera names itself, as a server and as a client (event pushes).
+  if (key && (!std::strcmp(key, "Server") || !std::strcmp(key, "User-Agent"))) value = server_banner();
   return b->fposthdr(soap, key, value);
 }
 

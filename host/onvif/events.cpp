@@ -213,12 +213,15 @@ int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreateP
 int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _wsnt__SubscribeResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
-  // Only plain http consumers that parse as the camera parses reroute
-  // targets, within the allowed ones when any are set.
-  const char *consumer = rq ? rq->ConsumerReference.Address : nullptr;
-  if (!consumer || !vesk_camera::consumer_allowed(consumer))
+  // Only consumers the camera may push to (host/sim/events_engine.h): a
+  // refusal is said now, never a push silently dropped later.
+  const char *consumer = rq->ConsumerReference.Address;
+  std::string refused = consumer ? vesk_camera::consumer_refusal(
+                                       consumer, soap->peerlen ? reinterpret_cast<const sockaddr *>(&soap->peer) : nullptr)
+                                 : std::string("The consumer must be a plain http endpoint");
+  if (!refused.empty())
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:SubscribeCreationFailedFault",
-                        "The consumer must be a plain http endpoint");
+                        vesk_camera::text(soap, refused));
   int64_t current = 0, termination = 0;
   if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, consumer, &rs->SubscriptionReference, &current,
                      &termination))
@@ -346,7 +349,7 @@ int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, str
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   size_t limit = EventEngine::kMaxMessageLimit;
-  if (rq->MaximumNumber) {
+  if (rq->MaximumNumber && *rq->MaximumNumber) {
     std::string_view n = *rq->MaximumNumber;
     while (!n.empty() && (n.front() == ' ' || n.front() == '\t' || n.front() == '\n' || n.front() == '\r'))
       n.remove_prefix(1);

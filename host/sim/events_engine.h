@@ -15,6 +15,7 @@
 #include <vector>
 
 struct soap;
+struct sockaddr;
 struct _wsnt__Notify;
 struct wsnt__NotificationMessageHolderType;
 
@@ -72,6 +73,7 @@ class EventEngine {
   static constexpr int kMaxQueued = 100;      // messages kept per subscription
   static constexpr int kMaxPullSeconds = 60;  // longest a pull waits
   static constexpr int kMaxMessageLimit = 100;
+  // One deadline for a whole push: connect, send and the consumer's answer.
   static constexpr int kPushTimeoutSeconds = 3;
   static constexpr int kMaxPushFailures = 3;
 
@@ -131,6 +133,14 @@ class EventEngine {
 
   size_t subscriptions();
   size_t parked_pulls();
+  // What waits for subscription `id`: its queued messages, the messages its
+  // full queue dropped (oldest first), whether a push of it is in flight.
+  struct Backlog {
+    size_t queued = 0;
+    uint64_t dropped = 0;
+    bool sending = false;
+  };
+  std::optional<Backlog> backlog(const std::string &id);
 
  private:
   EventEngine() = default;
@@ -140,13 +150,26 @@ class EventEngine {
   friend void analytics_changed();
 };
 
-// Consumer endpoints Subscribe accepts: with none allowed (the default) any
-// plain http endpoint that parses; otherwise only those on an allowed
-// entry's host and port, under its path (as for reroute targets).  False,
-// and nothing allowed, when `prefix` is not an endpoint the camera accepts.
+// Consumer endpoints Subscribe accepts.  With no allowed entries (the
+// default), a plain http endpoint whose host is an IP address written in
+// its canonical form (host/net/endpoint.h: dotted decimals, bracketed IPv6)
+// and is an ordinary unicast address that is none of the camera's own; no
+// name is ever looked up.  With allowed entries, only endpoints on an
+// entry's host and port, under its path (as for reroute targets): an entry
+// that names its host by an address allows that address whatever it is;
+// one that names a host name has the name looked up on the push thread at
+// each push, and the addresses it gives are checked as above.  A host that
+// spells a number otherwise ("2130706433", "127.1") is never taken.
+// False, and nothing allowed, when `prefix` is not an endpoint the camera
+// accepts.
 [[nodiscard]] bool allow_consumer(const std::string &prefix);
 void clear_consumers();
-bool consumer_allowed(std::string_view url);
+// Pushes only to the address the subscriber itself calls from (off by
+// default): a consumer on another host is refused.
+void set_consumers_subscriber_only(bool only);
+// Why Subscribe refuses consumer `url` for a subscriber calling from
+// `peer` (null when unknown): a text for the fault, or empty when taken.
+std::string consumer_refusal(std::string_view url, const struct sockaddr *peer);
 
 // The relay hook: a relay output changed its logical state.
 void relay_changed(std::string_view token, bool active);

@@ -146,8 +146,28 @@ static gboolean vesk_rtsp_auth_authenticate(GstRTSPAuth *auth, GstRTSPContext *c
   return GST_RTSP_AUTH_CLASS(vesk_rtsp_auth_parent_class)->authenticate(auth, ctx);
 }
 
+// GStreamer asks for credentials only where a request reaches a media
+// factory (DESCRIBE, SETUP); every other method would be answered without
+// any.  With users, every method but OPTIONS needs them: the check of the
+// URL, which every request passes first, authenticates the caller.
+static gboolean vesk_rtsp_auth_check(GstRTSPAuth *auth, GstRTSPContext *ctx, const gchar *check) {
+  if (g_str_equal(check, GST_RTSP_AUTH_CHECK_URL) && ctx->method != GST_RTSP_OPTIONS && vesk_camera::has_users() &&
+      !ctx->token) {
+    GstRTSPAuthClass *klass = GST_RTSP_AUTH_GET_CLASS(auth);
+    if (!klass->authenticate(auth, ctx) || !ctx->token) {
+      gst_rtsp_message_init_response(ctx->response, GST_RTSP_STS_UNAUTHORIZED,
+                                     gst_rtsp_status_as_text(GST_RTSP_STS_UNAUTHORIZED), ctx->request);
+      if (klass->generate_authenticate_header) klass->generate_authenticate_header(auth, ctx);
+      gst_rtsp_client_send_message(ctx->client, ctx->session, ctx->response);
+      return FALSE;
+    }
+  }
+  return GST_RTSP_AUTH_CLASS(vesk_rtsp_auth_parent_class)->check(auth, ctx, check);
+}
+
 static void vesk_rtsp_auth_class_init(VeskRtspAuthClass *klass) {
   GST_RTSP_AUTH_CLASS(klass)->authenticate = vesk_rtsp_auth_authenticate;
+  GST_RTSP_AUTH_CLASS(klass)->check = vesk_rtsp_auth_check;
 }
 static void vesk_rtsp_auth_init(VeskRtspAuth *) {}
 

@@ -47,7 +47,7 @@ TEST(Options, ValuesReachTheirFields) {
                     "--level", "User", "--users", "u.txt", "--replay-cache", "5", "--allow-reroute",
                     "http://192.0.2.5:8080/", "--allow-consumer", "http://192.0.2.6/events", "--no-discovery",
                     "--discovery-uuid", "urn:uuid:6ba7b810-9dad-11d1-80b4-00c04fd430c8", "--search-step", "0",
-                    "--rtsp-port", "0", "--no-rtsp", "--no-element-retry"});
+                    "--rtsp-port", "0", "--no-rtsp", "--no-element-retry", "--allow-cleartext-passwords"});
   ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
   const CameraOptions &o = p.options;
   EXPECT_EQ(o.server.host, "::1");
@@ -75,6 +75,7 @@ TEST(Options, ValuesReachTheirFields) {
   EXPECT_EQ(o.rtsp_port, 0);
   EXPECT_FALSE(o.rtsp);
   EXPECT_FALSE(o.element_retry);
+  EXPECT_TRUE(o.cleartext_passwords);
 }
 
 TEST(Options, NothingGivenKeepsTheDefaults) {
@@ -84,6 +85,7 @@ TEST(Options, NothingGivenKeepsTheDefaults) {
   EXPECT_EQ(p.options.server.port, 8080);
   EXPECT_TRUE(p.options.discovery);
   EXPECT_TRUE(p.options.element_retry);
+  EXPECT_FALSE(p.options.cleartext_passwords);
   EXPECT_EQ(p.options.search_step_ms, -1);
   EXPECT_TRUE(p.out.empty() && p.err.empty());
 }

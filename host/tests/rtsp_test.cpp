@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -366,7 +367,7 @@ TEST_F(Stream, KeyFramesEveryGovLength) {
 TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
   vesk_test::add_user("admin", "s3cret");
   vesk_test::add_user("viewer", "look", "User");
-  const std::string uri = stream_uri("Profile_2", vesk_test::text_token("admin", "s3cret"));
+  const std::string uri = stream_uri("Profile_2", vesk_test::digest_token("admin", "s3cret"));
   ASSERT_EQ(uri, base() + "Profile_2");
 
   // The challenge is Digest in the camera's realm, never Basic; Basic
@@ -402,6 +403,91 @@ TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
   EXPECT_FALSE(plays(ffprobe("rtsp://viewer:look@" + rest)));
   Probe now = ffprobe("rtsp://admin:changed@" + rest);
   EXPECT_TRUE(plays(now)) << dump(now);
+}
+
+// The parameter of `name` in a Digest challenge ("" when absent).
+std::string challenge_param(const std::string &challenge, const std::string &name) {
+  size_t at = challenge.find(name + "=\"");
+  if (at == std::string::npos) return "";
+  at += name.size() + 2;
+  return challenge.substr(at, challenge.find('"', at) - at);
+}
+
+std::string md5_hex(const std::string &text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < n; ++i) {
+    out += hex[digest[i] >> 4];
+    out += hex[digest[i] & 15];
+  }
+  return out;
+}
+
+TEST_F(Stream, EveryMethodButOptionsNeedsCredentials) {
+  vesk_test::add_user("admin", "s3cret");
+  const std::string uri = base() + "Profile_1";
+  // Keep-alives and parameter requests are no way around the credentials:
+  // without them, each gets the challenge and nothing else.
+  for (const char *method : {"GET_PARAMETER", "SET_PARAMETER", "DESCRIBE", "SETUP", "PLAY", "PAUSE", "TEARDOWN",
+                             "ANNOUNCE", "RECORD"}) {
+    RtspConnection c(stream_.port());
+    const std::string answer = c.request(method, uri);
+    EXPECT_EQ(answer.substr(0, 21), "RTSP/1.0 401 Unauthor") << method << "\n" << answer;
+    EXPECT_EQ(header(answer, "WWW-Authenticate").substr(0, 7), "Digest ") << method << "\n" << answer;
+  }
+  RtspConnection viewer(stream_.port());
+  const std::string options = viewer.request("OPTIONS", uri);
+  EXPECT_EQ(options.substr(0, 15), "RTSP/1.0 200 OK") << options;
+  EXPECT_NE(header(options, "Public").find("GET_PARAMETER"), std::string::npos) << options;
+
+  // Digest answers to the challenge of a connection.
+  auto challenge_nonce = [&](RtspConnection &c) {
+    const std::string challenge = header(c.request("GET_PARAMETER", uri), "WWW-Authenticate");
+    EXPECT_FALSE(challenge_param(challenge, "nonce").empty()) << challenge;
+    return challenge_param(challenge, "nonce");
+  };
+  auto authorization = [&](const std::string &nonce, const std::string &method, const std::string &target,
+                           const std::string &password) {
+    const std::string response = md5_hex(md5_hex("admin:vesk-camera:" + password) + ":" + nonce + ":" +
+                                         md5_hex(method + ":" + target));
+    return "Authorization: Digest username=\"admin\", realm=\"vesk-camera\", nonce=\"" + nonce + "\", uri=\"" +
+           target + "\", response=\"" + response + "\"\r\n";
+  };
+  const std::string nonce = challenge_nonce(viewer);
+  const std::string wrong = viewer.request("GET_PARAMETER", uri, authorization(nonce, "GET_PARAMETER", uri, "guess"));
+  EXPECT_EQ(wrong.substr(0, 21), "RTSP/1.0 401 Unauthor") << wrong;
+  const std::string right = viewer.request("GET_PARAMETER", uri, authorization(nonce, "GET_PARAMETER", uri, "s3cret"));
+  EXPECT_EQ(right.substr(0, 15), "RTSP/1.0 200 OK") << right;
+
+  // A viewer's session is no key either: its keep-alive from another
+  // connection without credentials is challenged.
+  const std::string sdp = viewer.request("DESCRIBE", uri, "Accept: application/sdp\r\n" +
+                                                               authorization(nonce, "DESCRIBE", uri, "s3cret"));
+  ASSERT_EQ(sdp.substr(0, 15), "RTSP/1.0 200 OK") << sdp;
+  const size_t control = sdp.find("a=control:", sdp.find("m=video"));
+  ASSERT_NE(control, std::string::npos) << sdp;
+  std::string track = sdp.substr(control + 10, sdp.find_first_of("\r\n", control) - control - 10);
+  if (track.find("://") == std::string::npos) track = uri + "/" + track;
+  const std::string setup = viewer.request("SETUP", track, "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n" +
+                                                               authorization(nonce, "SETUP", track, "s3cret"));
+  ASSERT_EQ(setup.substr(0, 15), "RTSP/1.0 200 OK") << setup;
+  const std::string session = header(setup, "Session").substr(0, header(setup, "Session").find(';'));
+  ASSERT_FALSE(session.empty()) << setup;
+  RtspConnection other(stream_.port());
+  const std::string stolen = other.request("GET_PARAMETER", uri, "Session: " + session + "\r\n");
+  EXPECT_EQ(stolen.substr(0, 21), "RTSP/1.0 401 Unauthor") << stolen;
+  const std::string kept = viewer.request("GET_PARAMETER", uri, "Session: " + session + "\r\n" +
+                                                                  authorization(nonce, "GET_PARAMETER", uri, "s3cret"));
+  EXPECT_EQ(kept.substr(0, 15), "RTSP/1.0 200 OK") << kept;
+
+  // Without users the stream is open, keep-alives included.
+  vesk_camera::clear_users();
+  RtspConnection open(stream_.port());
+  const std::string keepalive = open.request("GET_PARAMETER", uri);
+  EXPECT_EQ(keepalive.substr(0, 15), "RTSP/1.0 200 OK") << keepalive;
 }
 
 }  // namespace

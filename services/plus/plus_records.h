@@ -4,9 +4,11 @@
 // vector, range and address records the common schema's.
 #pragma once
 
+#include "core/skeleton.h"
 #include "services/device/relay.h"
 #include "vesk/plus.h"
 
 VESK_PLUS_ENUMS(VESK_ENUM_DECL)
 VESK_PLUS_RECORDS(VESK_DESC_DECL)
-VESK_PLUS_MESSAGES(VESK_DESC_DECL)
+VESK_PLUS_OPERATIONS(VESK_MESSAGES_DECL)
+VESK_PLUS_NAMED_OPERATIONS(VESK_NAMED_MESSAGES_DECL)
