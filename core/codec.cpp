@@ -242,6 +242,13 @@ int read_text_fields(struct soap *soap, const RecordDesc *d, void *rec) {
   return SOAP_OK;
 }
 
+// Consume a nil or href element whose start tag has been peeked, with any
+// content it carries; its field keeps its default.
+int consume_nil(struct soap *soap, const char *tag) {
+  if (soap_element_begin_in(soap, tag, 1, nullptr)) return soap->error;
+  return soap->body ? soap_element_end_in(soap, tag) : SOAP_OK;
+}
+
 // What one child element of a record read so far has filled.
 struct ChildState {
   uint64_t seen = 0;  // single-valued fields already read, by row
@@ -265,6 +272,10 @@ int take_named(struct soap *soap, const RecordDesc *d, void *rec, ChildState &st
     int rc;
     if (array) {
       rc = read_array_entry(soap, f, st.arrays, my_ai);
+    } else if ((f.flags & F_PTR) && f.kind != K_REC && (soap->null || *soap->href == '#')) {
+      // A nil or reference-only element for a value held by pointer leaves
+      // the pointer null, as for a record: the handler sees it absent.
+      rc = consume_nil(soap, f.name);
     } else {
       void *slot = f.kind == K_REC ? at(rec, f.off) : value_slot(soap, f, rec);
       rc = slot ? read_value(soap, f, slot) : soap->error;

@@ -163,8 +163,24 @@ const Option kOptions[] = {
      [](O &o, const char *v, Why *why) { return endpoint_prefix(v, &o.allow_reroute, why); }},
     {"--allow-consumer", "URL-PREFIX",
      "event notifications may be pushed only to consumers on this prefix's host and port, under its path "
-     "(repeatable; without it any http consumer of an authenticated subscriber)",
+     "(repeatable); a host name in it is looked up at each push and must give ordinary unicast addresses. "
+     "Without it (changed default) only consumers whose host is an ordinary unicast IP address, written "
+     "plainly (192.0.2.5, [2001:db8::5]): no names, loopback, link-local, multicast, broadcast or camera "
+     "addresses",
      [](O &o, const char *v, Why *why) { return endpoint_prefix(v, &o.allow_consumer, why); }},
+    {"--push-to-subscriber-only", nullptr, "a consumer must be on the address its subscriber calls from",
+     [](O &o, const char *, Why *) { o.push_to_subscriber_only = true;
+       return true; }},
+    {"--user-share", "PERCENT",
+     "the most of the event subscriptions (64), of the recording searches (16) and of the smart searches (16) "
+     "that one account below Administrator may hold, in percent of each (default 25; at least one each); "
+     "subscriptions and searches belong to the account that made them, and only it and Administrators can "
+     "use them",
+     [](O &o, const char *v, Why *) { return number(v, 1, 100, &o.user_share); }},
+    {"--admin-reserve", "PERCENT",
+     "the share of each of them kept for Administrators: accounts below Administrator together hold at most "
+     "the rest (default 25)",
+     [](O &o, const char *v, Why *) { return number(v, 0, 99, &o.admin_reserve); }},
     {"--no-discovery", nullptr,
      "not discoverable: no WS-Discovery (by default the camera answers probes on UDP 3702 and announces "
      "itself, unless it serves on a loopback address, which no other machine could reach)",

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <climits>
 
+#include "core/host_alloc.h"
 #include "plugins/wsse/replay.h"
 #include "vesk/soap_env.h"
 
@@ -587,6 +588,7 @@ bool replay_record(const char *user, const unsigned char *digest, const unsigned
 extern "C" {
 
 VESK_API int soap_wsse(struct soap *soap, struct soap_plugin *plugin, void *arg) {
+  vesk::check_host_allocator();
   plugin->id = soap_wsse_id;
   plugin->data = new_data(arg);
   plugin->fcopy = plugin_copy;

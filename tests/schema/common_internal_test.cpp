@@ -15,10 +15,21 @@ using namespace vesk_test;
 #define VESK_FIELDS_test__Tokens(F)          \
   F(Token, TOKEN, VAL, 1, EL, 0, "tt:Token") \
   F(Item,  TOKEN, ARR, 0, EL, 0, "tt:Item")
-#define TOKEN_RECORDS(X) X(test__Tokens, "tt:Tokens")
+// A record of optional values held by pointer, one of each kind.
+#define VESK_FIELDS_test__Optionals(F)              \
+  F(Int,    INT,   PTR, 0, EL, 0, "tt:Int")         \
+  F(Float,  FLOAT, PTR, 0, EL, 0, "tt:Float")       \
+  F(Bool,   BOOL,  PTR, 0, EL, 0, "tt:Bool")        \
+  F(Type,   ENUM,  PTR, 0, EL, tt__IPType, "tt:Type") \
+  F(When,   DT,    PTR, 0, EL, 0, "tt:When")        \
+  F(Text,   STR,   PTR, 0, EL, 0, "tt:Text")        \
+  F(Name,   QNAME, PTR, 0, EL, 0, "tt:Name")        \
+  F(Range,  REC,   PTR, 0, EL, tt__IntRange, "tt:Range")
+#define TOKEN_RECORDS(X) X(test__Tokens, "tt:Tokens") X(test__Optionals, "tt:Optionals")
 #define VESK_DECLARE_RECORDS TOKEN_RECORDS
 #include "vesk/declare.h"
 VESK_DESCRIBE(test__Tokens, "tt:Tokens")
+VESK_DESCRIBE(test__Optionals, "tt:Optionals")
 
 namespace {
 
@@ -208,3 +219,66 @@ TEST(CommonRecords, TokensAreBoundedTo64Characters) {
 }
 
 }  // namespace
+
+// An optional value sent nil, or only as a reference to another element, is
+// absent: its pointer stays null, whatever its kind, and the element is
+// consumed with any content it carries.
+TEST(CommonRecords, NilOptionalValuesStayAbsent) {
+  const char *kNames[] = {"tt:Int", "tt:Float", "tt:Bool", "tt:Type", "tt:When", "tt:Text", "tt:Name", "tt:Range"};
+  auto all = [&](const std::string &attrs, const std::string &content) {
+    std::string inner;
+    for (const char *n : kNames)
+      inner += std::string("<") + n + attrs + (content.empty() ? "/>" : ">" + content + "</" + n + ">");
+    return inner;
+  };
+  auto absent = [](const test__Optionals &o) {
+    EXPECT_EQ(o.Int, nullptr);
+    EXPECT_EQ(o.Float, nullptr);
+    EXPECT_EQ(o.Bool, nullptr);
+    EXPECT_EQ(o.Type, nullptr);
+    EXPECT_EQ(o.When, nullptr);
+    EXPECT_EQ(o.Text, nullptr);
+    EXPECT_EQ(o.Name, nullptr);
+    EXPECT_EQ(o.Range, nullptr);
+  };
+  const std::string xsi = " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "tolerant");
+    run_reads<test__Optionals>(
+        "tt:Optionals", vesk_desc_test__Optionals,
+        {
+            {"Nil", el("tt:Optionals", all(xsi + " xsi:nil=\"true\"", "")), strict, 0, absent},
+            {"NilOne", el("tt:Optionals", all(xsi + " xsi:nil=\"1\"", "")), strict, 0, absent},
+        });
+  }
+  run_reads<test__Optionals>(
+      "tt:Optionals", vesk_desc_test__Optionals,
+      {{"NilWithContent", el("tt:Optionals", all(xsi + " xsi:nil=\"true\"", "7<tt:X>8</tt:X>")), false, 0, absent}});
+  // A reference (SOAP 1.1 encoding) is not followed.
+  {
+    Context ctx(el("tt:Optionals", all(" href=\"#v\"", "")));
+    ASSERT_EQ(ctx.begin(), 0);
+    ctx.soap->version = 1;
+    auto *rec = static_cast<test__Optionals *>(
+        vesk::read_record(ctx.soap, "tt:Optionals", nullptr, &vesk_desc_test__Optionals, "tt:Optionals", false));
+    ASSERT_NE(rec, nullptr) << ctx.soap->error;
+    absent(*rec);
+  }
+  // Not nil: the values are there.
+  run_reads<test__Optionals>(
+      "tt:Optionals", vesk_desc_test__Optionals,
+      {{"Values",
+        el("tt:Optionals",
+           "<tt:Int>3</tt:Int><tt:Text>x</tt:Text><tt:Bool>true</tt:Bool>"
+           "<tt:Float xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"false\">1.5</tt:Float>"),
+        false, 0, [](const test__Optionals &o) {
+          ASSERT_NE(o.Int, nullptr);
+          EXPECT_EQ(*o.Int, 3);
+          ASSERT_NE(o.Text, nullptr);
+          EXPECT_STREQ(*o.Text, "x");
+          ASSERT_NE(o.Bool, nullptr);
+          EXPECT_EQ(*o.Bool, 1);
+          ASSERT_NE(o.Float, nullptr);
+          EXPECT_EQ(*o.Float, 1.5f);
+        }}});
+}
