@@ -19,7 +19,6 @@
 #include "host/auth/auth.h"
 #include "host/sim/clock.h"
 #include "host/net/banner.h"
-#include "host/net/connection.h"
 #include "host/sim/digital_inputs.h"
 #include "host/net/endpoint.h"
 #include "host/net/push.h"
@@ -257,7 +256,13 @@ struct EventEngine::Impl {
   uint64_t serial = 0;
   size_t parked = 0;
   std::mutex layer_m;
-  ConnectionLayer *layer = nullptr;
+  Parking *layer = nullptr;
+
+  // Parks `soap` on the attached layer; 0 (answer now) without one.
+  uint64_t park(struct soap *soap, std::function<void()> gone) {
+    std::lock_guard<std::mutex> lock(layer_m);
+    return layer ? layer->park(soap, std::move(gone)) : 0;
+  }
 
   struct Resume {
     uint64_t ticket;
@@ -405,12 +410,12 @@ void EventEngine::stop() {
   m.resume_all(resumes);
 }
 
-void EventEngine::attach(ConnectionLayer *layer) {
+void EventEngine::attach(Parking *layer) {
   std::lock_guard<std::mutex> lock(impl().layer_m);
   impl().layer = layer;
 }
 
-void EventEngine::detach(ConnectionLayer *layer) {
+void EventEngine::detach(Parking *layer) {
   std::lock_guard<std::mutex> lock(impl().layer_m);
   if (impl().layer == layer) impl().layer = nullptr;
 }
@@ -555,7 +560,7 @@ EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeou
     s.limit = limit;
     s.deadline = real_seconds() + timeout;
   }
-  uint64_t ticket = ConnectionLayer::park(soap, [id, serial] {
+  uint64_t ticket = m.park(soap, [id, serial] {
     Impl &m = EventEngine::instance().impl();
     std::lock_guard<std::mutex> lock(m.m);
     auto it = m.subs.find(id);

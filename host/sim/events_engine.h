@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sim/parking.h"
+
 struct soap;
 struct sockaddr;
 struct _wsnt__Notify;
@@ -21,7 +23,6 @@ struct wsnt__NotificationMessageHolderType;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 struct EventItem {
   std::string name, value;
@@ -84,8 +85,8 @@ class EventEngine {
   // subscription and puts the simulated inputs back at rest.
   void stop();
   // The layer whose parked contexts the engine resumes (one at a time).
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
 
   // A new subscription: pull point (empty consumer) or pushed to
   // `consumer`.  Its id (32 hex digits from the system's random source), or
