@@ -18,6 +18,7 @@
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
 #include "host/sim/clock.h"
+#include "host/sim/lock_order.h"
 #include "host/net/banner.h"
 #include "host/sim/digital_inputs.h"
 #include "host/net/endpoint.h"
@@ -242,8 +243,8 @@ struct EventEngine::Impl {
     int failures = 0;
     uint64_t dropped = 0;  // messages the full queue dropped, oldest first
   };
-  std::mutex m;
-  std::condition_variable cv;
+  RankedMutex m{LockRank::kEvents};
+  std::condition_variable_any cv;
   std::map<std::string, Sub> subs;
   std::thread thread;
   bool running = false;
@@ -383,7 +384,7 @@ EventEngine::Impl &EventEngine::impl() {
 
 void EventEngine::start(int motion_seconds) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   if (m.running) return;
   m.running = true;
   m.motion_seconds = motion_seconds > 0 ? motion_seconds : 5;
@@ -395,7 +396,7 @@ void EventEngine::stop() {
   Impl &m = impl();
   std::vector<Impl::Resume> resumes;
   {
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     m.running = false;
     m.motion = false;
     std::fill(std::begin(m.inputs), std::end(m.inputs), false);
@@ -430,7 +431,7 @@ std::string EventEngine::subscribe(int64_t termination, std::string filter, std:
     id += hex[b & 15];
   }
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   if (m.subs.size() >= static_cast<size_t>(kMaxSubscriptions)) return {};
   Impl::Sub &s = m.subs[id];
   s.filter = std::move(filter);
@@ -444,7 +445,7 @@ std::string EventEngine::subscribe(int64_t termination, std::string filter, std:
 
 std::optional<int64_t> EventEngine::termination(const std::string &id) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end()) return std::nullopt;
   return it->second.termination;
@@ -452,7 +453,7 @@ std::optional<int64_t> EventEngine::termination(const std::string &id) {
 
 bool EventEngine::renew(const std::string &id, int64_t termination) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end()) return false;
   it->second.termination = termination;
@@ -463,7 +464,7 @@ bool EventEngine::unsubscribe(const std::string &id) {
   Impl &m = impl();
   std::vector<Impl::Resume> resumes;
   {
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.subs.find(id);
     if (it == m.subs.end()) return false;
     if (it->second.pending && it->second.ticket) {
@@ -478,7 +479,7 @@ bool EventEngine::unsubscribe(const std::string &id) {
 
 bool EventEngine::synchronize(const std::string &id) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end()) return false;
   for (Event &e : m.properties_locked())
@@ -489,7 +490,7 @@ bool EventEngine::synchronize(const std::string &id) {
 
 bool EventEngine::pause(const std::string &id, bool paused) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end()) return false;
   it->second.paused = paused;
@@ -498,7 +499,7 @@ bool EventEngine::pause(const std::string &id, bool paused) {
 
 bool EventEngine::seek(const std::string &id, int64_t utc, bool reverse) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end() || !it->second.consumer.empty()) return false;
   std::deque<Event> &q = it->second.queue;
@@ -511,7 +512,7 @@ std::string EventEngine::create_pull_point(int64_t termination) {
   std::string id = subscribe(termination, "", "");
   if (id.empty()) return id;
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it != m.subs.end()) it->second.pull_point = true;
   return id;
@@ -519,7 +520,7 @@ std::string EventEngine::create_pull_point(int64_t termination) {
 
 std::optional<std::vector<Event>> EventEngine::take(const std::string &id, size_t limit, int64_t termination) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end() || !it->second.pull_point) return std::nullopt;
   it->second.termination = std::max(it->second.termination, termination);
@@ -544,7 +545,7 @@ EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeou
   timeout = std::clamp(timeout, 0, kMaxPullSeconds);
   uint64_t serial;
   {
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.subs.find(id);
     if (it == m.subs.end() || !it->second.consumer.empty()) return Pull::kUnknown;
     Impl::Sub &s = it->second;
@@ -562,7 +563,7 @@ EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeou
   }
   uint64_t ticket = m.park(soap, [id, serial] {
     Impl &m = EventEngine::instance().impl();
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.subs.find(id);
     if (it != m.subs.end() && it->second.pending && it->second.serial == serial) {
       it->second.pending = false;
@@ -570,7 +571,7 @@ EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeou
       --m.parked;
     }
   });
-  std::unique_lock<std::mutex> lock(m.m);
+  std::unique_lock<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (!ticket) {
     if (it != m.subs.end() && it->second.serial == serial) {
@@ -594,37 +595,37 @@ EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeou
 
 void EventEngine::publish(Event event) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   m.queue_locked(event);
   m.cv.notify_all();
 }
 
 std::vector<Event> EventEngine::properties() {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   return m.properties_locked();
 }
 
 size_t EventEngine::subscriptions() {
-  std::lock_guard<std::mutex> lock(impl().m);
+  std::lock_guard<RankedMutex> lock(impl().m);
   return impl().subs.size();
 }
 
 std::optional<EventEngine::Backlog> EventEngine::backlog(const std::string &id) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end()) return std::nullopt;
   return Backlog{it->second.queue.size(), it->second.dropped, it->second.sending};
 }
 
 size_t EventEngine::parked_pulls() {
-  std::lock_guard<std::mutex> lock(impl().m);
+  std::lock_guard<RankedMutex> lock(impl().m);
   return impl().parked;
 }
 
 void EventEngine::Impl::run() {
-  std::unique_lock<std::mutex> lock(m);
+  std::unique_lock<RankedMutex> lock(m);
   while (running) {
     cv.wait_for(lock, std::chrono::milliseconds(200));
     if (!running) break;
@@ -737,7 +738,7 @@ void EventEngine::Impl::send(Push p) {
 // A push ended: the subscription may send its next one, and ends after
 // kMaxPushFailures failed pushes in a row.
 void EventEngine::Impl::pushed(const std::string &id, bool answered) {
-  std::lock_guard<std::mutex> lock(m);
+  std::lock_guard<RankedMutex> lock(m);
   auto it = subs.find(id);
   if (it == subs.end()) return;
   it->second.sending = false;
@@ -808,7 +809,7 @@ bool digital_input_changed(std::string_view token, bool active) {
   EventEngine::Impl &m = EventEngine::instance().impl();
   for (int i = 0; i < kInputCount; ++i) {
     if (token != kDigitalInputs[i].token) continue;
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     m.set_input_locked(i, active);
     return true;
   }
@@ -821,7 +822,7 @@ void encoder_changed(std::string_view token) {
 
 void analytics_changed() {
   EventEngine::Impl &m = EventEngine::instance().impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   m.follow_module_locked();
 }
 
