@@ -14,7 +14,6 @@
 #include <mutex>
 #include <thread>
 
-#include "host/net/connection.h"
 #include "host/sim/recording_store.h"
 
 namespace vesk_camera {
@@ -224,7 +223,13 @@ struct PlusSearches::Impl {
   std::thread thread;
   bool running = false;
   std::mutex layer_m;
-  ConnectionLayer *layer = nullptr;
+  Parking *layer = nullptr;
+
+  // Parks `soap` on the attached layer; 0 (answer now) without one.
+  uint64_t park(struct soap *soap, std::function<void()> gone) {
+    std::lock_guard<std::mutex> lock(layer_m);
+    return layer ? layer->park(soap, std::move(gone)) : 0;
+  }
 
   // The search of `token`: the token's length is checked first, then each
   // live token compared in full.
@@ -303,7 +308,7 @@ PlusSearches &PlusSearches::instance() {
   return *searches;
 }
 
-void PlusSearches::attach(ConnectionLayer *layer) {
+void PlusSearches::attach(Parking *layer) {
   {
     std::lock_guard<std::mutex> lock(impl_->layer_m);
     impl_->layer = layer;
@@ -315,7 +320,7 @@ void PlusSearches::attach(ConnectionLayer *layer) {
   }
 }
 
-void PlusSearches::detach(ConnectionLayer *layer) {
+void PlusSearches::detach(Parking *layer) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
     impl_->running = false;
@@ -402,7 +407,7 @@ PlusSearches::Results PlusSearches::results(const Owner &who, std::string_view t
     s->deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     s->send = send;  // a copy: answering here needs it too
   }
-  uint64_t ticket = ConnectionLayer::park(soap, [this, key, serial] {
+  uint64_t ticket = m.park(soap, [this, key, serial] {
     Impl &m = *impl_;
     std::lock_guard<std::mutex> lock(m.m);
     Impl::Search *s = m.find_locked(key);

@@ -20,11 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sim/parking.h"
+
 struct soap;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 // ---- addresses of peers -----------------------------------------------------
 
@@ -90,8 +91,8 @@ class PlusSearches {
   static PlusSearches &instance();
 
   // The layer whose parked requests are answered (one at a time).
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
 
   // A new search of account `who`: its token, or empty when too many
   // searches are live or `who` may take no more (host/auth/quota.h).

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "host/net/connection.h"
 
 namespace vesk_camera {
 
@@ -65,7 +64,13 @@ struct SearchEngine::Impl {
   bool running = false, quit = false;
   std::thread thread;
   std::mutex layer_m;
-  ConnectionLayer *layer = nullptr;
+  Parking *layer = nullptr;
+
+  // Parks `soap` on the attached layer; 0 (answer now) without one.
+  uint64_t park(struct soap *soap, std::function<void()> gone) {
+    std::lock_guard<std::mutex> lock(layer_m);
+    return layer ? layer->park(soap, std::move(gone)) : 0;
+  }
 
   // Matches the scan has found by `now`.
   size_t found(const Search &s, Clock::time_point now) const {
@@ -176,12 +181,12 @@ SearchEngine &SearchEngine::instance() {
   return engine;
 }
 
-void SearchEngine::attach(ConnectionLayer *layer) {
+void SearchEngine::attach(Parking *layer) {
   std::lock_guard<std::mutex> lock(impl_->layer_m);
   impl_->layer = layer;
 }
 
-void SearchEngine::detach(ConnectionLayer *layer) {
+void SearchEngine::detach(Parking *layer) {
   reset();
   std::lock_guard<std::mutex> lock(impl_->layer_m);
   if (impl_->layer == layer) impl_->layer = nullptr;
@@ -269,7 +274,7 @@ SearchEngine::Fetch SearchEngine::fetch(const Owner &who, const std::string &tok
   Send late = std::move(send);
   m.resume_all(resumes);
   if (answered) return Fetch::kAnswered;
-  uint64_t ticket = ConnectionLayer::park(soap, [this, token, serial] {
+  uint64_t ticket = m.park(soap, [this, token, serial] {
     std::lock_guard<std::mutex> lock(impl_->m);
     auto it = impl_->searches.find(token);
     if (it != impl_->searches.end() && it->second.pending && it->second.serial == serial) {

@@ -18,12 +18,12 @@
 
 #include "host/auth/quota.h"
 #include "host/sim/recording_store.h"
+#include "host/sim/parking.h"
 
 struct soap;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 enum class SearchKind { recordings, events };
 
@@ -52,8 +52,8 @@ class SearchEngine {
   ~SearchEngine();
 
   // The layer whose parked contexts the engine resumes.
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
   // Forgets every search; parked requests are answered with what they have.
   void reset();
   // How long one step of the simulated scan takes; each step finds
