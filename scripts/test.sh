@@ -80,7 +80,8 @@ record() {  # record NAME STATUS SECONDS [TEST-COUNTS]
 
 if [ "$deps" = 1 ]; then
   banner "dependencies"
-  dep_args=()
+  # lintian checks the Debian packages (vesk_packages).
+  dep_args=(--package)
   wanted armhf || dep_args+=(--minimal)
   [ "$have_fuzz" = 1 ] && dep_args+=(--fuzz)
   [ "$bench" = 1 ] && dep_args+=(--bench)
