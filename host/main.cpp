@@ -43,6 +43,8 @@ int apply(const vesk_camera::CameraOptions &o) {
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
   vesk_camera::set_element_retry(o.element_retry);
   if (o.push_to_subscriber_only) vesk_camera::set_consumers_subscriber_only(true);
+  if (!vesk_camera::set_shares({o.user_share, o.admin_reserve}))
+    return usage_error("bad --user-share or --admin-reserve");
   vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
   return 0;
 }

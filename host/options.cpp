@@ -158,6 +158,16 @@ const Option kOptions[] = {
     {"--push-to-subscriber-only", nullptr, "a consumer must be on the address its subscriber calls from",
      [](O &o, const char *, Why *) { o.push_to_subscriber_only = true;
        return true; }},
+    {"--user-share", "PERCENT",
+     "the most of the event subscriptions (64), of the recording searches (16) and of the smart searches (16) "
+     "that one account below Administrator may hold, in percent of each (default 25; at least one each); "
+     "subscriptions and searches belong to the account that made them, and only it and Administrators can "
+     "use them",
+     [](O &o, const char *v, Why *) { return number(v, 1, 100, &o.user_share); }},
+    {"--admin-reserve", "PERCENT",
+     "the share of each of them kept for Administrators: accounts below Administrator together hold at most "
+     "the rest (default 25)",
+     [](O &o, const char *v, Why *) { return number(v, 0, 99, &o.admin_reserve); }},
     {"--no-discovery", nullptr,
      "not discoverable: no WS-Discovery (by default the camera answers probes on UDP 3702 and announces "
      "itself, unless it serves on a loopback address, which no other machine could reach)",

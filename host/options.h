@@ -37,6 +37,11 @@ struct CameraOptions {
   std::vector<std::string> allow_reroute;
   std::vector<std::string> allow_consumer;
   bool push_to_subscriber_only = false;
+  // Of each kind of bounded resource (subscriptions, searches), in percent:
+  // the most one non-administrator account holds, and the share kept for
+  // Administrators.
+  unsigned user_share = 25;
+  unsigned admin_reserve = 25;
 
   // The option parsed before the one whose setter runs (null for the first):
   // lets an option insist on following another (--password after --user).

@@ -147,6 +147,7 @@ struct Stash {
   struct SOAP_ENV__Header *request = nullptr;  // kept for the addressing reply
   int (*next_fheader)(struct soap *) = nullptr;
   std::string user;  // who admit() authenticated for the request being served
+  bool administrator = false;  // whether that account is an Administrator
 };
 
 Stash *stash_of(struct soap *soap) { return static_cast<Stash *>(soap_lookup_plugin(soap, kStashId)); }
@@ -211,9 +212,14 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
 
 // Admits the caller to an operation of class `access`, or answers the
 // refusal.  Only an explicit success returns 0.
-int authorize(struct soap *soap, std::optional<Access> access, std::string *user) {
+int authorize(struct soap *soap, std::optional<Access> access, std::string *user, bool *administrator) {
+  *administrator = false;
   if (!access) return not_authorized(soap);  // an operation without a class is nobody's
-  if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
+  if (!has_users()) {
+    *administrator = true;  // everybody is the anonymous administrator
+    return SOAP_OK;
+  }
+  if (*access == Access::PreAuth) return SOAP_OK;
   std::optional<Level> level;
   if (soap_wsse_Security(soap)) {
     level = token_level(soap, user);
@@ -237,7 +243,10 @@ int authorize(struct soap *soap, std::optional<Access> access, std::string *user
       }
     }
   }
-  if (level && permits(level, *access)) return SOAP_OK;
+  if (level && permits(level, *access)) {
+    *administrator = *level == Level::Administrator && !user->empty();
+    return SOAP_OK;
+  }
   return not_authorized(soap);
 }
 
@@ -323,8 +332,12 @@ int done(struct soap *soap) {
 int admit(struct soap *soap, const char *handler) {
   restore_security(soap);
   std::string user;
-  int rc = authorize(soap, access_of(handler), &user);
-  if (Stash *stash = stash_of(soap)) stash->user = rc == SOAP_OK ? user : std::string();
+  bool administrator = false;
+  int rc = authorize(soap, access_of(handler), &user, &administrator);
+  if (Stash *stash = stash_of(soap)) {
+    stash->user = rc == SOAP_OK ? user : std::string();
+    stash->administrator = rc == SOAP_OK && administrator;
+  }
   soap_wsse_delete_Security(soap);
   if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
     stash->request = soap->header;
@@ -335,6 +348,13 @@ int admit(struct soap *soap, const char *handler) {
 std::string caller(struct soap *soap) {
   Stash *stash = stash_of(soap);
   return stash ? stash->user : std::string();
+}
+
+Owner owner_of(struct soap *soap) {
+  if (!has_users()) return {"", true};
+  Stash *stash = stash_of(soap);
+  if (!stash) return {};
+  return {stash->user, stash->administrator};
 }
 
 }  // namespace vesk_camera

@@ -586,14 +586,16 @@ TEST_F(Events, ExpiredSubscriptionsAreReaped) {
   EventEngine &e = EventEngine::instance();
   e.start();
   const int64_t now = static_cast<int64_t>(time(nullptr));
-  std::string soon = e.subscribe(now + 1, "", "");
-  std::string later = e.subscribe(now + 1, "", "");
+  const vesk_camera::Owner anyone{"", true};
+  std::string soon = e.subscribe(anyone, now + 1, "", "");
+  std::string later = e.subscribe(anyone, now + 1, "", "");
   ASSERT_FALSE(soon.empty());
   ASSERT_NE(soon, later);
-  ASSERT_TRUE(e.renew(later, now + 60));
-  for (int i = 0; i < 50 && e.termination(soon); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(e.termination(soon));
-  EXPECT_EQ(e.termination(later), now + 60);
+  ASSERT_TRUE(e.renew(anyone, later, now + 60));
+  for (int i = 0; i < 50 && e.termination(anyone, soon); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(e.termination(anyone, soon));
+  EXPECT_EQ(e.termination(anyone, later), now + 60);
 }
 
 // Over the daemon's server with one worker: a pull with nothing to answer
