@@ -41,7 +41,7 @@ install(TARGETS vesk_server vesk_server_fallback vesk_server_fallback_whole EXPO
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  COMPONENT dev FILES_MATCHING PATTERN "*.h")
+  COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")
 
 install(EXPORT vesk_server_targets NAMESPACE vesk_server:: DESTINATION ${VESK_CMAKE_DIR}
   FILE vesk_serverTargets.cmake COMPONENT dev)
@@ -94,3 +94,8 @@ if(TARGET vesk-camera)
     install(FILES ${VESK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT camera)
   endif()
 endif()
+# The companion set, which the daemon serves: installed with it (the Debian
+# packages of the library do not carry it yet).
+install(TARGETS vesk_companion vesk_companion_fallback
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera NAMELINK_COMPONENT camera
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera)
