@@ -10,6 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/jobs.sh"
 type=${BUILD_TYPE:-Release}
 armhf=${ARMHF_BUILD_DIR:-$root/build-bench-armhf-$type}
 build=${BUILD_DIR:-$root/build-bench}
@@ -21,7 +22,7 @@ else
   cross=(-DCMAKE_C_COMPILER=arm-linux-gnueabihf-gcc -DCMAKE_CXX_COMPILER=arm-linux-gnueabihf-g++)
 fi
 cmake -S "$root" -B "$armhf" "${cross[@]}" -DCMAKE_BUILD_TYPE="$type" -DVESK_TESTS=OFF -DVESK_BENCH=ON >/dev/null
-cmake --build "$armhf" -j"$(nproc)" --target vesk_server heap_peak >/dev/null
+cmake --build "$armhf" -j"$jobs" --target vesk_server heap_peak >/dev/null
 
 lib=$(readlink -f "$armhf/libvesk_server.so")
 tmp=$(mktemp -d)
@@ -36,6 +37,6 @@ echo "peak heap per request (armhf, under qemu-arm):"
 qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH="$armhf" "$armhf/bench/heap_peak" | sed 's/^/  /'
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF -DVESK_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target heap_peak >/dev/null
+cmake --build "$build" -j"$jobs" --target heap_peak >/dev/null
 echo "peak heap per request (x86-64):"
 "$build/bench/heap_peak" | sed 's/^/  /'

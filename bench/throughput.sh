@@ -25,6 +25,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/jobs.sh"
 build=${BUILD_DIR:-$root/build-bench}
 duration=${DURATION:-3s}
 rounds=${ROUNDS:-3}
@@ -40,7 +41,7 @@ for tool in wrk nginx curl taskset python3; do
   command -v "$tool" >/dev/null || { echo "throughput.sh: $tool is not installed" >&2; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vesk-camera >/dev/null
+cmake --build "$build" -j"$jobs" --target vesk-camera >/dev/null
 
 tmp=$(mktemp -d)
 chmod 755 "$tmp"  # the nginx worker runs as an unprivileged user

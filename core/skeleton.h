@@ -32,8 +32,12 @@ int send_response(struct soap *, const Operation &, const void *response);
 // success; any failure after connecting closes it.
 int send_oneway(struct soap *, const char *endpoint, const char *action, const char *tag, const RecordDesc *,
                 const void *record);
-// Write the response envelope (header, body, response element).
-int write_envelope(struct soap *, const char *tag, const RecordDesc *, const void *record);
+// The body element of a message sent in two passes (counting, sending),
+// rendered once by the direct writer where it can.
+struct Body;
+// Write the message envelope (header, body, the element `tag` of record),
+// the element through `body` when given.
+int write_envelope(struct soap *, const char *tag, const RecordDesc *, const void *record, Body *body = nullptr);
 
 }  // namespace vesk
 
@@ -42,29 +46,39 @@ int write_envelope(struct soap *, const char *tag, const RecordDesc *, const voi
 // lists X(service, operation) of the public headers.
 #define VESK_MESSAGES_DECL(SVC, OP) VESK_DESC_DECL(_##SVC##__##OP) VESK_DESC_DECL(_##SVC##__##OP##Response)
 #define VESK_DESCRIBE_MESSAGES(SVC, OP) VESK_DESCRIBE(_##SVC##__##OP) VESK_DESCRIBE(_##SVC##__##OP##Response)
+// The same for X(service, operation, request, response): _SVC__REQ, _SVC__RESP.
+#define VESK_NAMED_MESSAGES_DECL(SVC, OP, REQ, RESP) VESK_DESC_DECL(_##SVC##__##REQ) VESK_DESC_DECL(_##SVC##__##RESP)
+#define VESK_DESCRIBE_NAMED_MESSAGES(SVC, OP, REQ, RESP) VESK_DESCRIBE(_##SVC##__##REQ) VESK_DESCRIBE(_##SVC##__##RESP)
 
 // Defines the skeleton soap_serve___SVC__OP of operation OP of service SVC,
-// reading the request element "NS:OP" into _NS__OP and writing the response
-// _NS__OPResponse as "NS:OPResponse" (NS is SVC but for the operations that
-// carry another service's records).
-#define VESK_SKELETON(SVC, OP, NS)                                                              \
-  static_assert(sizeof(struct _##NS##__##OP##Response) <= vesk::kMaxResponse);                  \
+// reading the request element "NS:REQ" into _NS__REQ and writing the
+// response _NS__RESP as "NS:RESP".  An operation names its own messages
+// here; most are named after it (VESK_SKELETON).
+#define VESK_NAMED_SKELETON(SVC, OP, NS, REQ, RESP)                                             \
+  static_assert(sizeof(struct _##NS##__##RESP) <= vesk::kMaxResponse);                           \
   namespace vesk_ops {                                                                          \
   static int call_##SVC##__##OP(struct soap *s, void *q, void *r) {                              \
-    return __##SVC##__##OP(s, static_cast<struct _##NS##__##OP *>(q),                           \
-                           static_cast<struct _##NS##__##OP##Response *>(r));                   \
+    return __##SVC##__##OP(s, static_cast<struct _##NS##__##REQ *>(q),                          \
+                           static_cast<struct _##NS##__##RESP *>(r));                           \
   }                                                                                             \
-  constexpr vesk::Operation SVC##__##OP = {#NS ":" #OP, &vesk_desc__##NS##__##OP,               \
-                                           #NS ":" #OP "Response",                              \
-                                           &vesk_desc__##NS##__##OP##Response, call_##SVC##__##OP}; \
+  constexpr vesk::Operation SVC##__##OP = {#NS ":" #REQ, &vesk_desc__##NS##__##REQ, #NS ":" #RESP, \
+                                           &vesk_desc__##NS##__##RESP, call_##SVC##__##OP};     \
   }                                                                                             \
   extern "C" VESK_API int soap_serve___##SVC##__##OP(struct soap *soap) {                       \
     return vesk::serve_operation(soap, vesk_ops::SVC##__##OP);                                  \
   }
+// The skeleton of an operation whose messages are named after it: the
+// request _NS__OP as "NS:OP", the response _NS__OPResponse as
+// "NS:OPResponse" (NS is SVC but for the operations that carry another
+// service's records).
+#define VESK_SKELETON(SVC, OP, NS) VESK_NAMED_SKELETON(SVC, OP, NS, OP, OP##Response)
 // Expanders of the operation lists: X(service, operation) and
 // X(service, operation, namespace of the records).
 #define VESK_SKELETON_X(SVC, OP) VESK_SKELETON(SVC, OP, SVC)
 #define VESK_BORROWED_SKELETON_X(SVC, OP, NS) VESK_SKELETON(SVC, OP, NS)
+// And X(service, operation, request, response) of the lists of operations
+// whose messages are not named after them.
+#define VESK_NAMED_SKELETON_X(SVC, OP, REQ, RESP) VESK_NAMED_SKELETON(SVC, OP, SVC, REQ, RESP)
 
 // Defines a one-way skeleton soap_serve___SVC__OP: the handler takes the
 // request _NS__OP only and nothing is written back.

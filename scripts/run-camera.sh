@@ -10,12 +10,13 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build/release"
 
+. "$ROOT/scripts/jobs.sh"
 bash "$ROOT/scripts/deps.sh" --minimal
 # Configure output and build progress go to stderr, so stdout is the daemon's.
 # The same tree as the README's Release build and scripts/test.sh's release
 # stage; only the daemon is built here.
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >&2
-cmake --build "$BUILD" --target vesk-camera -j "$(nproc 2>/dev/null || echo 2)" >&2
+cmake --build "$BUILD" --target vesk-camera -j "$jobs" >&2
 
 [ $# -gt 0 ] || set -- --listen 127.0.0.1:8080
 exec "$BUILD/host/vesk-camera" "$@"

@@ -6,12 +6,17 @@
 #   build/asan     native build with AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/tsan     native build with ThreadSanitizer, the threaded tests only
 #   build/armhf    cross build for 32-bit ARM, tests run under qemu-arm
+#   build/libonly  the library alone (-DVESK_LIBRARY_ONLY=ON), natively and
+#                  (build/libonly-armhf) cross-built without qemu, as a
+#                  Buildroot or Yocto recipe builds it: configured with
+#                  GoogleTest, OpenSSL and libjpeg out of reach, then installed
+#                  and checked to hold the library, headers and package files
 #
 # plus the daemon's socket smoke test (host/tests/smoke-test.sh) on the native build,
 # then the bounded fuzz runs (fuzz/ci.sh, in build/fuzz) when the tree has them.
 # Warnings are errors in every build (VESK_WERROR=ON).
 #
-#   scripts/test.sh [--no-deps] [--only native|release|asan|tsan|armhf|fuzz|bench]... [--bench]
+#   scripts/test.sh [--no-deps] [--only native|release|asan|tsan|armhf|libonly|fuzz|bench]... [--bench]
 #
 #   --no-deps  do not run scripts/deps.sh first
 #   --only X   run only the named stage(s); may be repeated ("bench" = --bench)
@@ -38,7 +43,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 for s in "${only[@]}"; do
-  case "$s" in native|release|asan|tsan|armhf|fuzz) ;; bench) bench=1 ;; *) echo "test.sh: unknown stage: $s" >&2; exit 2 ;; esac
+  case "$s" in native|release|asan|tsan|armhf|libonly|fuzz) ;; bench) bench=1 ;; *) echo "test.sh: unknown stage: $s" >&2; exit 2 ;; esac
 done
 if [ "$bench" = 1 ] && [ "${CI:-}" = true ]; then
   echo "test.sh: CI=true, benchmarks skipped"
@@ -53,7 +58,11 @@ wanted() {
   return 1
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# Parallel build jobs: JOBS, by default the number of processors; ctest runs
+# two tests at a time (one with JOBS=1).
+. "$ROOT/scripts/jobs.sh"
+ctest_jobs=2
+[ "$jobs" -ge 2 ] || ctest_jobs=1
 # The default of every build tree configured from here, also those that
 # fuzz/ci.sh and bench/*.sh configure themselves.
 export VESK_WERROR=ON
@@ -116,7 +125,7 @@ stage() {
     else
       built=1
       banner "$name: ctest"
-      (cd "$dir" && ctest --output-on-failure --no-tests=error -j2 ${STAGE_TESTS:+-R "$STAGE_TESTS"}) 2>&1 |
+      (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$ctest_jobs" ${STAGE_LABEL:+-L "$STAGE_LABEL"}) 2>&1 |
         tee "$dir/ctest.log" ||
         status=FAIL
       count_tests "$dir/ctest.log"
@@ -176,12 +185,10 @@ if wanted asan; then
   unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 
-# ThreadSanitizer over the threaded parts: the connection layer, its parked
-# contexts, the load and slow-client tests, and the event engine (only their
-# two test programs are built).
+# ThreadSanitizer over the threaded parts: the tests labelled "threaded"
+# (cmake/VeskTests.cmake); only their two test programs are built.
 if wanted tsan; then
-  STAGE_TARGETS='vesk_hostile_tests vesk_camera_tests' \
-    STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|Tls|^Events\.|^SearchHost\.' \
+  STAGE_TARGETS='vesk_hostile_tests vesk_camera_tests' STAGE_LABEL=threaded \
     stage tsan build/tsan -DVESK_TSAN=ON
 fi
 
@@ -194,6 +201,50 @@ if wanted armhf; then
       record armhf-elf FAIL 0
     fi
   fi
+fi
+
+# The library-only configuration, with nothing but the compiler, CMake,
+# pkg-config and the gSOAP runtime: find_package of GoogleTest, OpenSSL and
+# libjpeg is disabled, so a configure that reached for them would fail.
+libonly() {  # libonly DIR [cmake args...]
+  local dir=$1 dest; shift
+  rm -rf "$dir"
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVESK_LIBRARY_ONLY=ON -DVESK_WERROR=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON "$@" || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
+  dest=$dir/stage
+  DESTDIR=$dest cmake --install "$dir" --prefix /usr >/dev/null || return 1
+  local missing=0 f
+  for f in vesk_server.h vesk/server.h vesk/wsse.h vesk/wsa.h; do
+    [ -f "$dest/usr/include/$f" ] || { echo "libonly: $f not installed" >&2; missing=1; }
+  done
+  for f in libvesk_server.so.0 libvesk_server_fallback.a pkgconfig/vesk_server.pc \
+           cmake/vesk_server/vesk_serverConfig.cmake; do
+    [ -n "$(find "$dest/usr/lib" -path "*/$f" -print -quit)" ] ||
+      { echo "libonly: $f not installed" >&2; missing=1; }
+  done
+  if [ -e "$dest/usr/bin/vesk-camera" ] || [ -e "$dir/host" ] || [ -e "$dir/tests" ]; then
+    echo "libonly: the camera or the tests were configured" >&2
+    missing=1
+  fi
+  return "$missing"
+}
+if wanted libonly; then
+  banner "libonly: the library alone (build/libonly, build/libonly-armhf)"
+  start=$SECONDS
+  status=PASS
+  libonly build/libonly || status=FAIL
+  if command -v arm-linux-gnueabihf-g++ >/dev/null 2>&1; then
+    # No emulator: qemu is only for running tests.
+    libonly build/libonly-armhf -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/armhf-toolchain.cmake" \
+      -DVESK_QEMU=VESK_QEMU-NOTFOUND || status=FAIL
+    readelf -h build/libonly-armhf/libvesk_server.so 2>/dev/null | grep -q 'Machine:.*ARM' ||
+      { echo "test.sh: build/libonly-armhf/libvesk_server.so is not an ARM object" >&2; status=FAIL; }
+  else
+    echo "test.sh: no arm-linux-gnueabihf-g++: the armhf library-only build is left out"
+  fi
+  record libonly "$status" $((SECONDS - start))
 fi
 
 if [ "$have_fuzz" = 1 ]; then

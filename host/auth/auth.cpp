@@ -1,5 +1,6 @@
 #include "host/auth/auth.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/net/banner.h"
+#include "host/net/connection.h"
 #include "host/net/endpoint.h"
 #include "host/auth/http_auth.h"
 #include "host/onvif/reply.h"
@@ -118,6 +120,16 @@ bool has_users() {
   return !users().empty();
 }
 
+namespace {
+std::atomic<bool> cleartext_allowed{false};
+}
+
+void allow_cleartext_passwords(bool allowed) { cleartext_allowed.store(allowed); }
+bool cleartext_passwords_allowed() { return cleartext_allowed.load(); }
+bool cleartext_password_ok(struct soap *soap) {
+  return cleartext_allowed.load() || ConnectionLayer::secure(soap);
+}
+
 int not_authorized(struct soap *soap) {
   return sender_fault(soap, "ter:NotAuthorized", nullptr, "Sender not authorized");
 }
@@ -135,6 +147,7 @@ struct Stash {
   struct SOAP_ENV__Header *request = nullptr;  // kept for the addressing reply
   int (*next_fheader)(struct soap *) = nullptr;
   std::string user;  // who admit() authenticated for the request being served
+  bool administrator = false;  // whether that account is an Administrator
 };
 
 Stash *stash_of(struct soap *soap) { return static_cast<Stash *>(soap_lookup_plugin(soap, kStashId)); }
@@ -177,6 +190,11 @@ void restore_security(struct soap *soap) {
 // unless every check explicitly succeeded.
 std::optional<Level> token_level(struct soap *soap, std::string *user) {
   const struct _wsse__UsernameToken *token = soap_wsse_UsernameToken(soap, nullptr);
+  // Every password that is not a digest is compared as plain text: one that
+  // crossed plain HTTP in clear is refused unchecked.
+  const bool digest = token && token->Password && token->Password->Type &&
+                      !std::strcmp(token->Password->Type, wsse_PasswordDigestURI);
+  if (!digest && !cleartext_password_ok(soap)) return std::nullopt;
   const char *name = token ? token->Username : nullptr;
   std::string password = kNobody;
   Level level = Level::User;
@@ -197,9 +215,14 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
 
 // Admits the caller to an operation of class `access`, or answers the
 // refusal.  Only an explicit success returns 0.
-int authorize(struct soap *soap, std::optional<Access> access, std::string *user) {
+int authorize(struct soap *soap, std::optional<Access> access, std::string *user, bool *administrator) {
+  *administrator = false;
   if (!access) return not_authorized(soap);  // an operation without a class is nobody's
-  if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
+  if (!has_users()) {
+    *administrator = true;  // everybody is the anonymous administrator
+    return SOAP_OK;
+  }
+  if (*access == Access::PreAuth) return SOAP_OK;
   std::optional<Level> level;
   if (soap_wsse_Security(soap)) {
     level = token_level(soap, user);
@@ -223,7 +246,10 @@ int authorize(struct soap *soap, std::optional<Access> access, std::string *user
       }
     }
   }
-  if (level && permits(level, *access)) return SOAP_OK;
+  if (level && permits(level, *access)) {
+    *administrator = *level == Level::Administrator && !user->empty();
+    return SOAP_OK;
+  }
   return not_authorized(soap);
 }
 
@@ -309,8 +335,12 @@ int done(struct soap *soap) {
 int admit(struct soap *soap, const char *handler) {
   restore_security(soap);
   std::string user;
-  int rc = authorize(soap, access_of(handler), &user);
-  if (Stash *stash = stash_of(soap)) stash->user = rc == SOAP_OK ? user : std::string();
+  bool administrator = false;
+  int rc = authorize(soap, access_of(handler), &user, &administrator);
+  if (Stash *stash = stash_of(soap)) {
+    stash->user = rc == SOAP_OK ? user : std::string();
+    stash->administrator = rc == SOAP_OK && administrator;
+  }
   soap_wsse_delete_Security(soap);
   if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
     stash->request = soap->header;
@@ -321,6 +351,13 @@ int admit(struct soap *soap, const char *handler) {
 std::string caller(struct soap *soap) {
   Stash *stash = stash_of(soap);
   return stash ? stash->user : std::string();
+}
+
+Owner owner_of(struct soap *soap) {
+  if (!has_users()) return {"", true};
+  Stash *stash = stash_of(soap);
+  if (!stash) return {};
+  return {stash->user, stash->administrator};
 }
 
 }  // namespace vesk_camera

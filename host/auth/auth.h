@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/auth/access.h"
+#include "host/auth/quota.h"
 
 namespace vesk_camera {
 
@@ -25,6 +26,17 @@ bool find_user(const std::string &name, std::string *password, Level *level);
 bool has_users();
 // Forgets every user (back to anonymous service).
 void clear_users();
+
+// Passwords in clear (HTTP Basic credentials, WS-Security PasswordText
+// tokens) are taken over TLS only: on plain HTTP a man in the middle who
+// rewrites the Digest challenge to Basic would read them.  Allowing them
+// accepts them on plain HTTP too, for old clients that know nothing else.
+// Off by default.
+void allow_cleartext_passwords(bool allowed);
+bool cleartext_passwords_allowed();
+// Whether the request being served on `soap` may carry a password in clear:
+// it came over TLS, or cleartext passwords are allowed.
+bool cleartext_password_ok(struct soap *soap);
 
 // The fault every refused request gets: env:Sender, ter:NotAuthorized,
 // "Sender not authorized".  Returns the code the handler returns.
@@ -46,6 +58,12 @@ int register_security(struct soap *soap);
 // was served anonymously (the camera has no users, or the operation is
 // open to everybody) or refused.
 std::string caller(struct soap *soap);
+// The account admit() served the request for, as the owner of what it
+// creates (host/auth/quota.h): with no users configured the anonymous
+// Administrator; with users, the authenticated user and whether it is an
+// Administrator (nobody, and no Administrator, when served anonymously or
+// refused).
+Owner owner_of(struct soap *soap);
 
 // Every handler's successful end: `return done(soap);`.  When the request
 // carried WS-Addressing (a wsa5:Action), the response goes out with the

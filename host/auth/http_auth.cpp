@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -115,7 +116,9 @@ bool from_hex(string_view hex, unsigned char *out) {
   return true;
 }
 
-// The nonce counts of the nonces in use.
+// The nonce counts of the nonces in use, held apart for each account: a
+// count is kept in the table of the user whose right answer presented it, so
+// that an account burning fresh nonces only ever pushes its own counts out.
 class NonceCounts {
  public:
   enum class Use { Counted, Replayed, Forgotten };
@@ -125,13 +128,15 @@ class NonceCounts {
     return ++serial_;
   }
 
-  // Takes count `nc` of the nonce with serial `serial`: Counted when it is
-  // above every count the nonce had, Replayed when not, Forgotten when the
-  // nonce's counts may have left the table.
-  Use take(uint64_t serial, uint32_t nc) {
+  // Takes count `nc` of the nonce with serial `serial` for `account`:
+  // Counted when it is above every count the nonce had for the account,
+  // Replayed when not, Forgotten when the nonce's counts may have left the
+  // table.
+  Use take(string_view account, uint64_t serial, uint32_t nc) {
     std::lock_guard<std::mutex> lock(mutex_);
+    Account &a = account_of(account);
     Slot *free = nullptr, *oldest = nullptr;
-    for (Slot &s : slots_) {
+    for (Slot &s : a.slots) {
       if (s.serial == serial) {
         if (nc <= s.nc) return Use::Replayed;
         s.nc = nc;
@@ -143,10 +148,10 @@ class NonceCounts {
         oldest = &s;
       }
     }
-    if (serial <= forgotten_) return Use::Forgotten;
+    if (serial <= a.forgotten || serial <= dropped_) return Use::Forgotten;
     Slot *slot = free;
     if (!slot) {
-      forgotten_ = std::max(forgotten_, oldest->serial);
+      a.forgotten = std::max(a.forgotten, oldest->serial);
       slot = oldest;
     }
     *slot = {serial, nc};
@@ -158,10 +163,37 @@ class NonceCounts {
     uint64_t serial;  // 0: free
     uint32_t nc;
   };
+  struct Account {
+    std::array<Slot, kNonceSlots> slots{};
+    uint64_t forgotten = 0;  // every nonce up to this serial is answered stale
+    uint64_t used = 0;       // when the account last took a count
+  };
+
+  // The table of `name`, made when it has none.  Past kNonceAccounts tables
+  // the one used least recently goes, and every nonce it counted, for
+  // everybody, is answered stale from then on.
+  Account &account_of(string_view name) {
+    auto it = accounts_.find(name);
+    if (it == accounts_.end()) {
+      if (accounts_.size() >= kNonceAccounts) {
+        auto idle = accounts_.begin();
+        for (auto i = accounts_.begin(); i != accounts_.end(); ++i)
+          if (i->second.used < idle->second.used) idle = i;
+        dropped_ = std::max(dropped_, idle->second.forgotten);
+        for (const Slot &s : idle->second.slots) dropped_ = std::max(dropped_, s.serial);
+        accounts_.erase(idle);
+      }
+      it = accounts_.emplace(std::string(name), Account{}).first;
+    }
+    it->second.used = ++uses_;
+    return it->second;
+  }
+
   std::mutex mutex_;
   uint64_t serial_ = 0;
-  uint64_t forgotten_ = 0;  // every nonce up to this serial is answered stale
-  std::array<Slot, kNonceSlots> slots_{};
+  uint64_t uses_ = 0;
+  uint64_t dropped_ = 0;  // every nonce up to this serial is answered stale, for every account
+  std::map<std::string, Account, std::less<>> accounts_;
 };
 
 NonceCounts &nonce_counts() {
@@ -531,7 +563,7 @@ HttpCredentials check_digest(struct soap *soap, char *params, size_t n, std::str
   const int64_t age = now() - nonce.issued;
   if (age < 0) return HttpCredentials::Invalid;
   if (age >= kNonceLifetime) return HttpCredentials::Stale;
-  switch (nonce_counts().take(nonce.serial, nc)) {
+  switch (nonce_counts().take(f.username, nonce.serial, nc)) {
     case NonceCounts::Use::Counted:
       user->assign(f.username);
       return HttpCredentials::Valid;
@@ -572,7 +604,9 @@ HttpCredentials http_credentials(struct soap *soap, std::string *user) {
   size_t end = n;
   while (end > i && is_space(text[end - 1])) --end;
   if (same_text(scheme, "Digest")) return check_digest(soap, text + i, end - i, user);
-  if (same_text(scheme, "Basic")) return check_basic(string_view(text + i, end - i), user);
+  // Basic carries the password in clear: over TLS only, unless allowed.
+  if (same_text(scheme, "Basic"))
+    return cleartext_password_ok(soap) ? check_basic(string_view(text + i, end - i), user) : HttpCredentials::Invalid;
   return HttpCredentials::Invalid;
 }
 
@@ -580,6 +614,24 @@ int http_challenge(struct soap *soap, bool stale) {
   prepare_challenge(soap, stale);
   not_authorized(soap);
   return soap->error = 401;
+}
+
+int http_challenge_empty(struct soap *soap) {
+  Context *c = context_of(soap);
+  if (!c || c->header != Context::Header::absent || !has_users()) return SOAP_OK;
+  // The body's first character that is not white space, looked at without
+  // taking it (the runtime may hold one character ahead).
+  for (;;) {
+    const soap_wchar ch = soap->ahead ? soap->ahead : soap_get0(soap);
+    if (ch == EOF) break;
+    if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') return SOAP_OK;
+    if (soap->ahead)
+      soap->ahead = 0;
+    else
+      ++soap->bufidx;
+  }
+  soap->error = SOAP_OK;
+  return http_challenge(soap, false);
 }
 
 int http_admit_get(struct soap *soap, std::optional<Access> access) {

@@ -3,7 +3,9 @@
 //
 // Digest (RFC 7616) with qop=auth and the algorithms SHA-256 and MD5, and
 // Basic (RFC 7617).  The 401 challenges offer Digest only, SHA-256 first;
-// Basic is accepted from a client that sends it on its own.  Digest answers
+// Basic is accepted from a client that sends it on its own, over TLS only
+// (or where cleartext passwords are allowed, see auth.h): on plain HTTP it
+// is answered like a wrong password, with the challenges.  Digest answers
 // without qop (the RFC 2069 form) are refused: they carry no nonce count and
 // no client nonce, so nothing stops their replay.
 //
@@ -15,9 +17,12 @@
 // The nonce count of every nonce in use is held in a bounded table, and must
 // grow strictly from one request to the next: a replayed request is refused.
 // Only right answers take a place in the table, so clients that bring no
-// credentials cannot crowd it.  When it is full the nonce issued first
-// leaves it, and every nonce issued up to that one is answered stale from
-// then on: a forgotten count can never let a replay in.
+// credentials (and the challenges they are sent) cannot crowd it, and each
+// account has a table of its own: a user who burns fresh nonces pushes out
+// only its own counts, never another account's.  When an account's table
+// is full the nonce issued first leaves it, and every nonce issued up to
+// that one is answered stale to that account from then on: a forgotten
+// count can never let a replay in.
 #pragma once
 
 #include <stdsoap2.h>
@@ -35,8 +40,12 @@ namespace vesk_camera {
 inline constexpr char kHttpRealm[] = "vesk-camera";
 // Seconds a server nonce is accepted after it was issued.
 inline constexpr int64_t kNonceLifetime = 300;
-// Nonces whose count is kept.
-inline constexpr size_t kNonceSlots = 256;
+// Nonces whose count is kept, for each account.
+inline constexpr size_t kNonceSlots = 64;
+// Accounts whose counts are kept: past them the table of the account that
+// used Digest least recently goes, and every nonce it counted is answered
+// stale to everybody from then on.
+inline constexpr size_t kNonceAccounts = 64;
 
 // What the current request's Authorization header says.
 enum class HttpCredentials {
@@ -58,6 +67,14 @@ HttpCredentials http_credentials(struct soap *soap, std::string *user);
 // (WWW-Authenticate), with stale=true when `stale`; the body is the
 // ter:NotAuthorized fault.  Returns the code the handler returns.
 int http_challenge(struct soap *soap, bool stale);
+
+// A request that brought no Authorization header and whose body is empty
+// (white space at most) cannot name an operation open to everybody: when the
+// camera has users it is refused with 401 and the challenges, before any SOAP
+// parsing (curl's --digest, for one, sends its first POST without a body and
+// waits for the challenge).  Nonzero is the code of the refusal, for the
+// serve loop to send (soap_send_fault); 0 lets the request be read.
+int http_challenge_empty(struct soap *soap);
 
 // Admits the current HTTP GET for a resource of class `access` (none: a
 // resource nobody may have).  0 when it may be served: no users are

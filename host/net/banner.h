@@ -7,7 +7,8 @@ struct soap;
 
 namespace vesk_camera {
 
-// The HTTP Server field the camera sends ("Vesk-VC-100/0.1.0").
+// The HTTP Server field the camera sends ("Vesk-VC-100/0.1.0"), and its
+// User-Agent field when it connects out.
 const char *server_banner();
 
 // Registers the banner plugin on a context the camera serves with.

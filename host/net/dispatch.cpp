@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "host/auth/http_auth.h"
 #include "vesk_server.h"
 
 namespace vesk_camera {
@@ -26,6 +27,7 @@ namespace {
 // Reads the envelope up to the body and dispatches the request: 0, or the
 // code of the fault sent instead.
 int dispatch(struct soap *soap) {
+  if (http_challenge_empty(soap)) return soap_send_fault(soap);
   if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
     return soap_send_fault(soap);
   int rc = VeskOnvif_serve_request(soap);
@@ -41,11 +43,22 @@ int dispatch(struct soap *soap) {
   return SOAP_OK;
 }
 
+// The fault for a request whose soap_begin_recv failed: the challenges
+// for one that brought neither credentials nor a body (the runtime stops
+// at once at an empty body, SOAP_NO_DATA), the runtime's fault otherwise.
+int refuse_unread(struct soap *soap) {
+  if (soap->error == SOAP_NO_DATA) {
+    soap->error = SOAP_OK;
+    if (!http_challenge_empty(soap)) soap->error = SOAP_NO_DATA;
+  }
+  return soap_send_fault(soap);
+}
+
 }  // namespace
 
 int serve_request(struct soap *soap) {
   if (soap_begin_recv(soap)) {
-    if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+    if (soap->error < SOAP_STOP) return refuse_unread(soap);
     soap_closesock(soap);
     return soap->error;
   }
@@ -65,7 +78,7 @@ int serve_connection(struct soap *soap) {
     if (soap->max_keep_alive && --left == 0) soap->keep_alive = 0;
     if (soap_begin_recv(soap)) {
       // Stop codes answer requests that need no SOAP reply (a GET, say).
-      if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+      if (soap->error < SOAP_STOP) return refuse_unread(soap);
       soap_closesock(soap);
     } else if (int rc = dispatch(soap)) {
       return rc;

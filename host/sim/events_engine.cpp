@@ -1,7 +1,6 @@
 #include "host/sim/events_engine.h"
 
 #include <openssl/rand.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,9 +18,11 @@
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
 #include "host/sim/clock.h"
+#include "host/net/banner.h"
 #include "host/net/connection.h"
 #include "host/sim/digital_inputs.h"
 #include "host/net/endpoint.h"
+#include "host/net/push.h"
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
 #include "host/onvif/reply.h"
@@ -240,6 +241,8 @@ struct EventEngine::Impl {
     bool paused = false;
     bool pull_point = false;  // a WS-BaseNotification pull point
     int failures = 0;
+    uint64_t dropped = 0;  // messages the full queue dropped, oldest first
+    Owner owner;         // the account that made it
   };
   std::mutex m;
   std::condition_variable cv;
@@ -270,7 +273,10 @@ struct EventEngine::Impl {
   void queue_locked(const Event &e) {
     for (auto &[id, s] : subs) {
       if (s.paused || !topic_matches(s.filter, e.topic)) continue;
-      if (s.queue.size() >= static_cast<size_t>(kMaxQueued)) s.queue.pop_front();
+      if (s.queue.size() >= static_cast<size_t>(kMaxQueued)) {
+        s.queue.pop_front();
+        ++s.dropped;
+      }
       s.queue.push_back(e);
     }
   }
@@ -354,8 +360,16 @@ struct EventEngine::Impl {
     });
     return out;
   }
+  // Subscription `id` as `who` may see it: none when unknown or another
+  // account's (to anybody but an Administrator).
+  std::map<std::string, Sub>::iterator find_locked(const std::string &id, const Owner &who) {
+    auto it = subs.find(id);
+    if (it != subs.end() && !may_use(who, it->second.owner)) return subs.end();
+    return it;
+  }
   void run();
-  static bool push(const Push &p);
+  void send(Push p);
+  void pushed(const std::string &id, bool answered);
 };
 
 EventEngine &EventEngine::instance() {
@@ -395,6 +409,7 @@ void EventEngine::stop() {
   }
   m.cv.notify_all();
   if (m.thread.joinable()) m.thread.join();
+  Pusher::instance().cancel_all();
   m.resume_all(resumes);
 }
 
@@ -408,7 +423,8 @@ void EventEngine::detach(ConnectionLayer *layer) {
   if (impl().layer == layer) impl().layer = nullptr;
 }
 
-std::string EventEngine::subscribe(int64_t termination, std::string filter, std::string consumer) {
+std::string EventEngine::subscribe(const Owner &who, int64_t termination, std::string filter,
+                                   std::string consumer) {
   unsigned char bytes[16];
   if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
   static const char hex[] = "0123456789abcdef";
@@ -419,8 +435,12 @@ std::string EventEngine::subscribe(int64_t termination, std::string filter, std:
   }
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  if (m.subs.size() >= static_cast<size_t>(kMaxSubscriptions)) return {};
+  std::vector<Holder> holders;
+  holders.reserve(m.subs.size());
+  for (const auto &[other, sub] : m.subs) holders.push_back({sub.owner.name, sub.owner.administrator});
+  if (!may_take(who, kMaxSubscriptions, holders) || m.subs.count(id)) return {};
   Impl::Sub &s = m.subs[id];
+  s.owner = who;
   s.filter = std::move(filter);
   s.consumer = std::move(consumer);
   s.termination = termination;
@@ -430,29 +450,29 @@ std::string EventEngine::subscribe(int64_t termination, std::string filter, std:
   return id;
 }
 
-std::optional<int64_t> EventEngine::termination(const std::string &id) {
+std::optional<int64_t> EventEngine::termination(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return std::nullopt;
   return it->second.termination;
 }
 
-bool EventEngine::renew(const std::string &id, int64_t termination) {
+bool EventEngine::renew(const Owner &who, const std::string &id, int64_t termination) {
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   it->second.termination = termination;
   return true;
 }
 
-bool EventEngine::unsubscribe(const std::string &id) {
+bool EventEngine::unsubscribe(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::vector<Impl::Resume> resumes;
   {
     std::lock_guard<std::mutex> lock(m.m);
-    auto it = m.subs.find(id);
+    auto it = m.find_locked(id, who);
     if (it == m.subs.end()) return false;
     if (it->second.pending && it->second.ticket) {
       resumes.push_back({it->second.ticket, {}, it->second.termination});
@@ -464,10 +484,10 @@ bool EventEngine::unsubscribe(const std::string &id) {
   return true;
 }
 
-bool EventEngine::synchronize(const std::string &id) {
+bool EventEngine::synchronize(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   for (Event &e : m.properties_locked())
     if (topic_matches(it->second.filter, e.topic)) it->second.queue.push_back(std::move(e));
@@ -475,19 +495,19 @@ bool EventEngine::synchronize(const std::string &id) {
   return true;
 }
 
-bool EventEngine::pause(const std::string &id, bool paused) {
+bool EventEngine::pause(const Owner &who, const std::string &id, bool paused) {
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   it->second.paused = paused;
   return true;
 }
 
-bool EventEngine::seek(const std::string &id, int64_t utc, bool reverse) {
+bool EventEngine::seek(const Owner &who, const std::string &id, int64_t utc, bool reverse) {
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end() || !it->second.consumer.empty()) return false;
   std::deque<Event> &q = it->second.queue;
   std::erase_if(q, [&](const Event &e) { return reverse ? e.utc > utc : e.utc < utc; });
@@ -495,8 +515,8 @@ bool EventEngine::seek(const std::string &id, int64_t utc, bool reverse) {
   return true;
 }
 
-std::string EventEngine::create_pull_point(int64_t termination) {
-  std::string id = subscribe(termination, "", "");
+std::string EventEngine::create_pull_point(const Owner &who, int64_t termination) {
+  std::string id = subscribe(who, termination, "", "");
   if (id.empty()) return id;
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
@@ -505,10 +525,11 @@ std::string EventEngine::create_pull_point(int64_t termination) {
   return id;
 }
 
-std::optional<std::vector<Event>> EventEngine::take(const std::string &id, size_t limit, int64_t termination) {
+std::optional<std::vector<Event>> EventEngine::take(const Owner &who, const std::string &id, size_t limit,
+                                                    int64_t termination) {
   Impl &m = impl();
   std::lock_guard<std::mutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end() || !it->second.pull_point) return std::nullopt;
   it->second.termination = std::max(it->second.termination, termination);
   if (it->second.pending) return std::vector<Event>{};  // the parked pull has them
@@ -525,15 +546,15 @@ std::vector<Event> EventEngine::current(std::string_view topic) {
   return out;
 }
 
-EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeout, struct soap *soap,
-                                    std::vector<Event> *out, int64_t *termination) {
+EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int limit, int timeout,
+                                    struct soap *soap, std::vector<Event> *out, int64_t *termination) {
   Impl &m = impl();
   limit = std::clamp(limit, 1, kMaxMessageLimit);
   timeout = std::clamp(timeout, 0, kMaxPullSeconds);
   uint64_t serial;
   {
     std::lock_guard<std::mutex> lock(m.m);
-    auto it = m.subs.find(id);
+    auto it = m.find_locked(id, who);
     if (it == m.subs.end() || !it->second.consumer.empty()) return Pull::kUnknown;
     Impl::Sub &s = it->second;
     *termination = s.termination;
@@ -598,6 +619,14 @@ size_t EventEngine::subscriptions() {
   return impl().subs.size();
 }
 
+std::optional<EventEngine::Backlog> EventEngine::backlog(const std::string &id) {
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.m);
+  auto it = m.subs.find(id);
+  if (it == m.subs.end()) return std::nullopt;
+  return Backlog{it->second.queue.size(), it->second.dropped, it->second.sending};
+}
+
 size_t EventEngine::parked_pulls() {
   std::lock_guard<std::mutex> lock(impl().m);
   return impl().parked;
@@ -643,53 +672,87 @@ void EventEngine::Impl::run() {
     if (resumes.empty() && pushes.empty()) continue;
     lock.unlock();
     resume_all(resumes);
-    for (const Push &p : pushes) {
-      bool sent = push(p);
-      std::lock_guard<std::mutex> relock(m);
-      auto it = subs.find(p.id);
-      if (it == subs.end()) continue;
-      it->second.sending = false;
-      it->second.failures = sent ? 0 : it->second.failures + 1;
-      if (it->second.failures >= kMaxPushFailures) subs.erase(it);
-    }
+    for (Push &p : pushes) send(std::move(p));
     lock.lock();
   }
 }
 
-// One wsnt:Notify to the consumer on a context of its own, with fresh
-// addressing headers and short timeouts; the consumer's answer must be 2xx.
-bool EventEngine::Impl::push(const Push &p) {
+namespace {
+
+// The HTTP request of one wsnt:Notify to `consumer`, with fresh addressing
+// headers, as the library's Notify sender writes it: on a context whose
+// connection is this string, so that no byte of it touches the network.
+int capture_connect(struct soap *, const char *, const char *, int) { return SOAP_OK; }
+int capture_send(struct soap *soap, const char *s, size_t n) {
+  static_cast<std::string *>(soap->user)->append(s, n);
+  return SOAP_OK;
+}
+
+std::string notify_request(const std::string &consumer, const std::vector<Event> &events) {
+  std::string bytes;
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
-  if (!soap) return false;
+  if (!soap) return bytes;
   soap_set_namespaces(soap, namespaces);
-  soap->connect_timeout = soap->send_timeout = soap->recv_timeout = kPushTimeoutSeconds;
-  soap->socket_flags = MSG_NOSIGNAL;
-  soap_begin(soap);
-  bool ok = false;
-  auto *header = fresh<struct SOAP_ENV__Header>(soap);
-  struct _wsnt__Notify notify = {};
-  notify.__sizeNotificationMessage = static_cast<int>(p.events.size());
-  notify.NotificationMessage = message_holders(soap, p.events);
-  unsigned char id[16];
-  if (header && notify.NotificationMessage && RAND_bytes(id, sizeof id) == 1) {
-    char uuid[64];
-    std::snprintf(uuid, sizeof uuid, "urn:uuid:%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7], id[8], id[9], id[10], id[11], id[12], id[13],
-                  id[14], id[15]);
-    header->wsa5__MessageID = text(soap, uuid);
-    header->wsa5__To = text(soap, p.consumer);
-    header->wsa5__Action = text(soap, kNotifyAction);
-    soap->header = header;
-    if (soap_send___tes_nc__Notify(soap, p.consumer.c_str(), kNotifyAction, &notify) == SOAP_OK) {
-      int rc = soap_recv_empty_response(soap);
-      ok = rc == SOAP_OK || (rc >= 200 && rc < 300);
+  if (register_banner(soap) == SOAP_OK) {
+    soap->user = &bytes;
+    soap->fconnect = capture_connect;
+    soap->fsend = capture_send;
+    soap_begin(soap);
+    auto *header = fresh<struct SOAP_ENV__Header>(soap);
+    struct _wsnt__Notify notify = {};
+    notify.__sizeNotificationMessage = static_cast<int>(events.size());
+    notify.NotificationMessage = message_holders(soap, events);
+    unsigned char id[16];
+    bool sent = false;
+    if (header && notify.NotificationMessage && RAND_bytes(id, sizeof id) == 1) {
+      char uuid[64];
+      std::snprintf(uuid, sizeof uuid,
+                    "urn:uuid:%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", id[0], id[1],
+                    id[2], id[3], id[4], id[5], id[6], id[7], id[8], id[9], id[10], id[11], id[12], id[13], id[14],
+                    id[15]);
+      header->wsa5__MessageID = text(soap, uuid);
+      header->wsa5__To = text(soap, consumer);
+      header->wsa5__Action = text(soap, kNotifyAction);
+      soap->header = header;
+      sent = soap_send___tes_nc__Notify(soap, consumer.c_str(), kNotifyAction, &notify) == SOAP_OK;
     }
+    if (!sent) bytes.clear();
+    soap->user = nullptr;
+    soap_destroy(soap);
+    soap_end(soap);
   }
-  soap_closesock(soap);
-  soap_destroy(soap);
-  soap_end(soap);
   soap_free(soap);
-  return ok;
+  return bytes;
+}
+
+}  // namespace
+
+// One push of a subscription's messages, handed to the push thread
+// (host/net/push.h): the engine thread only writes the request.  The
+// consumer's answer must be 2xx within one deadline for the whole exchange.
+void EventEngine::Impl::send(Push p) {
+  std::optional<Endpoint> consumer = parse_endpoint(p.consumer);
+  std::string bytes = consumer ? notify_request(p.consumer, p.events) : std::string();
+  if (bytes.empty()) return pushed(p.id, false);
+  PushRequest r;
+  r.host = consumer->host;
+  r.port = consumer->port;
+  r.bytes = std::move(bytes);
+  r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPushTimeoutSeconds);
+  r.done = [this, id = p.id](bool answered) { pushed(id, answered); };
+  if (!Pusher::instance().submit(std::move(r))) pushed(p.id, false);
+}
+
+// A push ended: the subscription may send its next one, and ends after
+// kMaxPushFailures failed pushes in a row.
+void EventEngine::Impl::pushed(const std::string &id, bool answered) {
+  std::lock_guard<std::mutex> lock(m);
+  auto it = subs.find(id);
+  if (it == subs.end()) return;
+  it->second.sending = false;
+  it->second.failures = answered ? 0 : it->second.failures + 1;
+  if (it->second.failures >= kMaxPushFailures) subs.erase(it);
+  cv.notify_all();
 }
 
 namespace {
@@ -698,11 +761,12 @@ std::vector<Endpoint> &consumers() {
   static std::vector<Endpoint> list;
   return list;
 }
+bool subscriber_only = false;
 }  // namespace
 
 bool allow_consumer(const std::string &prefix) {
   std::optional<Endpoint> parsed = parse_endpoint(prefix);
-  if (!parsed) return false;
+  if (!parsed || numeric_name(parsed->host)) return false;
   std::lock_guard<std::mutex> lock(consumers_mutex);
   consumers().push_back(std::move(*parsed));
   return true;
@@ -711,16 +775,37 @@ bool allow_consumer(const std::string &prefix) {
 void clear_consumers() {
   std::lock_guard<std::mutex> lock(consumers_mutex);
   consumers().clear();
+  subscriber_only = false;
 }
 
-bool consumer_allowed(std::string_view url) {
-  std::optional<Endpoint> parsed = parse_endpoint(url);
-  if (!parsed) return false;
+void set_consumers_subscriber_only(bool only) {
   std::lock_guard<std::mutex> lock(consumers_mutex);
-  if (consumers().empty()) return true;
-  for (const Endpoint &allowed : consumers())
-    if (endpoint_within(allowed, *parsed)) return true;
-  return false;
+  subscriber_only = only;
+}
+
+std::string consumer_refusal(std::string_view url, const struct sockaddr *peer) {
+  std::optional<Endpoint> parsed = parse_endpoint(url);
+  if (!parsed) return "The consumer must be a plain http endpoint";
+  if (numeric_name(parsed->host)) return "The consumer's address must be written in its canonical form";
+  std::optional<IpAddress> literal = literal_address(parsed->host);
+  bool listed = false, only_own = false;
+  {
+    std::lock_guard<std::mutex> lock(consumers_mutex);
+    only_own = subscriber_only;
+    for (const Endpoint &allowed : consumers())
+      if (endpoint_within(allowed, *parsed)) listed = true;
+    if (!consumers().empty() && !listed) return "The consumer is not on an allowed endpoint";
+  }
+  if (!listed) {
+    if (!literal) return "The consumer's host must be an IP address";
+    if (const char *why = refused_address(*literal)) return std::string("The consumer is ") + why;
+  }
+  if (only_own) {
+    std::optional<IpAddress> subscriber = address_of(peer);
+    if (!literal || !subscriber || !(unmapped(*literal) == *subscriber))
+      return "The consumer must be on the subscriber's own address";
+  }
+  return {};
 }
 
 void relay_changed(std::string_view token, bool active) {
@@ -840,7 +925,7 @@ int send_pull_answer(struct soap *soap, const std::vector<Event> &events, int64_
   r.TerminationTime = static_cast<time_t>(termination);
   r.__sizeNotificationMessage = static_cast<int>(events.size());
   r.NotificationMessage = message_holders(soap, events);
-  if (!events.empty() && !r.NotificationMessage) return soap->error = SOAP_EOM;
+  if (!events.empty() && !r.NotificationMessage) return eom(soap);
   return soap_send_PullMessages(soap, &r);
 }
 

@@ -14,7 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/auth/quota.h"
+
 struct soap;
+struct sockaddr;
 struct _wsnt__Notify;
 struct wsnt__NotificationMessageHolderType;
 
@@ -72,6 +75,7 @@ class EventEngine {
   static constexpr int kMaxQueued = 100;      // messages kept per subscription
   static constexpr int kMaxPullSeconds = 60;  // longest a pull waits
   static constexpr int kMaxMessageLimit = 100;
+  // One deadline for a whole push: connect, send and the consumer's answer.
   static constexpr int kPushTimeoutSeconds = 3;
   static constexpr int kMaxPushFailures = 3;
 
@@ -85,31 +89,36 @@ class EventEngine {
   void attach(ConnectionLayer *layer);
   void detach(ConnectionLayer *layer);
 
-  // A new subscription: pull point (empty consumer) or pushed to
-  // `consumer`.  Its id (32 hex digits from the system's random source), or
-  // empty when there are too many or no random bytes.  Property events get
+  // A new subscription of account `who`: pull point (empty consumer) or
+  // pushed to `consumer`.  Its id (32 hex digits from the system's random
+  // source), or empty when there are too many, `who` may take no more
+  // (host/auth/quota.h) or there are no random bytes.  Property events get
   // their current state queued at once.
-  std::string subscribe(int64_t termination, std::string filter, std::string consumer);
+  //
+  // Every call below on a subscription of another account than `who`
+  // acts as on an unknown one, unless `who` is an Administrator.
+  std::string subscribe(const Owner &who, int64_t termination, std::string filter, std::string consumer);
   // The termination of subscription `id`, none when unknown.
-  std::optional<int64_t> termination(const std::string &id);
-  bool renew(const std::string &id, int64_t termination);
-  bool unsubscribe(const std::string &id);
+  std::optional<int64_t> termination(const Owner &who, const std::string &id);
+  bool renew(const Owner &who, const std::string &id, int64_t termination);
+  bool unsubscribe(const Owner &who, const std::string &id);
   // Queues the current state of every property again.
-  bool synchronize(const std::string &id);
+  bool synchronize(const Owner &who, const std::string &id);
   // Pauses (or resumes) subscription `id`: while paused, events are not
   // kept for it and nothing is pushed.
-  bool pause(const std::string &id, bool paused);
+  bool pause(const Owner &who, const std::string &id, bool paused);
   // Moves the read position of pull point `id` to `utc`: the queued
   // messages before it (Reverse: after it) are dropped, and with `reverse`
   // the rest are read newest first.
-  bool seek(const std::string &id, int64_t utc, bool reverse);
+  bool seek(const Owner &who, const std::string &id, int64_t utc, bool reverse);
   // A WS-BaseNotification pull point: an unfiltered subscription read with
   // take(); its id, or empty as for subscribe().
-  std::string create_pull_point(int64_t termination);
+  std::string create_pull_point(const Owner &who, int64_t termination);
   // Up to `limit` waiting messages of pull point `id` at once (never
   // parked), and the pull point now lives until `termination`; none when
   // `id` is no pull point.
-  std::optional<std::vector<Event>> take(const std::string &id, size_t limit, int64_t termination);
+  std::optional<std::vector<Event>> take(const Owner &who, const std::string &id, size_t limit,
+                                         int64_t termination);
 
   enum class Pull { kAnswered, kParked, kBusy, kUnknown };
   // A pull: when messages wait, up to `limit` are moved to *out
@@ -117,8 +126,8 @@ class EventEngine {
   // seconds (kParked) and answered later; when it cannot be parked the
   // empty answer is due at once (kAnswered).  kBusy: another pull of the
   // subscription is parked.
-  Pull pull(const std::string &id, int limit, int timeout, struct soap *soap, std::vector<Event> *out,
-            int64_t *termination);
+  Pull pull(const Owner &who, const std::string &id, int limit, int timeout, struct soap *soap,
+            std::vector<Event> *out, int64_t *termination);
 
   // Raises an event (any thread).
   void publish(Event event);
@@ -131,6 +140,14 @@ class EventEngine {
 
   size_t subscriptions();
   size_t parked_pulls();
+  // What waits for subscription `id`: its queued messages, the messages its
+  // full queue dropped (oldest first), whether a push of it is in flight.
+  struct Backlog {
+    size_t queued = 0;
+    uint64_t dropped = 0;
+    bool sending = false;
+  };
+  std::optional<Backlog> backlog(const std::string &id);
 
  private:
   EventEngine() = default;
@@ -140,13 +157,26 @@ class EventEngine {
   friend void analytics_changed();
 };
 
-// Consumer endpoints Subscribe accepts: with none allowed (the default) any
-// plain http endpoint that parses; otherwise only those on an allowed
-// entry's host and port, under its path (as for reroute targets).  False,
-// and nothing allowed, when `prefix` is not an endpoint the camera accepts.
+// Consumer endpoints Subscribe accepts.  With no allowed entries (the
+// default), a plain http endpoint whose host is an IP address written in
+// its canonical form (host/net/endpoint.h: dotted decimals, bracketed IPv6)
+// and is an ordinary unicast address that is none of the camera's own; no
+// name is ever looked up.  With allowed entries, only endpoints on an
+// entry's host and port, under its path (as for reroute targets): an entry
+// that names its host by an address allows that address whatever it is;
+// one that names a host name has the name looked up on the push thread at
+// each push, and the addresses it gives are checked as above.  A host that
+// spells a number otherwise ("2130706433", "127.1") is never taken.
+// False, and nothing allowed, when `prefix` is not an endpoint the camera
+// accepts.
 [[nodiscard]] bool allow_consumer(const std::string &prefix);
 void clear_consumers();
-bool consumer_allowed(std::string_view url);
+// Pushes only to the address the subscriber itself calls from (off by
+// default): a consumer on another host is refused.
+void set_consumers_subscriber_only(bool only);
+// Why Subscribe refuses consumer `url` for a subscriber calling from
+// `peer` (null when unknown): a text for the fault, or empty when taken.
+std::string consumer_refusal(std::string_view url, const struct sockaddr *peer);
 
 // The relay hook: a relay output changed its logical state.
 void relay_changed(std::string_view token, bool active);

@@ -8,7 +8,8 @@
 // Built on GStreamer's RTSP server when the build found it (stream_built());
 // otherwise RtspServer::start refuses and only the URIs are handed out.
 //
-// When the camera has users, every RTSP request needs the credentials of
+// When the camera has users, every RTSP request but OPTIONS (keep-alives
+// and parameter requests included) needs the credentials of
 // one of them, by Digest (realm "vesk-camera"); Basic is neither offered nor
 // accepted, since it would carry the password in clear on every connection.
 // Without users the stream is open, like every other service.  At most 64

@@ -28,7 +28,7 @@ namespace {
 
 using vesk_test::has;
 using vesk_test::Reply;
-using vesk_test::text_token;
+using vesk_test::digest_token;
 
 const std::string kSoap12 = vesk_test::kSoap12;
 const std::string kSoap11 = vesk_test::kSoap11;
@@ -265,7 +265,7 @@ TEST_F(Addressed, EveryHandlerRepliesWithItsResponseAction) {
     SCOPED_TRACE(c.op);
     Addressing a;
     a.action = kDevice + "/" + c.op;
-    Reply r = exchange(request(c.body, text_token("admin", kPassword) + wsa_header(a)));
+    Reply r = exchange(request(c.body, digest_token("admin", kPassword) + wsa_header(a)));
     EXPECT_EQ(r.status, 200) << r.raw;
     EXPECT_TRUE(has(r.body, std::string("<tds:") + c.op + "Response")) << r.body;
     EXPECT_EQ(text_of(r.body, "wsa5:Action"), kDevice + "/Device/" + c.op + "Response");
@@ -283,7 +283,7 @@ TEST_F(Addressed, RequestWithoutAddressingGetsNoAddressingHeaders) {
       {"SOAP 1.2, dispatched by element", kSoap12, "", ""},
       {"SOAP 1.2, HTTP action", kSoap12, kGetInfo, ""},
       {"SOAP 1.1, SOAPAction", kSoap11, kGetInfo, ""},
-      {"security header only", kSoap12, kGetInfo, text_token("admin", kPassword)},
+      {"security header only", kSoap12, kGetInfo, digest_token("admin", kPassword)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,11 +302,11 @@ TEST_F(Addressed, HandlerFaultToAnAddressedRequest) {
   vesk_test::add_user("admin", kPassword);
   Addressing a;
   a.action = kDevice + "/SetScopes";
-  Reply bad = exchange(request("<tds:SetScopes/>", text_token("admin", kPassword) + wsa_header(a)));
+  Reply bad = exchange(request("<tds:SetScopes/>", digest_token("admin", kPassword) + wsa_header(a)));
   EXPECT_EQ(bad.status, 400) << bad.raw;
   EXPECT_TRUE(has(bad.body, "ter:InvalidArgVal")) << bad.body;
   expect_no_echo(bad.body);
-  Reply refused = exchange(request(kInfo, text_token("admin", "guess") + wsa_header(Addressing{})));
+  Reply refused = exchange(request(kInfo, digest_token("admin", "guess") + wsa_header(Addressing{})));
   EXPECT_EQ(refused.status, 400) << refused.raw;
   EXPECT_TRUE(has(refused.body, "ter:NotAuthorized")) << refused.body;
   expect_no_echo(refused.body);
@@ -316,7 +316,7 @@ TEST_F(Addressed, UnknownActionGetsActionNotSupported) {
   vesk_test::add_user("admin", kPassword);
   Addressing a;
   a.action = kDevice + "/NoSuchOperation";
-  Reply r = exchange(request("<tds:NoSuchOperation/>", text_token("admin", kPassword) + wsa_header(a)));
+  Reply r = exchange(request("<tds:NoSuchOperation/>", digest_token("admin", kPassword) + wsa_header(a)));
   EXPECT_EQ(r.status, 400) << r.raw;
   EXPECT_TRUE(has(r.body, "wsa5:ActionNotSupported")) << r.body;
   EXPECT_EQ(text_of(r.body, "wsa5:RelatesTo"), kMessageId);
@@ -460,7 +460,7 @@ TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
   ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
   Addressing a;
   a.reply_to = endpoint.url();
-  Reply r = daemon.send(request(kInfo, text_token("admin", kPassword) + wsa_header(a)));
+  Reply r = daemon.send(request(kInfo, digest_token("admin", kPassword) + wsa_header(a)));
   // The client: an empty response, then the camera closes the connection.
   EXPECT_GE(r.status, 200) << r.raw;
   EXPECT_LT(r.status, 300) << r.raw;
@@ -479,7 +479,7 @@ TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
   expect_schema_valid("rerouted-reply", body == std::string::npos ? post : post.substr(body + 4));
 
   // The daemon serves on.
-  Reply after = daemon.send(request(kInfo, text_token("admin", kPassword), "", kSoap12, true));
+  Reply after = daemon.send(request(kInfo, digest_token("admin", kPassword), "", kSoap12, true));
   EXPECT_EQ(after.status, 200) << after.raw;
 }
 

@@ -705,14 +705,14 @@ TEST_F(Analyzed, AccessClasses) {
   const std::string create = op("CreateRules", kToken + config("Rule", "Gate", "tt:LineDetector", {}));
   EXPECT_TRUE(ok(send("<tan:GetServiceCapabilities/>")));
   EXPECT_EQ(send(op("GetRules", kToken)).status, 401);
-  EXPECT_TRUE(ok(send(op("GetRules", kToken), "", vesk_test::text_token("viewer", "viewer-pass"))));
-  EXPECT_TRUE(ok(send("<trv:GetReceivers/>", "", vesk_test::text_token("viewer", "viewer-pass"))));
-  Reply refused = send(create, "", vesk_test::text_token("viewer", "viewer-pass"));
+  EXPECT_TRUE(ok(send(op("GetRules", kToken), "", vesk_test::digest_token("viewer", "viewer-pass"))));
+  EXPECT_TRUE(ok(send("<trv:GetReceivers/>", "", vesk_test::digest_token("viewer", "viewer-pass"))));
+  Reply refused = send(create, "", vesk_test::digest_token("viewer", "viewer-pass"));
   EXPECT_TRUE(has(refused.body, "ter:NotAuthorized")) << refused.body;
-  EXPECT_EQ(names(send(op("GetRules", kToken), "", vesk_test::text_token("operator", "operator-pass")), "Rule"),
+  EXPECT_EQ(names(send(op("GetRules", kToken), "", vesk_test::digest_token("operator", "operator-pass")), "Rule"),
             "Field");
-  EXPECT_TRUE(ok(send(create, "", vesk_test::text_token("operator", "operator-pass"))));
-  EXPECT_EQ(names(send(op("GetRules", kToken), "", vesk_test::text_token("operator", "operator-pass")), "Rule"),
+  EXPECT_TRUE(ok(send(create, "", vesk_test::digest_token("operator", "operator-pass"))));
+  EXPECT_EQ(names(send(op("GetRules", kToken), "", vesk_test::digest_token("operator", "operator-pass")), "Rule"),
             "Field,Gate");
 }
 

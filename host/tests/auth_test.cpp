@@ -22,6 +22,7 @@ namespace {
 using vesk_test::Reply;
 using vesk_test::element;
 using vesk_test::has;
+using vesk_test::digest_token;
 using vesk_test::text_token;
 
 // SOAP 1.2 with the host's security plugin, as the daemon's workers serve.
@@ -32,44 +33,6 @@ Reply exchange(const std::string &body, const std::string &header = "") {
   vesk_test::Context context;
   context.security = true;
   return vesk_test::exchange(body, request, context);
-}
-
-std::string base64(const unsigned char *data, size_t n) {
-  std::string out(4 * ((n + 2) / 3) + 1, '\0');
-  int len = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(n));
-  out.resize(static_cast<size_t>(len));
-  return out;
-}
-
-std::string created_ago(int seconds) {
-  time_t t = time(nullptr) - seconds;
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  char buf[40];
-  strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.123Z", &tm);
-  return buf;
-}
-
-// A username token as real clients send it: default-namespace elements, a
-// 16-byte nonce, Created with milliseconds.
-std::string digest_token(const std::string &user, const std::string &password, int age = 0, unsigned seed = 1) {
-  unsigned char nonce[16];
-  for (unsigned i = 0; i < sizeof nonce; ++i) nonce[i] = static_cast<unsigned char>(seed * 31 + i * 7 + time(nullptr));
-  std::string created = created_ago(age);
-  std::string material(reinterpret_cast<char *>(nonce), sizeof nonce);
-  material += created + password;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int dlen = 0;
-  EVP_Digest(material.data(), material.size(), digest, &dlen, EVP_sha1(), nullptr);
-  return "<Security s:mustUnderstand=\"1\" xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
-         "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><UsernameToken><Username>" +
-         user +
-         "</Username><Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
-         "oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
-         base64(digest, dlen) + "</Password><Nonce>" + base64(nonce, sizeof nonce) +
-         "</Nonce><Created xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
-         "oasis-200401-wss-wssecurity-utility-1.0.xsd\">" +
-         created + "</Created></UsernameToken></Security>";
 }
 
 const char kInfo[] = "<GetDeviceInformation xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>";
@@ -83,7 +46,10 @@ class Auth : public ::testing::Test {
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
   }
-  void TearDown() override { vesk_camera::clear_users(); }
+  void TearDown() override {
+    vesk_camera::allow_cleartext_passwords(false);
+    vesk_camera::clear_users();
+  }
 };
 
 // The caller's token, password included, never comes back.
@@ -98,9 +64,8 @@ TEST_F(Auth, TokensAreCheckedAgainstTheUsers) {
     const char *what;
     std::string header;
   } cases[] = {
-      {"digest", digest_token("admin", "S3cret-pw", 0, 1)},
-      {"digest, clock 10 minutes behind", digest_token("admin", "S3cret-pw", 60, 2)},
-      {"plain text", text_token("admin", "S3cret-pw")},
+      {"digest", digest_token("admin", "S3cret-pw")},
+      {"digest, clock 10 minutes behind", digest_token("admin", "S3cret-pw", 60)},
   };
   for (const Case &c : cases) {
     Reply r = exchange(kInfo, c.header);
@@ -108,6 +73,29 @@ TEST_F(Auth, TokensAreCheckedAgainstTheUsers) {
     EXPECT_NE(r.body.find("<tds:Manufacturer>"), std::string::npos) << c.what << "\n" << r.body;
     expect_no_echo(r);
   }
+}
+
+// A password in clear crosses plain HTTP only where the camera was told to
+// take it: by default the right PasswordText token is refused, unchecked,
+// with the fault every refusal gets.
+TEST_F(Auth, PlainTextPasswordsNeedTheOptionOnPlainHttp) {
+  const std::string right = text_token("admin", "S3cret-pw");
+  Reply refused = exchange(kInfo, right);
+  EXPECT_EQ(refused.status, 400) << refused.body;
+  EXPECT_TRUE(has(refused.body, "ter:NotAuthorized")) << refused.body;
+  expect_no_echo(refused);
+  // Open operations stay open whatever the token.
+  EXPECT_EQ(exchange(kTime, right).status, 200);
+
+  vesk_camera::allow_cleartext_passwords(true);
+  Reply served = exchange(kInfo, right);
+  Reply wrong = exchange(kInfo, text_token("admin", "guess"));
+  vesk_camera::allow_cleartext_passwords(false);
+  EXPECT_EQ(served.status, 200) << served.body;
+  expect_no_echo(served);
+  EXPECT_TRUE(has(wrong.body, "ter:NotAuthorized")) << wrong.body;
+  // A digest token needs no option.
+  EXPECT_EQ(exchange(kInfo, digest_token("admin", "S3cret-pw")).status, 200);
 }
 
 // A WS-Security header of the given token content.
@@ -122,6 +110,16 @@ const std::string kDigestType =
 const std::string kTextType =
     " Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText\"";
 
+// A security header with a wsu:Timestamp that expired long ago put in
+// before its token.
+std::string with_expired_timestamp(std::string header) {
+  header.insert(header.find('>') + 1,
+                "<wsu:Timestamp xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-"
+                "utility-1.0.xsd\"><wsu:Created>2020-01-01T00:00:00Z</wsu:Created><wsu:Expires>2020-01-01T00:00:10Z"
+                "</wsu:Expires></wsu:Timestamp>");
+  return header;
+}
+
 std::string hostname_of_camera() {
   Reply r = exchange(kGetHostname);
   return vesk_test::element(r.body, "tt:Name");
@@ -130,7 +128,7 @@ std::string hostname_of_camera() {
 // Every shape of a missing, partial or wrong token is refused for a
 // protected operation, over both SOAP versions, and changes nothing.
 TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
-  const std::string good = digest_token("admin", "S3cret-pw", 0, 21);
+  const std::string good = digest_token("admin", "S3cret-pw");
   const std::string nonce = element(good, "Nonce"), created = element(good, "Created"),
                     digest = element(good, "Password");
   struct Case {
@@ -152,9 +150,9 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
                                                 "<wsse:Password" + kDigestType + "/><wsse:Nonce>" + nonce +
                                                 "</wsse:Nonce><wsu:Created>" + created +
                                                 "</wsu:Created></wsse:UsernameToken>")},
-      {"unknown user", digest_token("mallory", "S3cret-pw", 0, 22)},
+      {"unknown user", digest_token("mallory", "S3cret-pw")},
       {"unknown user, plain", text_token("mallory", "S3cret-pw")},
-      {"wrong password", digest_token("admin", "guess", 0, 23)},
+      {"wrong password", digest_token("admin", "guess")},
       {"wrong plain password", text_token("admin", "guess")},
       {"digest without Nonce", security("<wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password" +
                                         kDigestType + ">" + digest + "</wsse:Password><wsu:Created>" + created +
@@ -163,12 +161,9 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
                                           kDigestType + ">" + digest + "</wsse:Password><wsse:Nonce>" + nonce +
                                           "</wsse:Nonce></wsse:UsernameToken>")},
       {"digest as plain text", text_token("admin", digest)},
-      {"created an hour ago", digest_token("admin", "S3cret-pw", 3600, 24)},
-      {"created an hour ahead", digest_token("admin", "S3cret-pw", -3600, 25)},
-      {"timestamp expired", security("<wsu:Timestamp><wsu:Created>2020-01-01T00:00:00Z</wsu:Created><wsu:Expires>"
-                                     "2020-01-01T00:00:10Z</wsu:Expires></wsu:Timestamp><wsse:UsernameToken>"
-                                     "<wsse:Username>admin</wsse:Username><wsse:Password>S3cret-pw</wsse:Password>"
-                                     "</wsse:UsernameToken>")},
+      {"created an hour ago", digest_token("admin", "S3cret-pw", 3600)},
+      {"created an hour ahead", digest_token("admin", "S3cret-pw", -3600)},
+      {"right digest, timestamp expired", with_expired_timestamp(digest_token("admin", "S3cret-pw"))},
   };
   const std::string before = hostname_of_camera();
   ASSERT_FALSE(before.empty());
@@ -218,15 +213,14 @@ TEST_F(Auth, UserLevelsFollowTheAccessPolicy) {
       {nullptr, nullptr, false, false, false, false, false},
   };
   for (const Case &c : cases) {
-    auto token = [&](unsigned seed) { return c.user ? digest_token(c.user, c.password, 0, seed) : std::string(); };
+    auto token = [&] { return c.user ? digest_token(c.user, c.password) : std::string(); };
     const std::pair<const std::string *, bool> ops[] = {{&read_system, c.read_system},
                                                         {&read_media, c.read_media},
                                                         {&actuate, c.actuate},
                                                         {&write_system, c.write_system},
                                                         {&unrecoverable, c.unrecoverable}};
-    unsigned seed = 100;
     for (const auto &[body, allowed] : ops) {
-      const std::string header = token(++seed);  // an lvalue: std::exchange stays out of the overload set
+      const std::string header = token();  // an lvalue: std::exchange stays out of the overload set
       Reply r = exchange(*body, header);
       std::string who = c.user ? c.user : "anonymous";
       if (allowed) {
@@ -236,7 +230,7 @@ TEST_F(Auth, UserLevelsFollowTheAccessPolicy) {
         EXPECT_TRUE(has(r.body, "ter:NotAuthorized")) << who << "\n" << *body << "\n" << r.body;
       }
       // Pre-authentication operations stay open to everybody.
-      const std::string again = token(++seed);
+      const std::string again = token();
       EXPECT_EQ(exchange(kTime, again).status, 200) << who;
     }
   }
@@ -247,15 +241,11 @@ TEST_F(Auth, UserLevelsFollowTheAccessPolicy) {
 // names only bound operations.
 TEST(AccessTable, CoversExactlyTheBoundOperations) {
   std::set<std::string> bound;
-#define VESK_ABSENT_OP(...)
-#define VESK_ABSENT_EV(...)
 #define ROW_OP(row, infix, op, ...) bound.insert("__" #infix "__" #op);
 #define ROW_EV(row, infix, op, ...) bound.insert("__" #infix "__" #op);
   VESK_DISPATCH_TABLE(ROW_OP, ROW_EV)
 #undef ROW_OP
 #undef ROW_EV
-#undef VESK_ABSENT_OP
-#undef VESK_ABSENT_EV
   std::set<std::string> table;
   for (size_t i = 0; i < vesk_camera::access_rows(); ++i) table.insert(vesk_camera::access_row(i));
   EXPECT_EQ(table, bound);
@@ -307,7 +297,7 @@ TEST(Users, LinesAndLevelsAreChecked) {
 }
 
 TEST_F(Auth, ReplayedDigestIsRefusedOnTheFourthPresentation) {
-  std::string token = digest_token("admin", "S3cret-pw", 0, 9);
+  std::string token = digest_token("admin", "S3cret-pw");
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(exchange(kInfo, token).status, 200) << i;
   Reply fourth = exchange(kInfo, token);
   EXPECT_EQ(fourth.status, 400);
@@ -319,14 +309,14 @@ TEST_F(Auth, PreAuthenticationOperationsNeedNoToken) {
   Reply r = exchange(kTime);
   EXPECT_EQ(r.status, 200) << r.body;
   // A token sent anyway is dropped, not echoed.
-  Reply with = exchange(kTime, digest_token("admin", "wrong", 0, 11));
+  Reply with = exchange(kTime, digest_token("admin", "wrong"));
   EXPECT_EQ(with.status, 200) << with.body;
   expect_no_echo(with);
 }
 
 TEST_F(Auth, FaultsRaisedBeforeAnyHandlerCarryNoToken) {
   Reply r = exchange("<NoSuchOperation xmlns=\"http://www.onvif.org/ver10/device/wsdl\"/>",
-                     digest_token("admin", "S3cret-pw", 0, 12));
+                     digest_token("admin", "S3cret-pw", 0));
   EXPECT_EQ(r.status, 400) << r.body;
   expect_no_echo(r);
 }

@@ -76,3 +76,39 @@ TEST(Endpoint, AllowedEntryMatchesHostPortAndPathAtASlash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the one canonical spelling of an address is an address; what each
+// is, for the consumer check.
+TEST(Endpoint, LiteralAddressesAndWhatTheCameraRefuses) {
+  struct Case {
+    const char *host;
+    bool literal;
+    bool refused = false;
+  } cases[] = {
+      {"192.0.2.7", true}, {"10.0.0.1", true}, {"0.0.0.0", true, true}, {"127.0.0.1", true, true},
+      {"127.255.0.9", true, true}, {"169.254.1.1", true, true}, {"224.0.0.251", true, true},
+      {"255.255.255.255", true, true}, {"250.1.2.3", true, true}, {"[2001:db8::1]", true}, {"[::1]", true, true},
+      {"[::]", true, true}, {"[fe80::1]", true, true}, {"[febf::1]", true, true}, {"[ff05::2]", true, true},
+      {"[::ffff:127.0.0.1]", true, true}, {"[::ffff:10.0.0.1]", true}, {"[::127.0.0.1]", true, true},
+      {"[::0.0.0.2]", true, true}, {"2130706433", false}, {"0177.0.0.1", false}, {"0x7f.0.0.1", false},
+      {"127.1", false}, {"127.0.0.01", false}, {"1.2.3.4.5", false}, {"256.0.0.1", false}, {"1..2.3", false},
+      {"localhost", false}, {"[::1", false}, {"[]", false}, {"[127.0.0.1]", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.host);
+    auto a = vesk_camera::literal_address(c.host);
+    ASSERT_EQ(a.has_value(), c.literal);
+    if (a) {
+      EXPECT_EQ(vesk_camera::refused_address(*a) != nullptr, c.refused);
+    }
+  }
+  EXPECT_TRUE(vesk_camera::numeric_name("2130706433"));
+  EXPECT_TRUE(vesk_camera::numeric_name("0x7f.0.0.1"));
+  EXPECT_TRUE(vesk_camera::numeric_name("127.1"));
+  EXPECT_FALSE(vesk_camera::numeric_name("127.0.0.1"));
+  EXPECT_FALSE(vesk_camera::numeric_name("cam1.example"));
+}
+
+}  // namespace

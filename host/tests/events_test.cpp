@@ -2,13 +2,18 @@
 // host's serve loop, answers checked against the ONVIF schemas; the
 // engine's parsing of times and topics and its lifetimes; a parked pull
 // that holds no worker and is answered by an event; a pushed Notify.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "host/auth/auth.h"
+#include "host/net/banner.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
@@ -409,6 +414,98 @@ TEST_F(Events, ConsumerAllowListRestrictsSubscribers) {
   EXPECT_EQ(EventEngine::instance().subscriptions(), 1u);
 }
 
+// Without an allow-list the camera pushes only to an ordinary unicast
+// address written as one: every other way to name loopback, the link-local
+// metadata address, multicast, broadcast or a name (which would need a
+// lookup) is refused at Subscribe time with the Sender fault, while the
+// ordinary consumers around them are taken.
+TEST_F(Events, ConsumersAreOrdinaryUnicastAddressesByDefault) {
+  struct Case {
+    std::string address;
+    bool taken;
+  } cases[] = {
+      {"http://127.0.0.1:8080/n", false}, {"http://2130706433/n", false}, {"http://0177.0.0.1/n", false},
+      {"http://0x7f.0.0.1/n", false}, {"http://127.1/n", false}, {"http://127.0.0.01/n", false},
+      {"http://[::ffff:127.0.0.1]/n", false}, {"http://[::127.0.0.1]/n", false}, {"http://[::1]/n", false},
+      {"http://[0:0:0:0:0:0:0:1]/n", false}, {"http://localhost/n", false}, {"http://LOCALHOST./n", false},
+      {"http://0.0.0.0/n", false}, {"http://[::]/n", false}, {"http://169.254.169.254/latest", false},
+      {"http://[fe80::1]/n", false}, {"http://[::ffff:169.254.169.254]/n", false}, {"http://224.0.0.1/n", false},
+      {"http://239.255.255.250:1900/n", false}, {"http://[ff02::1]/n", false}, {"http://255.255.255.255/n", false},
+      {"http://240.0.0.1/n", false}, {"http://192.0.2.300/n", false}, {"http://1.2.3/n", false},
+      {"http://017.0.0.1/n", false}, {"http://cam.example/n", false}, {"http://[::ffff:7f00:1]/n", false},
+      {"http://192.0.2.5:8080/vms", true}, {"http://10.1.2.3/n", true}, {"http://[2001:db8::5]:8080/n", true},
+      {"http://[::ffff:198.51.100.9]/n", true},
+  };
+  size_t taken = 0;
+  for (const Case &c : cases) {
+    Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + c.address +
+                   "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
+    EXPECT_EQ(r.status == 200, c.taken) << c.address << "\n" << r.body;
+    if (c.taken) {
+      ++taken;
+      continue;
+    }
+    EXPECT_EQ(r.status, 400) << c.address;
+    EXPECT_TRUE(has(r.body, "wsnt:SubscribeCreationFailedFault")) << c.address << "\n" << r.body;
+    EXPECT_TRUE(has(r.body, "env:Sender") || has(r.body, "SOAP-ENV:Sender")) << r.body;
+  }
+  EXPECT_EQ(EventEngine::instance().subscriptions(), taken);
+}
+
+// The camera's own addresses are refused as loopback is: a consumer there
+// would reach services bound to them.
+TEST_F(Events, ConsumerOnTheCamerasOwnAddressIsRefused) {
+  struct ifaddrs *list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  std::string own;
+  for (struct ifaddrs *i = list; i && own.empty(); i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    char text[INET_ADDRSTRLEN];
+    if (inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(i->ifa_addr)->sin_addr, text, sizeof text))
+      own = text;
+  }
+  freeifaddrs(list);
+  if (own.empty()) GTEST_SKIP() << "no address but loopback";
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://" + own + ":8080/n", nullptr),
+            "The consumer is an address of this device");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:" + own + "]:8080/n", nullptr),
+            "The consumer is an address of this device");
+}
+
+// Restricted to the subscriber's own address, a consumer elsewhere is
+// refused, and so is any when the subscriber's address is unknown.
+TEST_F(Events, ConsumersCanBeRestrictedToTheSubscriber) {
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  ASSERT_EQ(inet_pton(AF_INET, "192.0.2.5", &peer.sin_addr), 1);
+  const auto *subscriber = reinterpret_cast<const sockaddr *>(&peer);
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://192.0.2.6/n", subscriber), "");
+  vesk_camera::set_consumers_subscriber_only(true);
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://192.0.2.5:9000/n", subscriber), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:192.0.2.5]/n", subscriber), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.6/n", subscriber), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.5/n", nullptr), "");
+  // Refused addresses stay refused even for a subscriber calling from one.
+  peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_NE(vesk_camera::consumer_refusal("http://127.0.0.1/n", subscriber), "");
+  Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://192.0.2.5/n"
+                 "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
+  EXPECT_TRUE(has(r.body, "wsnt:SubscribeCreationFailedFault")) << r.body;
+}
+
+// An allow-list entry takes what it names, loopback included (the
+// administrator chose it); a number spelled otherwise is no entry.
+TEST_F(Events, AllowListEntriesTakeWhatTheyName) {
+  EXPECT_FALSE(vesk_camera::allow_consumer("http://2130706433/"));
+  EXPECT_FALSE(vesk_camera::allow_consumer("http://127.1/"));
+  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:8000/vms"));
+  ASSERT_TRUE(vesk_camera::allow_consumer("http://nvr.example:8080/"));
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://127.0.0.1:8000/vms/1", nullptr), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://nvr.example:8080/events", nullptr), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.5/n", nullptr), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://[::ffff:127.0.0.1]:8000/vms", nullptr), "");
+}
+
 // Inbound notifications are taken and answered 202 with nothing in it.
 TEST_F(Events, InboundNotifyIsAccepted) {
   Reply r = call("<wsnt:Notify><wsnt:NotificationMessage><wsnt:Message/></wsnt:NotificationMessage></wsnt:Notify>");
@@ -489,14 +586,16 @@ TEST_F(Events, ExpiredSubscriptionsAreReaped) {
   EventEngine &e = EventEngine::instance();
   e.start();
   const int64_t now = static_cast<int64_t>(time(nullptr));
-  std::string soon = e.subscribe(now + 1, "", "");
-  std::string later = e.subscribe(now + 1, "", "");
+  const vesk_camera::Owner anyone{"", true};
+  std::string soon = e.subscribe(anyone, now + 1, "", "");
+  std::string later = e.subscribe(anyone, now + 1, "", "");
   ASSERT_FALSE(soon.empty());
   ASSERT_NE(soon, later);
-  ASSERT_TRUE(e.renew(later, now + 60));
-  for (int i = 0; i < 50 && e.termination(soon); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(e.termination(soon));
-  EXPECT_EQ(e.termination(later), now + 60);
+  ASSERT_TRUE(e.renew(anyone, later, now + 60));
+  for (int i = 0; i < 50 && e.termination(anyone, soon); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(e.termination(anyone, soon));
+  EXPECT_EQ(e.termination(anyone, later), now + 60);
 }
 
 // Renew of a subscription that expired, or never was, is the WS-Resource
@@ -506,12 +605,14 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
   EventEngine &e = EventEngine::instance();
   e.start();
   const int64_t now = static_cast<int64_t>(time(nullptr));
-  const std::string gone = e.subscribe(now + 1, "", "");
-  const std::string live = e.subscribe(now + 600, "", "");
+  const vesk_camera::Owner anyone{"", true};
+  const std::string gone = e.subscribe(anyone, now + 1, "", "");
+  const std::string live = e.subscribe(anyone, now + 600, "", "");
   ASSERT_FALSE(gone.empty());
   ASSERT_FALSE(live.empty());
-  for (int i = 0; i < 50 && e.termination(gone); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_FALSE(e.termination(gone));
+  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(e.termination(anyone, gone));
   const std::string renew = "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>";
   const std::string base = "/onvif/events/subscription/";
   Reply renewed = call(renew, base + live);
@@ -537,7 +638,7 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
       EXPECT_FALSE(has(r.body, "ter:InvalidArgVal")) << r.body;
     }
   }
-  EXPECT_TRUE(e.termination(live));
+  EXPECT_TRUE(e.termination(anyone, live));
 }
 
 // Over the daemon's server with one worker: a pull with nothing to answer
@@ -600,6 +701,7 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
 // failed pushes.
 TEST_F(Events, UnreachableConsumerEndsTheSubscription) {
   EventEngine::instance().start();
+  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:9/"));
   // Port 9 of the loopback address: nothing listens there, connections are refused.
   Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://127.0.0.1:9/consumer"
                    "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
@@ -654,6 +756,7 @@ TEST_F(Events, HangingUpFreesAParkedPull) {
 TEST_F(Events, SubscriberReceivesPushedNotify) {
   EventEngine::instance().start();
   Sink consumer(true, 15000);
+  ASSERT_TRUE(vesk_camera::allow_consumer(consumer.url("/")));
   Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + consumer.url("/consumer") +
                    "</wsa5:Address></wsnt:ConsumerReference><wsnt:Filter><wsnt:TopicExpression Dialect=\"http://"
                    "www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/Relay"
@@ -662,6 +765,8 @@ TEST_F(Events, SubscriberReceivesPushedNotify) {
   keep(sub);
   const std::string &notify = consumer.request();
   EXPECT_EQ(notify.compare(0, 15, "POST /consumer "), 0) << notify;
+  EXPECT_TRUE(has(notify, std::string("User-Agent: ") + vesk_camera::server_banner() + "\r\n")) << notify;
+  EXPECT_FALSE(has(notify, "gSOAP")) << notify;
   EXPECT_TRUE(has(notify, "<wsnt:Notify>")) << notify;
   EXPECT_TRUE(has(notify, "tns1:Device/Trigger/Relay")) << notify;
   EXPECT_TRUE(has(notify, "<wsa5:To SOAP-ENV:mustUnderstand=\"true\">" + consumer.url("/consumer"))) << notify;

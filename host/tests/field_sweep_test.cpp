@@ -6,9 +6,7 @@
 // answers (its response or a SOAP fault) and stays up: no handler may read
 // through a pointer that a nil element left null, nor trust an empty text.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <ctime>
 #include <map>
 #include <string>
 #include <string_view>
@@ -211,33 +209,6 @@ std::string declarations() {
   return out;
 }
 
-std::string base64(const unsigned char *data, size_t n) {
-  std::string out(4 * ((n + 2) / 3) + 1, '\0');
-  out.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(n))));
-  return out;
-}
-
-// A fresh digest username token of the sweep's administrator.
-std::string admin_token() {
-  static unsigned serial = 0;
-  unsigned char nonce[16] = {};
-  unsigned s = ++serial;
-  for (unsigned i = 0; i < sizeof nonce; ++i) nonce[i] = static_cast<unsigned char>((s >> (8 * (i % 4))) + i * 13);
-  time_t now = time(nullptr);
-  struct tm tm;
-  gmtime_r(&now, &tm);
-  char created[32];
-  strftime(created, sizeof created, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  std::string material = std::string(reinterpret_cast<char *>(nonce), sizeof nonce) + created + "Sw33p-pw";
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(material.data(), material.size(), digest, &len, EVP_sha1(), nullptr);
-  return "<wsse:Security><wsse:UsernameToken><wsse:Username>sweeper</wsse:Username><wsse:Password Type=\""
-         "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
-         base64(digest, len) + "</wsse:Password><wsse:Nonce>" + base64(nonce, sizeof nonce) +
-         "</wsse:Nonce><wsu:Created>" + created + "</wsu:Created></wsse:UsernameToken></wsse:Security>";
-}
-
 class FieldSweep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -254,7 +225,7 @@ class FieldSweep : public ::testing::Test {
     Request r;
     r.xmlns = xmlns_;
     r.path = path;
-    r.header = admin_token();
+    r.header = vesk_test::digest_token("sweeper", "Sw33p-pw");
     if (action) r.http_action = std::string("http://www.onvif.org/") + action;
     vesk_test::Context c;
     c.security = true;

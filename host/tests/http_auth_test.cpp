@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -195,6 +197,7 @@ class HttpAuth : public ::testing::Test {
     vesk_test::add_user("a \"quoted\" \\name", "quoted-pw", "User");
   }
   void TearDown() override {
+    vesk_camera::allow_cleartext_passwords(false);
     vesk_camera::set_nonce_clock(nullptr);
     vesk_camera::clear_users();
   }
@@ -203,6 +206,8 @@ class HttpAuth : public ::testing::Test {
 // Every way of asking for a snapshot: only right credentials of a known
 // user get the picture, everything else the challenges and no picture.
 TEST_F(HttpAuth, SnapshotNeedsRightCredentials) {
+  // Basic as an old client sends it, to a camera told to take it on plain HTTP.
+  vesk_camera::allow_cleartext_passwords(true);
   using Change = std::function<void(Answer &)>;
   auto answer = [](Change change) {
     return [change](const std::string &nonce) {
@@ -435,6 +440,31 @@ TEST_F(HttpAuth, ForgottenNonceCountsAreNoReplayHole) {
   EXPECT_EQ(soap(kInfo, soap_digest("admin", "S3cret-pw")).status, 200);
 }
 
+// One account that burns fresh nonces pushes out its own counts only: the
+// Administrator's live nonce stays good (no stale=true), as does another
+// user's, and clients that only collect challenges take no place at all.
+TEST_F(HttpAuth, OneAccountCannotPushOutAnothersNonceCounts) {
+  const std::string admin_nonce = fresh_nonce(), operator_nonce = fresh_nonce();
+  ASSERT_EQ(soap(kInfo, soap_digest("admin", "S3cret-pw", admin_nonce, "00000001")).status, 200);
+  ASSERT_EQ(soap(kInfo, soap_digest("operator", "op-pw", operator_nonce, "00000001")).status, 200);
+  const std::string first_own = soap_digest("viewer", "view-pw");
+  ASSERT_EQ(soap(kInfo, first_own).status, 200);
+  for (size_t i = 0; i < 300; ++i) {
+    Reply r = soap(kInfo, soap_digest("viewer", "view-pw"));
+    ASSERT_EQ(r.status, 200) << i << "\n" << r.raw.substr(0, 600);
+  }
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(soap(kInfo, "").status, 401);
+  Reply admin = soap(kInfo, soap_digest("admin", "S3cret-pw", admin_nonce, "00000002"));
+  EXPECT_EQ(admin.status, 200) << admin.raw.substr(0, 600);
+  Reply op = soap(kInfo, soap_digest("operator", "op-pw", operator_nonce, "00000002"));
+  EXPECT_EQ(op.status, 200) << op.raw.substr(0, 600);
+  // The flooder's own first count is gone: its replay is stale, never taken.
+  expect_challenges(soap(kInfo, first_own), "true", "the flooder's replay after its own counts went");
+  // Counts kept apart by account are still counts: the admin's replay is refused.
+  expect_challenges(soap(kInfo, soap_digest("admin", "S3cret-pw", admin_nonce, "00000002")), "",
+                    "the admin's replay");
+}
+
 // A count presented on several connections at once is taken once.
 TEST_F(HttpAuth, ConcurrentRequestsTakeEachCountOnce) {
   const std::string nonce = fresh_nonce();
@@ -459,6 +489,7 @@ TEST_F(HttpAuth, ConcurrentRequestsTakeEachCountOnce) {
 // user's level decides as for a token, and a request without right HTTP
 // credentials gets the challenges with the NotAuthorized fault.
 TEST_F(HttpAuth, SoapAcceptsHttpCredentials) {
+  vesk_camera::allow_cleartext_passwords(true);  // Basic, as in SnapshotNeedsRightCredentials
   const std::string set_hostname = "<tds:SetHostname><tds:Name>http-auth</tds:Name></tds:SetHostname>";
   const std::string time = "<tds:GetSystemDateAndTime/>";
   enum Outcome { served, challenged, not_authorized };
@@ -524,6 +555,29 @@ TEST_F(HttpAuth, SoapAcceptsHttpCredentials) {
   }
 }
 
+// Basic carries the password in clear: on plain HTTP it is answered like a
+// wrong password, with the Digest challenges (so that a client fooled into
+// Basic by a rewritten challenge is told to use Digest), unless the camera
+// was told to take it.
+TEST_F(HttpAuth, BasicNeedsTheOptionOnPlainHttp) {
+  const std::string right = basic("admin:S3cret-pw");
+  Reply picture = get(kSnapshot, right);
+  EXPECT_FALSE(is_jpeg(picture)) << picture.head;
+  expect_challenges(picture, "", "Basic snapshot on plain HTTP");
+  Reply info = soap(kInfo, right);
+  EXPECT_EQ(info.status, 401) << info.raw.substr(0, 600);
+  expect_challenges(info, "", "Basic SOAP on plain HTTP");
+  EXPECT_FALSE(has(info.body, "<tds:Manufacturer>"));
+  // Digest on the same camera needs nothing more.
+  Reply digest = soap(kInfo, soap_digest("admin", "S3cret-pw"));
+  EXPECT_EQ(digest.status, 200) << digest.raw.substr(0, 600);
+
+  vesk_camera::allow_cleartext_passwords(true);
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, right)));
+  EXPECT_EQ(soap(kInfo, right).status, 200);
+  expect_challenges(soap(kInfo, basic("admin:guess")), "", "wrong Basic with the option");
+}
+
 // A request with a username token is judged by the token alone.
 TEST_F(HttpAuth, TokenOutranksHttpCredentials) {
   struct Case {
@@ -532,11 +586,11 @@ TEST_F(HttpAuth, TokenOutranksHttpCredentials) {
     std::function<std::string()> fields;
     bool served;
   } cases[] = {
-      {"right token, wrong Digest", vesk_test::text_token("admin", "S3cret-pw"),
+      {"right token, wrong Digest", vesk_test::digest_token("admin", "S3cret-pw"),
        [] { return soap_digest("admin", "guess"); }, true},
-      {"wrong token, right Digest", vesk_test::text_token("admin", "guess"),
+      {"wrong token, right Digest", vesk_test::digest_token("admin", "guess"),
        [] { return soap_digest("admin", "S3cret-pw"); }, false},
-      {"low-level token, admin Basic", vesk_test::text_token("viewer", "view-pw"),
+      {"low-level token, admin Basic", vesk_test::digest_token("viewer", "view-pw"),
        [] { return basic("admin:S3cret-pw"); }, false},
   };
   const std::string set_hostname = "<tds:SetHostname><tds:Name>token-first</tds:Name></tds:SetHostname>";
@@ -602,6 +656,78 @@ TEST_F(HttpAuth, DaemonServesSnapshotsToDigestClients) {
   EXPECT_TRUE(is_jpeg(picture)) << picture.head;
   Reply replayed = exchange(request(digest(a)));
   expect_challenges(replayed, "", "replayed over loopback");
+  server.stop();
+  server.join();
+}
+
+// A request without credentials and without a body can name no operation
+// open to everybody: it gets the challenges, not a SOAP parsing fault.
+TEST_F(HttpAuth, EmptyRequestsWithoutCredentialsGetTheChallenges) {
+  const std::string head = "POST /onvif/device_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n"
+                           "Content-Type: application/soap+xml; charset=utf-8\r\n";
+  struct Case {
+    const char *what;
+    std::string http;
+  } cases[] = {
+      {"Content-Length: 0", head + "Content-Length: 0\r\n\r\n"},
+      {"white space only", head + "Content-Length: 4\r\n\r\n \r\n\t"},
+      {"chunked, no chunk", head + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+      {"another service", "POST /onvif/media_service HTTP/1.1\r\nHost: 192.0.2.7:8080\r\nContent-Length: 0\r\n\r\n"},
+  };
+  for (const Case &c : cases) {
+    Reply r = serve(c.http);
+    EXPECT_EQ(r.status, 401) << c.what << "\n" << r.raw;
+    expect_challenges(r, "", c.what);
+  }
+  // With credentials, and without users, the empty body is what it always
+  // was: nothing to serve.
+  Reply answered = serve(head + lines(soap_digest("admin", "S3cret-pw")) + "Content-Length: 0\r\n\r\n");
+  EXPECT_EQ(answered.status, 400) << answered.raw;
+  vesk_camera::clear_users();
+  Reply anonymous = serve(cases[0].http);
+  EXPECT_EQ(anonymous.status, 400) << anonymous.raw;
+  EXPECT_TRUE(challenges(anonymous).empty()) << anonymous.raw;
+}
+
+// curl's own --digest flow: a first POST without a body for the challenge,
+// then the request with its answer.
+TEST_F(HttpAuth, CurlLogsInWithDigest) {
+  if (std::system("curl --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no curl";
+  vesk_camera::ServerOptions options;
+  options.port = 0;
+  options.workers = 2;
+  vesk_camera::Server server(options);
+  std::string error;
+  ASSERT_TRUE(server.start(&error)) << error;
+  const std::string body_file = ::testing::TempDir() + "/curl-digest-" + std::to_string(getpid()) + ".xml";
+  {
+    std::ofstream out(body_file);
+    out << vesk_test::post(kInfo).substr(vesk_test::post(kInfo).find("\r\n\r\n") + 4);
+  }
+  // The HTTP status and body curl ends with.
+  auto curl = [&](const std::string &arguments) {
+    const std::string command = "curl -s --max-time 20 -w '\\n%{http_code}' " + arguments + " 2>&1";
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      pclose(p);
+    }
+    return out;
+  };
+  const std::string post = "-H 'Content-Type: application/soap+xml; charset=utf-8' --data-binary @" + body_file + " " +
+                           server.url();
+  const std::string in = curl("--digest -u admin:S3cret-pw " + post);
+  EXPECT_NE(in.find("<tds:Manufacturer>"), std::string::npos) << in;
+  EXPECT_EQ(in.substr(in.rfind('\n') + 1), "200") << in;
+  const std::string wrong = curl("--digest -u admin:guess " + post);
+  EXPECT_EQ(wrong.substr(wrong.rfind('\n') + 1), "401") << wrong;
+  EXPECT_EQ(wrong.find("<tds:Manufacturer>"), std::string::npos) << wrong;
+  // And a snapshot by GET.
+  const std::string snapshot = server.url().substr(0, server.url().find("/onvif/")) + kSnapshot;
+  const std::string picture = curl("--digest -u viewer:view-pw -o /dev/null " + snapshot);
+  EXPECT_EQ(picture.substr(picture.rfind('\n') + 1), "200") << picture;
+  std::remove(body_file.c_str());
   server.stop();
   server.join();
 }

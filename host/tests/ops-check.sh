@@ -412,7 +412,7 @@ check tev Renew element - wsnt:RenewResponse '<wsnt:Renew><wsnt:TerminationTime>
 check tev Unsubscribe element - wsnt:UnsubscribeResponse '<wsnt:Unsubscribe/>'
 URL=$SERVICE_URL
 check tev Subscribe element - wsnt:SubscribeResponse \
-  '<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://127.0.0.1:9/consumer</wsa5:Address></wsnt:ConsumerReference><wsnt:InitialTerminationTime>PT10S</wsnt:InitialTerminationTime></wsnt:Subscribe>'
+  '<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://192.0.2.9:9/consumer</wsa5:Address></wsnt:ConsumerReference><wsnt:InitialTerminationTime>PT10S</wsnt:InitialTerminationTime></wsnt:Subscribe>'
 
 # --- Plus service: recorder (searches, disks, recording control, backup hosts)
 X=ver10/plus/wsdl

@@ -88,7 +88,7 @@ class PlusStore : public ::testing::Test {
     r.xmlns = kXmlns;
     r.path = "/onvif/plus_service";
     if (!action.empty()) r.http_action = kPlus + action;
-    if (!user.empty()) r.header = vesk_test::text_token(user, kPassword);
+    if (!user.empty()) r.header = vesk_test::digest_token(user, kPassword);
     vesk_test::Context context;
     context.security = true;
     Reply reply = vesk_test::serve(vesk_test::post(body, r), context);
@@ -115,7 +115,11 @@ class PlusStore : public ::testing::Test {
     http.insert(http.find("\r\n") + 2, "Authorization: Basic " + b64 + "\r\n");
     vesk_test::Context context;
     context.security = true;
-    return vesk_test::serve(http, context);
+    // Basic on plain HTTP, as for an old client the camera was told to take.
+    vesk_camera::allow_cleartext_passwords(true);
+    Reply reply = vesk_test::serve(http, context);
+    vesk_camera::allow_cleartext_passwords(false);
+    return reply;
   }
   // A host registered at `address`: its HostID.
   int registered(const std::string &address, const std::string &user = "") {

@@ -663,12 +663,12 @@ TEST_F(PlusHost, AccessClasses) {
   vesk_test::add_user("op", "secret-o", "Operator");
   vesk_test::add_user("user", "secret-u", "User");
   const std::string create = op("CreatePrivacyMask", mask("", "Rectangle", kRectangle));
-  EXPECT_TRUE(fault(send(create, "", vesk_test::text_token("op", "secret-o"))));
-  EXPECT_TRUE(ok(send(create, "", vesk_test::text_token("admin", "secret-a"))));
-  EXPECT_TRUE(ok(send(op("GetPrivacyMasks"), "", vesk_test::text_token("user", "secret-u"))));
-  EXPECT_TRUE(ok(send(encoder("Lobby"), "", vesk_test::text_token("op", "secret-o"))));
-  EXPECT_TRUE(fault(send(encoder("Lobby"), "", vesk_test::text_token("user", "secret-u"))));
-  EXPECT_TRUE(ok(send(op("CreateTrack", kProfile), "", vesk_test::text_token("op", "secret-o"))));
+  EXPECT_TRUE(fault(send(create, "", vesk_test::digest_token("op", "secret-o"))));
+  EXPECT_TRUE(ok(send(create, "", vesk_test::digest_token("admin", "secret-a"))));
+  EXPECT_TRUE(ok(send(op("GetPrivacyMasks"), "", vesk_test::digest_token("user", "secret-u"))));
+  EXPECT_TRUE(ok(send(encoder("Lobby"), "", vesk_test::digest_token("op", "secret-o"))));
+  EXPECT_TRUE(fault(send(encoder("Lobby"), "", vesk_test::digest_token("user", "secret-u"))));
+  EXPECT_TRUE(ok(send(op("CreateTrack", kProfile), "", vesk_test::digest_token("op", "secret-o"))));
   Reply anonymous = send(op("GetTracks", kProfile));
   EXPECT_NE(anonymous.status, 200);
 }

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/auth/auth.h"
 #include "host/sim/media_state.h"
@@ -55,6 +57,34 @@ Probe ffprobe(const std::string &uri, const std::string &transport = "tcp") {
   }
   if (pclose(out) != 0) probe["error"] += "ffprobe failed";
   return probe;
+}
+
+// The frame numbers of the key frames in the first `seconds` of a stream,
+// read by ffprobe from the packets (one a frame) over TCP, so that none is
+// lost; "error" and ffprobe's messages in *error when it could not play.
+std::vector<int> key_frames(const std::string &uri, int seconds, std::string *error) {
+  const std::string command = "timeout 60 ffprobe -v error -rtsp_transport tcp -select_streams v:0 -read_intervals %+" +
+                              std::to_string(seconds) + " -show_entries packet=flags -of default=nw=1 '" + uri +
+                              "' 2>&1";
+  std::vector<int> keys;
+  FILE *out = popen(command.c_str(), "r");
+  if (!out) {
+    *error = "cannot run ffprobe";
+    return keys;
+  }
+  char line[512];
+  int frame = 0;
+  while (std::fgets(line, sizeof line, out)) {
+    const std::string l(line);
+    if (l.rfind("flags=", 0) != 0) {
+      *error += l;
+      continue;
+    }
+    if (l.size() > 6 && l[6] == 'K') keys.push_back(frame);
+    ++frame;
+  }
+  if (pclose(out) != 0) *error += "ffprobe failed";
+  return keys;
 }
 
 bool plays(const Probe &p) { return !p.count("error") && p.count("nb_read_frames") && p.at("nb_read_frames") != "0"; }
@@ -294,10 +324,50 @@ TEST_F(Stream, EachProfilePlaysAsItsEncoderIsConfigured) {
   }
 }
 
+// Key frames come exactly every GovLength frames, from the first frame a
+// client gets on: the test pattern's stripes are no scene cuts.  Each
+// profile at its start-up GOV length, then the sub stream at another.
+TEST_F(Stream, KeyFramesEveryGovLength) {
+  const std::string gov_10 =
+      "<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"VideoEncoder_2\"><tt:Name>Sub</tt:Name>"
+      "<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>320</tt:Width>"
+      "<tt:Height>180</tt:Height></tt:Resolution><tt:Quality>5</tt:Quality><tt:RateControl><tt:FrameRateLimit>20"
+      "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>256</tt:BitrateLimit>"
+      "</tt:RateControl><tt:H264><tt:GovLength>7</tt:GovLength><tt:H264Profile>Main</tt:H264Profile></tt:H264>"
+      "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.2</tt:IPv4Address></tt:Address>"
+      "<tt:Port>50010</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
+      "<tt:SessionTimeout>PT60S</tt:SessionTimeout></trt:Configuration><trt:ForcePersistence>false"
+      "</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>";
+  struct Case {
+    const char *profile;
+    std::string change;  // a SetVideoEncoderConfiguration first, or none
+  } cases[] = {{"Profile_1", ""}, {"Profile_2", ""}, {"Profile_2", gov_10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.profile) + (c.change.empty() ? "" : " after a change"));
+    if (!c.change.empty()) {
+      ASSERT_EQ(soap(c.change).status, 200);
+    }
+    const std::string profile = soap("<trt:GetProfile><trt:ProfileToken>" + std::string(c.profile) +
+                                     "</trt:ProfileToken></trt:GetProfile>").body;
+    const int gov = std::atoi(element(profile, "tt:GovLength").c_str());
+    const int fps = std::atoi(element(profile, "tt:FrameRateLimit").c_str());
+    ASSERT_GT(gov, 0) << profile;
+    ASSERT_GT(fps, 0) << profile;
+    // Long enough for three key frames.
+    const int seconds = (2 * gov + fps - 1) / fps + 2;
+    std::string error;
+    const std::vector<int> keys = key_frames(stream_uri(c.profile), seconds, &error);
+    ASSERT_GE(keys.size(), 3u) << error;
+    EXPECT_EQ(keys.front(), 0) << "the stream starts inside a GOV";
+    for (size_t i = 1; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i] - keys[i - 1], gov) << "key frames at " << keys[i - 1] << " and " << keys[i];
+  }
+}
+
 TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
   vesk_test::add_user("admin", "s3cret");
   vesk_test::add_user("viewer", "look", "User");
-  const std::string uri = stream_uri("Profile_2", vesk_test::text_token("admin", "s3cret"));
+  const std::string uri = stream_uri("Profile_2", vesk_test::digest_token("admin", "s3cret"));
   ASSERT_EQ(uri, base() + "Profile_2");
 
   // The challenge is Digest in the camera's realm, never Basic; Basic
@@ -333,6 +403,91 @@ TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
   EXPECT_FALSE(plays(ffprobe("rtsp://viewer:look@" + rest)));
   Probe now = ffprobe("rtsp://admin:changed@" + rest);
   EXPECT_TRUE(plays(now)) << dump(now);
+}
+
+// The parameter of `name` in a Digest challenge ("" when absent).
+std::string challenge_param(const std::string &challenge, const std::string &name) {
+  size_t at = challenge.find(name + "=\"");
+  if (at == std::string::npos) return "";
+  at += name.size() + 2;
+  return challenge.substr(at, challenge.find('"', at) - at);
+}
+
+std::string md5_hex(const std::string &text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < n; ++i) {
+    out += hex[digest[i] >> 4];
+    out += hex[digest[i] & 15];
+  }
+  return out;
+}
+
+TEST_F(Stream, EveryMethodButOptionsNeedsCredentials) {
+  vesk_test::add_user("admin", "s3cret");
+  const std::string uri = base() + "Profile_1";
+  // Keep-alives and parameter requests are no way around the credentials:
+  // without them, each gets the challenge and nothing else.
+  for (const char *method : {"GET_PARAMETER", "SET_PARAMETER", "DESCRIBE", "SETUP", "PLAY", "PAUSE", "TEARDOWN",
+                             "ANNOUNCE", "RECORD"}) {
+    RtspConnection c(stream_.port());
+    const std::string answer = c.request(method, uri);
+    EXPECT_EQ(answer.substr(0, 21), "RTSP/1.0 401 Unauthor") << method << "\n" << answer;
+    EXPECT_EQ(header(answer, "WWW-Authenticate").substr(0, 7), "Digest ") << method << "\n" << answer;
+  }
+  RtspConnection viewer(stream_.port());
+  const std::string options = viewer.request("OPTIONS", uri);
+  EXPECT_EQ(options.substr(0, 15), "RTSP/1.0 200 OK") << options;
+  EXPECT_NE(header(options, "Public").find("GET_PARAMETER"), std::string::npos) << options;
+
+  // Digest answers to the challenge of a connection.
+  auto challenge_nonce = [&](RtspConnection &c) {
+    const std::string challenge = header(c.request("GET_PARAMETER", uri), "WWW-Authenticate");
+    EXPECT_FALSE(challenge_param(challenge, "nonce").empty()) << challenge;
+    return challenge_param(challenge, "nonce");
+  };
+  auto authorization = [&](const std::string &nonce, const std::string &method, const std::string &target,
+                           const std::string &password) {
+    const std::string response = md5_hex(md5_hex("admin:vesk-camera:" + password) + ":" + nonce + ":" +
+                                         md5_hex(method + ":" + target));
+    return "Authorization: Digest username=\"admin\", realm=\"vesk-camera\", nonce=\"" + nonce + "\", uri=\"" +
+           target + "\", response=\"" + response + "\"\r\n";
+  };
+  const std::string nonce = challenge_nonce(viewer);
+  const std::string wrong = viewer.request("GET_PARAMETER", uri, authorization(nonce, "GET_PARAMETER", uri, "guess"));
+  EXPECT_EQ(wrong.substr(0, 21), "RTSP/1.0 401 Unauthor") << wrong;
+  const std::string right = viewer.request("GET_PARAMETER", uri, authorization(nonce, "GET_PARAMETER", uri, "s3cret"));
+  EXPECT_EQ(right.substr(0, 15), "RTSP/1.0 200 OK") << right;
+
+  // A viewer's session is no key either: its keep-alive from another
+  // connection without credentials is challenged.
+  const std::string sdp = viewer.request("DESCRIBE", uri, "Accept: application/sdp\r\n" +
+                                                               authorization(nonce, "DESCRIBE", uri, "s3cret"));
+  ASSERT_EQ(sdp.substr(0, 15), "RTSP/1.0 200 OK") << sdp;
+  const size_t control = sdp.find("a=control:", sdp.find("m=video"));
+  ASSERT_NE(control, std::string::npos) << sdp;
+  std::string track = sdp.substr(control + 10, sdp.find_first_of("\r\n", control) - control - 10);
+  if (track.find("://") == std::string::npos) track = uri + "/" + track;
+  const std::string setup = viewer.request("SETUP", track, "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n" +
+                                                               authorization(nonce, "SETUP", track, "s3cret"));
+  ASSERT_EQ(setup.substr(0, 15), "RTSP/1.0 200 OK") << setup;
+  const std::string session = header(setup, "Session").substr(0, header(setup, "Session").find(';'));
+  ASSERT_FALSE(session.empty()) << setup;
+  RtspConnection other(stream_.port());
+  const std::string stolen = other.request("GET_PARAMETER", uri, "Session: " + session + "\r\n");
+  EXPECT_EQ(stolen.substr(0, 21), "RTSP/1.0 401 Unauthor") << stolen;
+  const std::string kept = viewer.request("GET_PARAMETER", uri, "Session: " + session + "\r\n" +
+                                                                  authorization(nonce, "GET_PARAMETER", uri, "s3cret"));
+  EXPECT_EQ(kept.substr(0, 15), "RTSP/1.0 200 OK") << kept;
+
+  // Without users the stream is open, keep-alives included.
+  vesk_camera::clear_users();
+  RtspConnection open(stream_.port());
+  const std::string keepalive = open.request("GET_PARAMETER", uri);
+  EXPECT_EQ(keepalive.substr(0, 15), "RTSP/1.0 200 OK") << keepalive;
 }
 
 }  // namespace

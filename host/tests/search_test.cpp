@@ -358,6 +358,53 @@ TEST_F(SearchHost, SearchLifecycle) {
   EXPECT_EQ(SearchEngine::instance().searches(), 0u);
 }
 
+// MinResults and MaxResults are compared as the client sent them, above
+// what one answer carries too; an answer carries at most kMaxResults, and
+// says Searching while more remain.
+TEST_F(SearchHost, ResultBoundsAboveOneAnswer) {
+  const vesk_camera::RecordingSummary all = store.summary();
+  const size_t events = store.events("", all.data_from, all.data_until).size();
+  ASSERT_GT(events, static_cast<size_t>(SearchEngine::kMaxResults)) << "the fixture needs more events than one answer";
+  const size_t recordings = store.recordings().size();
+  struct Case {
+    const char *name, *op;
+    std::string bounds;
+    size_t total;
+  };
+  const Case cases[] = {
+      {"EventsMinOnly", "GetEventSearchResults", "<tse:MinResults>200</tse:MinResults>", events},
+      {"EventsMinAndMax", "GetEventSearchResults", "<tse:MinResults>200</tse:MinResults><tse:MaxResults>200</tse:MaxResults>",
+       events},
+      {"RecordingsAboveOneAnswer", "GetRecordingSearchResults",
+       "<tse:MinResults>101</tse:MinResults><tse:MaxResults>101</tse:MaxResults>", recordings},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool of_events = std::string(c.op) == "GetEventSearchResults";
+    const std::string token =
+        started(of_events ? find_events(all.data_from, "<tse:EndPoint>" + iso(all.data_until) + "</tse:EndPoint>")
+                          : tse("FindRecordings", "<tse:Scope/><tse:KeepAliveTime>PT1M</tse:KeepAliveTime>"));
+    const char *result = of_events ? "tt:Result" : "tt:RecordingInformation";
+    size_t got = 0;
+    for (int page = 0; page < 50; ++page) {
+      Reply r = send(tse(c.op, token_el(token) + c.bounds + "<tse:WaitTime>PT1S</tse:WaitTime>"));
+      ASSERT_TRUE(ok(r)) << r.body;
+      const size_t n = elements(r.body, result).size();
+      EXPECT_LE(n, static_cast<size_t>(SearchEngine::kMaxResults));
+      got += n;
+      if (got < c.total) {
+        EXPECT_EQ(n, static_cast<size_t>(SearchEngine::kMaxResults)) << "a short page before the end";
+        EXPECT_TRUE(has(r.body, "<tt:SearchState>Searching</tt:SearchState>")) << "more remain after " << got;
+      } else {
+        EXPECT_TRUE(has(r.body, "<tt:SearchState>Completed</tt:SearchState>")) << r.body;
+        break;
+      }
+    }
+    EXPECT_EQ(got, c.total);
+    ASSERT_TRUE(ok(send(tse("EndSearch", token_el(token)))));
+  }
+}
+
 // Searches alive at once are bounded; ending one makes room; a search no
 // result request keeps alive expires.
 TEST_F(SearchHost, SearchesAreBoundedAndExpire) {

@@ -1,6 +1,8 @@
 #include "host/tests/support.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <stdsoap2.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +132,46 @@ std::string text_token(const std::string &user, const std::string &password) {
          "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +
          user + "</wsse:Username><wsse:Password>" + password +
          "</wsse:Password></wsse:UsernameToken></wsse:Security>";
+}
+
+namespace {
+
+std::string base64(const unsigned char *data, size_t n) {
+  std::string out(4 * ((n + 2) / 3) + 1, '\0');
+  int len = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(n));
+  out.resize(static_cast<size_t>(len));
+  return out;
+}
+
+std::string created_ago(int seconds) {
+  time_t t = time(nullptr) - seconds;
+  struct tm tm;
+  gmtime_r(&t, &tm);
+  char buf[40];
+  strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.123Z", &tm);
+  return buf;
+}
+
+}  // namespace
+
+std::string digest_token(const std::string &user, const std::string &password, int age) {
+  unsigned char nonce[16];
+  if (RAND_bytes(nonce, sizeof nonce) != 1) ADD_FAILURE() << "no random nonce";
+  std::string created = created_ago(age);
+  std::string material(reinterpret_cast<char *>(nonce), sizeof nonce);
+  material += created + password;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int dlen = 0;
+  EVP_Digest(material.data(), material.size(), digest, &dlen, EVP_sha1(), nullptr);
+  return "<Security s:mustUnderstand=\"1\" xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-wssecurity-secext-1.0.xsd\"><UsernameToken><Username>" +
+         user +
+         "</Username><Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
+         base64(digest, dlen) + "</Password><Nonce>" + base64(nonce, sizeof nonce) +
+         "</Nonce><Created xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
+         "oasis-200401-wss-wssecurity-utility-1.0.xsd\">" +
+         created + "</Created></UsernameToken></Security>";
 }
 
 const char *validator() { return VESK_HOST_VALIDATE; }

@@ -70,8 +70,13 @@ std::string attribute(const std::string &xml, const std::string &element_name, c
 // test fails when the camera refuses it.
 void add_user(const std::string &name, const std::string &password, const std::string &level = "Administrator");
 
-// A WS-Security header with a plain-text username token.
+// A WS-Security header with a plain-text username token (refused on plain
+// HTTP unless cleartext passwords are allowed).
 std::string text_token(const std::string &user, const std::string &password);
+// A WS-Security header with a password digest token as real clients send it
+// (default-namespace elements, a fresh random 16-byte nonce, Created with
+// milliseconds), Created `age` seconds ago (ahead for a negative age).
+std::string digest_token(const std::string &user, const std::string &password, int age = 0);
 
 // The schema validator: whether it is installed, and a run of it over
 // `messages`, each written to a file of its own (in a scratch directory

@@ -50,9 +50,9 @@
   F(Key,            REC,  PTR, 0, EL,   tt__ItemListDescription)           \
   F(Data,           REC,  PTR, 0, EL,   tt__ItemListDescription)           \
   F(Extension,      REC,  PTR, 0, EL,   tt__MessageDescriptionExtension)   \
+  F(ParentTopic,    STR,  VAL, 1, EL,   0)                                 \
   F(IsProperty,     BOOL, PTR, 0, ATTR, 0)                                 \
-  F(__anyAttribute, ANY,  VAL, 0, ATTR, 0)                                 \
-  F(ParentTopic,    STR,  VAL, 1, EL,   0)
+  F(__anyAttribute, ANY,  VAL, 0, ATTR, 0)
 #define VESK_FIELDS_tt__ConfigDescriptionExtension(F) \
   F(__any, ANY, LIST, 0, EL, 0)
 /* What one module or rule type accepts (Parameters) and emits (Messages);

@@ -9,6 +9,11 @@
  *                             _<service>__<operation>, the response record
  *                             _<service>__<operation>Response, the skeleton
  *                             and the host's handler
+ *   VESK_DECLARE_NAMED        X(service, operation, request, response): an
+ *                             operation whose messages are not named after
+ *                             it, the records _<service>__<request> and
+ *                             _<service>__<response>, the skeleton and the
+ *                             host's handler
  *   VESK_DECLARE_BORROWED     X(service, operation, namespace): an operation
  *                             carrying the records of another service
  *                             (_<namespace>__<operation> ...)
@@ -16,6 +21,11 @@
  *                             soap_default_, soap_serialize_, soap_out_,
  *                             soap_put_, soap_in_, soap_get_, also for a
  *                             pointer (PointerTo<record>)
+ *   VESK_DECLARE_EXPORTED     X(record, ...): the record's table
+ *                             VeskRecord_<record>, for the records of a
+ *                             host's own operations (vesk/describe.hpp)
+ *   VESK_DECLARE_EXPORTED_ENUMS X(enumeration, ...): the code map
+ *                             VeskEnum_<enumeration>
  *   VESK_DECLARE_ENUM_FAMILIES  X(enumeration, ...): soap_default_,
  *                             soap_out_, soap_put_, soap_in_, soap_get_ and
  *                             the converters soap_<type>2s, soap_s2<type>
@@ -68,9 +78,23 @@ struct soap;
 #define VESK_X_MEMBER_(f, T, S, m, p, a, ...) VESK_X_S_##S(f, VESK_X_T_##T(a))
 #define VESK_X_MEMBER(...) VESK_X_MEMBER_(__VA_ARGS__, ~)
 
-#define VESK_X_STRUCT_(NAME) \
-  struct NAME {              \
-    VESK_FIELDS_##NAME(VESK_X_MEMBER) \
+/* A record without fields (most requests, some responses) holds one member,
+ * `char dummy`, as the runtime's own C code does for empty structs: ISO C has
+ * no struct without members, and with it a C and a C++ host see the same
+ * record, one byte in size.  It is never read or written.  VESK_X_HAS_FIELDS
+ * gives 1 for a list with rows and 0 for an empty one. */
+#define VESK_X_ROW_MARK(...) ~, 1,
+#define VESK_X_SECOND(a, b, ...) b
+#define VESK_X_SECOND_(...) VESK_X_SECOND(__VA_ARGS__)
+#define VESK_X_HAS_FIELDS(NAME) VESK_X_SECOND_(VESK_FIELDS_##NAME(VESK_X_ROW_MARK) ~, 0, ~)
+#define VESK_X_CAT(a, b) VESK_X_CAT_(a, b)
+#define VESK_X_CAT_(a, b) a##b
+#define VESK_X_EMPTY_0 char dummy;
+#define VESK_X_EMPTY_1
+#define VESK_X_STRUCT_(NAME)                          \
+  struct NAME {                                       \
+    VESK_FIELDS_##NAME(VESK_X_MEMBER)                 \
+    VESK_X_CAT(VESK_X_EMPTY_, VESK_X_HAS_FIELDS(NAME)) \
   };
 #define VESK_X_STRUCT(...) VESK_X_APPLY(VESK_X_STRUCT_, VESK_X_FIRST(__VA_ARGS__))
 
@@ -84,6 +108,9 @@ struct soap;
 #define VESK_X_OPERATION(SVC, OP)                                   \
   VESK_X_STRUCT_(_##SVC##__##OP) VESK_X_STRUCT_(_##SVC##__##OP##Response) \
   VESK_X_HANDLER(SVC, OP, _##SVC##__##OP, _##SVC##__##OP##Response)
+#define VESK_X_NAMED(SVC, OP, REQ, RESP)                           \
+  VESK_X_STRUCT_(_##SVC##__##REQ) VESK_X_STRUCT_(_##SVC##__##RESP) \
+  VESK_X_HANDLER(SVC, OP, _##SVC##__##REQ, _##SVC##__##RESP)
 #define VESK_X_BORROWED(SVC, OP, NS) VESK_X_HANDLER(SVC, OP, _##NS##__##OP, _##NS##__##OP##Response)
 
 /* ---- exported functions ------------------------------------------------------- */
@@ -121,6 +148,11 @@ struct soap;
   VESK_API int soap_s2##NAME(struct soap *, const char *, enum NAME *);
 #define VESK_X_ENUM_FAMILY(...) VESK_X_APPLY(VESK_X_ENUM_FAMILY_, VESK_X_FIRST(__VA_ARGS__))
 
+#define VESK_X_EXPORTED_(NAME) VESK_API extern const struct VeskRecord VeskRecord_##NAME;
+#define VESK_X_EXPORTED(...) VESK_X_APPLY(VESK_X_EXPORTED_, VESK_X_FIRST(__VA_ARGS__))
+#define VESK_X_EXPORTED_ENUM_(NAME) VESK_API extern const struct VeskEnum VeskEnum_##NAME;
+#define VESK_X_EXPORTED_ENUM(...) VESK_X_APPLY(VESK_X_EXPORTED_ENUM_, VESK_X_FIRST(__VA_ARGS__))
+
 /* ---- expansion ----------------------------------------------------------------- */
 
 #ifdef VESK_DECLARE_ENUMS
@@ -135,6 +167,10 @@ VESK_DECLARE_RECORDS(VESK_X_STRUCT)
 VESK_DECLARE_OPERATIONS(VESK_X_OPERATION)
 #undef VESK_DECLARE_OPERATIONS
 #endif
+#ifdef VESK_DECLARE_NAMED
+VESK_DECLARE_NAMED(VESK_X_NAMED)
+#undef VESK_DECLARE_NAMED
+#endif
 #ifdef VESK_DECLARE_BORROWED
 VESK_DECLARE_BORROWED(VESK_X_BORROWED)
 #undef VESK_DECLARE_BORROWED
@@ -147,6 +183,18 @@ VESK_DECLARE_FAMILIES(VESK_X_FAMILY)
 #ifdef VESK_DECLARE_ENUM_FAMILIES
 VESK_DECLARE_ENUM_FAMILIES(VESK_X_ENUM_FAMILY)
 #undef VESK_DECLARE_ENUM_FAMILIES
+#endif
+#if defined(VESK_DECLARE_EXPORTED) || defined(VESK_DECLARE_EXPORTED_ENUMS)
+struct VeskRecord;
+struct VeskEnum;
+#endif
+#ifdef VESK_DECLARE_EXPORTED
+VESK_DECLARE_EXPORTED(VESK_X_EXPORTED)
+#undef VESK_DECLARE_EXPORTED
+#endif
+#ifdef VESK_DECLARE_EXPORTED_ENUMS
+VESK_DECLARE_EXPORTED_ENUMS(VESK_X_EXPORTED_ENUM)
+#undef VESK_DECLARE_EXPORTED_ENUMS
 #endif
 VESK_EXTERN_C_END
 
@@ -177,12 +225,25 @@ VESK_EXTERN_C_END
 #undef VESK_X_S_LIST
 #undef VESK_X_MEMBER_
 #undef VESK_X_MEMBER
+#undef VESK_X_ROW_MARK
+#undef VESK_X_SECOND
+#undef VESK_X_SECOND_
+#undef VESK_X_HAS_FIELDS
+#undef VESK_X_CAT
+#undef VESK_X_CAT_
+#undef VESK_X_EMPTY_0
+#undef VESK_X_EMPTY_1
 #undef VESK_X_STRUCT_
 #undef VESK_X_STRUCT
 #undef VESK_X_HANDLER
 #undef VESK_X_OPERATION
+#undef VESK_X_NAMED
 #undef VESK_X_BORROWED
 #undef VESK_X_FAMILY_
 #undef VESK_X_FAMILY
 #undef VESK_X_ENUM_FAMILY_
+#undef VESK_X_EXPORTED_
+#undef VESK_X_EXPORTED
+#undef VESK_X_EXPORTED_ENUM_
+#undef VESK_X_EXPORTED_ENUM
 #undef VESK_X_ENUM_FAMILY

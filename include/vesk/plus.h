@@ -10,6 +10,16 @@
  * tt__FloatRange, tt__IPAddress) are the common schema's (vesk/tt.h); the
  * relay output record and the relay idle state the relay header's
  * (vesk/relay.h).
+ *
+ * The operation lists have the columns of every other service's:
+ * VESK_PLUS_OPERATIONS X(service, operation) for the twenty operations whose
+ * messages are named after them, VESK_PLUS_NAMED_OPERATIONS X(service,
+ * operation, request, response) for the relay operation, whose request is
+ * "tvx:GetRelayOutputsRequest".  For hosts: the handlers, skeletons and
+ * records are those of before; the per-operation request macros
+ * (VESK_PLUS_REQUEST_<operation>) and the message list VESK_PLUS_MESSAGES are
+ * gone, and the relay row moved from VESK_PLUS_OPERATIONS to
+ * VESK_PLUS_NAMED_OPERATIONS.
  */
 #ifndef VESK_PLUS_H
 #define VESK_PLUS_H
@@ -296,7 +306,8 @@
   X(tvxt__ChannelBasicInfo)
 
 /* Operations: X(service, operation), request _tvx__<operation>, response
- * _tvx__<operation>Response, in the order of the dispatch table. */
+ * _tvx__<operation>Response, in the order of the dispatch table, which ends
+ * with the relay operation below. */
 #define VESK_PLUS_OPERATIONS(X)                                                              \
   /* nothing; the five feature flags */                                                      \
   X(tvx, GetServiceCapabilities)                                                             \
@@ -337,74 +348,21 @@
   /* an optional video source; its inputs with idle state and enable flag */                 \
   X(tvx, GetDigitalInputs)                                                                   \
   /* an optional video source; its channels' source, serial, addresses, name */              \
-  X(tvx, GetChannelBasicInfo)                                                                \
-  /* an optional video source, as "tvx:GetRelayOutputsRequest"; its relays */                \
-  X(tvx, GetRelayOutputs)
+  X(tvx, GetChannelBasicInfo)
 
-/* The request record of each operation: _tvx__<operation>, but for the
- * relay operation, whose request element has its own name. */
-#define VESK_PLUS_REQUEST_GetServiceCapabilities _tvx__GetServiceCapabilities
-#define VESK_PLUS_REQUEST_CreateTrack _tvx__CreateTrack
-#define VESK_PLUS_REQUEST_OperateTrackRecord _tvx__OperateTrackRecord
-#define VESK_PLUS_REQUEST_DeleteTrack _tvx__DeleteTrack
-#define VESK_PLUS_REQUEST_GetTracks _tvx__GetTracks
-#define VESK_PLUS_REQUEST_GetTrackOptions _tvx__GetTrackOptions
-#define VESK_PLUS_REQUEST_OperateTrack _tvx__OperateTrack
-#define VESK_PLUS_REQUEST_CreatePrivacyMask _tvx__CreatePrivacyMask
-#define VESK_PLUS_REQUEST_GetPrivacyMasks _tvx__GetPrivacyMasks
-#define VESK_PLUS_REQUEST_GetPrivacyMask _tvx__GetPrivacyMask
-#define VESK_PLUS_REQUEST_GetPrivacyMaskOptions _tvx__GetPrivacyMaskOptions
-#define VESK_PLUS_REQUEST_SetPrivacyMask _tvx__SetPrivacyMask
-#define VESK_PLUS_REQUEST_DeletePrivacyMask _tvx__DeletePrivacyMask
-#define VESK_PLUS_REQUEST_OperatePtzArea _tvx__OperatePtzArea
-#define VESK_PLUS_REQUEST_SetVideoEncoderConfiguration _tvx__SetVideoEncoderConfiguration
-#define VESK_PLUS_REQUEST_GetVideoEncoderConfiguration _tvx__GetVideoEncoderConfiguration
-#define VESK_PLUS_REQUEST_GetVideoEncoderConfigurations _tvx__GetVideoEncoderConfigurations
-#define VESK_PLUS_REQUEST_GetVideoEncoderConfigurationOptions _tvx__GetVideoEncoderConfigurationOptions
-#define VESK_PLUS_REQUEST_GetDigitalInputs _tvx__GetDigitalInputs
-#define VESK_PLUS_REQUEST_GetChannelBasicInfo _tvx__GetChannelBasicInfo
-#define VESK_PLUS_REQUEST_GetRelayOutputs _tvx__GetRelayOutputsRequest
-
-/* The request and response records of the operations, X(record), in list
- * order. */
-#define VESK_PLUS_MESSAGES(X)                                                   \
-  X(_tvx__GetServiceCapabilities) X(_tvx__GetServiceCapabilitiesResponse)       \
-  X(_tvx__CreateTrack) X(_tvx__CreateTrackResponse)                             \
-  X(_tvx__OperateTrackRecord) X(_tvx__OperateTrackRecordResponse)               \
-  X(_tvx__DeleteTrack) X(_tvx__DeleteTrackResponse)                             \
-  X(_tvx__GetTracks) X(_tvx__GetTracksResponse)                                 \
-  X(_tvx__GetTrackOptions) X(_tvx__GetTrackOptionsResponse)                     \
-  X(_tvx__OperateTrack) X(_tvx__OperateTrackResponse)                           \
-  X(_tvx__CreatePrivacyMask) X(_tvx__CreatePrivacyMaskResponse)                 \
-  X(_tvx__GetPrivacyMasks) X(_tvx__GetPrivacyMasksResponse)                     \
-  X(_tvx__GetPrivacyMask) X(_tvx__GetPrivacyMaskResponse)                       \
-  X(_tvx__GetPrivacyMaskOptions) X(_tvx__GetPrivacyMaskOptionsResponse)         \
-  X(_tvx__SetPrivacyMask) X(_tvx__SetPrivacyMaskResponse)                       \
-  X(_tvx__DeletePrivacyMask) X(_tvx__DeletePrivacyMaskResponse)                 \
-  X(_tvx__OperatePtzArea) X(_tvx__OperatePtzAreaResponse)                       \
-  X(_tvx__SetVideoEncoderConfiguration) X(_tvx__SetVideoEncoderConfigurationResponse) \
-  X(_tvx__GetVideoEncoderConfiguration) X(_tvx__GetVideoEncoderConfigurationResponse) \
-  X(_tvx__GetVideoEncoderConfigurations) X(_tvx__GetVideoEncoderConfigurationsResponse) \
-  X(_tvx__GetVideoEncoderConfigurationOptions)                                  \
-  X(_tvx__GetVideoEncoderConfigurationOptionsResponse)                          \
-  X(_tvx__GetDigitalInputs) X(_tvx__GetDigitalInputsResponse)                   \
-  X(_tvx__GetChannelBasicInfo) X(_tvx__GetChannelBasicInfoResponse)             \
-  X(_tvx__GetRelayOutputsRequest) X(_tvx__GetRelayOutputsResponse)
+/* The relay operation, whose request element "tvx:GetRelayOutputsRequest" is
+ * not named after it: X(service, operation, request, response), the records
+ * _tvx__<request> and _tvx__<response> read and written as "tvx:<request>"
+ * and "tvx:<response>".  A host that defines its handlers by expanding
+ * VESK_PLUS_OPERATIONS expands this list too. */
+#define VESK_PLUS_NAMED_OPERATIONS(X)                                                        \
+  /* an optional video source; its relays */                                                 \
+  X(tvx, GetRelayOutputs, GetRelayOutputsRequest, GetRelayOutputsResponse)
 
 #define VESK_DECLARE_ENUMS VESK_PLUS_ENUMS
 #define VESK_DECLARE_RECORDS VESK_PLUS_RECORDS
+#define VESK_DECLARE_OPERATIONS VESK_PLUS_OPERATIONS
+#define VESK_DECLARE_NAMED VESK_PLUS_NAMED_OPERATIONS
 #include "vesk/declare.h"
-
-#define VESK_DECLARE_RECORDS VESK_PLUS_MESSAGES
-#include "vesk/declare.h"
-
-/* The skeletons and the host's handlers. */
-#define VESK_PLUS_HANDLER_(SVC, OP)                                                  \
-  VESK_API int soap_serve___tvx__##OP(struct soap *);                                \
-  int __tvx__##OP(struct soap *, struct VESK_PLUS_REQUEST_##OP *, struct _tvx__##OP##Response *);
-VESK_EXTERN_C_BEGIN
-VESK_PLUS_OPERATIONS(VESK_PLUS_HANDLER_)
-VESK_EXTERN_C_END
-#undef VESK_PLUS_HANDLER_
 
 #endif

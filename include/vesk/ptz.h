@@ -80,13 +80,13 @@
 /* MaximumNumberOfPresets and HomeSupported are always written, also when
  * zero; one "tt:AuxiliaryCommands" element per command the node accepts. */
 #define VESK_FIELDS_tt__PTZNode(F)                                    \
-  F(token,                  STR,   VAL, 1, ATTR, 0)                   \
   F(Name,                   TOKEN, VAL, 0, EL,   0)                   \
   F(SupportedPTZSpaces,     REC,   PTR, 1, EL,   tt__PTZSpaces)       \
   F(MaximumNumberOfPresets, INT,   VAL, 1, EL,   0)                   \
   F(HomeSupported,          BOOL,  VAL, 1, EL,   0)                   \
   F(AuxiliaryCommands,      STR,   ARR, 0, EL,   0)                   \
   F(Extension,              REC,   PTR, 0, EL,   tt__PTZNodeExtension) \
+  F(token,                  STR,   VAL, 1, ATTR, 0)                   \
   F(FixedHomePosition,      BOOL,  PTR, 0, ATTR, 0)                   \
   F(__anyAttribute,         ANY,   VAL, 0, ATTR, 0)
 

@@ -54,12 +54,12 @@ TEST(CLayout, EveryRecordMatchesCxxAndFieldTable) {
     size_t rows = c->layout(offsets, &size);
     ASSERT_EQ(rows, x.offsets.size());
     ASSERT_EQ(rows, vesk::count_fields(x.desc->fields));
-    // A struct without members is a GNU C extension of size 0; C++ gives it
-    // size 1.  No record embeds one by value, so only records with members
-    // must agree on their size.
-    if (rows) {
-      EXPECT_EQ(size, x.size);
-      EXPECT_EQ(size, x.desc->size);
+    // Every record has the same size for a C and a C++ host; one without
+    // fields holds only its placeholder byte (`char dummy`), in both.
+    EXPECT_EQ(size, x.size);
+    EXPECT_EQ(size, x.desc->size);
+    if (!rows) {
+      EXPECT_EQ(size, 1u);
     }
     for (size_t i = 0; i < rows; ++i) {
       EXPECT_EQ(offsets[i], x.offsets[i]) << "row " << i << " " << x.desc->fields[i].name;

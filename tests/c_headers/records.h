@@ -26,7 +26,8 @@
   VESK_SEARCH_RECORDS(X)       \
   VESK_REPLAY_RECORDS(X)       \
   VESK_PLUS_RECORDS(X)         \
-  VESK_PLUS_MESSAGES(X)        \
+  X(_tvx__GetRelayOutputsRequest) \
+  X(_tvx__GetRelayOutputsResponse) \
   VESK_HEADER_RECORDS(X)       \
   VESK_ENVELOPE_RECORDS(X)
 
@@ -42,6 +43,7 @@
   VESK_RECEIVER_OPERATIONS(O)     \
   VESK_PLUS_STORE_OPERATIONS(O)  \
   VESK_SEARCH_OPERATIONS(O)      \
-  VESK_REPLAY_OPERATIONS(O)
+  VESK_REPLAY_OPERATIONS(O)      \
+  VESK_PLUS_OPERATIONS(O)
 
 #endif

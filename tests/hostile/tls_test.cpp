@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/auth/auth.h"
 #include "host/net/server.h"
 #include "tests/hostile/client.h"
 
@@ -320,6 +321,42 @@ TEST_P(TlsVersions, AreServedWithHttpsAddresses) {
 INSTANTIATE_TEST_SUITE_P(Over, TlsVersions,
                          ::testing::Values(VersionCase{"TLS1_2", TLS1_2_VERSION}, VersionCase{"TLS1_3", TLS1_3_VERSION}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Over TLS nobody on the path reads a password in clear: HTTP Basic and a
+// PasswordText token are taken there without any option (on plain HTTP
+// they are refused by default, see the host's auth tests).
+TEST_F(Tls, PasswordsInClearAreTakenOverTls) {
+  std::string why;
+  ASSERT_TRUE(vesk_camera::add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
+  start();
+  const std::string text_token =
+      "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0"
+      ".xsd\"><wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password>S3cret-pw</wsse:Password>"
+      "</wsse:UsernameToken></wsse:Security>";
+  struct Case {
+    const char *what;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"Basic", post(envelope("<tds:GetDeviceInformation/>"), Soap::k12,
+                     "Authorization: Basic YWRtaW46UzNjcmV0LXB3\r\n"),  // admin:S3cret-pw
+       200},
+      {"PasswordText", post(envelope("<tds:GetDeviceInformation/>", Soap::k12, text_token)), 200},
+      {"wrong Basic", post(envelope("<tds:GetDeviceInformation/>"), Soap::k12,
+                           "Authorization: Basic YWRtaW46Z3Vlc3M=\r\n"),  // admin:guess
+       401},
+      {"nothing", device_information_request(), 401},
+  };
+  for (const Case &c : cases) {
+    TlsClient client(cert_, TLS1_2_VERSION, 0);
+    ASSERT_TRUE(client.connect(port_, &why)) << why;
+    Response r;
+    ASSERT_TRUE(client.send(c.request) && client.read_response(&r)) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.body.substr(0, 400);
+    EXPECT_EQ(r.body.find("S3cret-pw"), std::string::npos) << c.what;
+  }
+  vesk_camera::clear_users();
+}
 
 // The snapshot URI is an https one, and the picture behind it, far larger
 // than what the client's socket takes at once, arrives whole.

@@ -10,7 +10,7 @@
 #   VESK_CMAKE VESK_BUILD_DIR VESK_VERSION VESK_SOVERSION VESK_LIBDIR
 #   VESK_CC VESK_CFLAGS VESK_PKG_CONFIG VESK_PKG_CONFIG_LIBDIR
 #   VESK_TOOLCHAIN (empty natively) VESK_EMULATOR (empty natively)
-#   VESK_OBJDUMP
+#   VESK_OBJDUMP VESK_HAVE_CAMERA (1 when the tree builds vesk-camera)
 set -eu
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesk-install.XXXXXX")
@@ -45,11 +45,13 @@ f include/vesk_server.h
 f include/vesk/server.h
 f include/vesk/wsse.h
 f include/vesk/wsa.h
-f bin/vesk-camera
 f share/doc/libvesk-server-dev/host-guide.md
 f share/doc/libvesk-server-dev/examples/example_host.c
 f share/doc/libvesk-server-dev/examples/CMakeLists.txt
 EOF
+if [ "${VESK_HAVE_CAMERA:-1}" = 1 ]; then
+  [ -f "$prefix/bin/vesk-camera" ] || fail "not installed as a file: bin/vesk-camera"
+fi
 soname=$("$VESK_OBJDUMP" -p "$libdir/$so.$VESK_VERSION" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = "$so.$VESK_SOVERSION" ] || fail "SONAME is '$soname', not $so.$VESK_SOVERSION"
 # pkg-config: the installed .pc files first, then the target's own.
@@ -90,7 +92,9 @@ if [ -n "$VESK_TOOLCHAIN" ] && [ -z "$VESK_EMULATOR" ]; then
 fi
 
 # The installed daemon finds the library beside it, without a search path.
-$VESK_EMULATOR "$prefix/bin/vesk-camera" --help >/dev/null 2>&1 || fail "installed vesk-camera does not start"
+if [ "${VESK_HAVE_CAMERA:-1}" = 1 ]; then
+  $VESK_EMULATOR "$prefix/bin/vesk-camera" --help >/dev/null 2>&1 || fail "installed vesk-camera does not start"
+fi
 
 # Requests: name, SOAP header, body element; each answer must hold every
 # "+" pattern of its case and none of the "-" patterns.

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+// The same host as pedantic.c, as C++.
+#include "pedantic.c"
