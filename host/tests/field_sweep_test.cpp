@@ -13,10 +13,10 @@
 
 #include "c_headers/records.h"
 #include "core/codec.h"
-#include "core/dispatch_table.h"
 #include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/state.h"
+#include "host/tests/dispatch_rows.h"
 #include "host/tests/support.h"
 
 extern "C" struct Namespace namespaces[];
@@ -53,16 +53,7 @@ namespace {
 using vesk_test::Reply;
 using vesk_test::Request;
 
-struct Row {
-  int row;
-  const char *element;  // "<prefix>:<name>"
-  const char *action;   // below the ONVIF root; null for event rows
-  const char *infix;
-  const char *op;
-};
-#define SWEEP_OP_ROW(row, infix, op, element, action, action2) {row, element, action, #infix, #op},
-#define SWEEP_EV_ROW(row, infix, op, element) {row, element, nullptr, #infix, #op},
-constexpr Row kRows[] = {VESK_DISPATCH_TABLE(SWEEP_OP_ROW, SWEEP_EV_ROW)};
+using Row = vesk_test::DispatchRow;
 
 // Operations read from another service's request element: infix:operation
 // to the element.
@@ -254,7 +245,7 @@ class FieldSweep : public ::testing::Test {
   }
 
   void sweep(Fill fill) {
-    for (const Row &row : kRows) {
+    for (const Row &row : vesk_test::kDispatchRows) {
       SCOPED_TRACE(std::string("row ") + std::to_string(row.row) + " " + row.element);
       const std::string element = request_element(row);
       const vesk::RecordDesc *d = request_record(element);
