@@ -9,7 +9,7 @@ namespace vesk_camera {
 
 namespace {
 
-// One row per handler, by the handler's own name.  A service that lands adds
+// One row per handler, by the handler's own name.  A new operation adds
 // its rows here; an operation without a row is refused to everybody.
 constexpr struct {
   const char *handler;

@@ -200,7 +200,7 @@ int __tes_e__GetEventProperties(struct soap *soap, struct _tev__GetEventProperti
 int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreatePullPointSubscription *rq,
                                          struct _tev__CreatePullPointSubscriptionResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   int64_t current = 0, termination = 0;
   if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, "",
                      &rs->SubscriptionReference, &current, &termination))
@@ -212,7 +212,7 @@ int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreateP
 
 int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _wsnt__SubscribeResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   // Only consumers the camera may push to (host/sim/events_engine.h): a
   // refusal is said now, never a push silently dropped later.
   const char *consumer = rq->ConsumerReference.Address;
@@ -233,11 +233,11 @@ int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _
 }
 
 int __tes_psmb__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   return renew(soap, __func__, rq, rs);
 }
 int __tes_sm__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   return renew(soap, __func__, rq, rs);
 }
 int __tes_psmb__Unsubscribe(struct soap *soap, struct _wsnt__Unsubscribe *, struct _wsnt__UnsubscribeResponse *) {
@@ -259,7 +259,7 @@ int __tes_pps__SetSynchronizationPoint(struct soap *soap, struct _tev__SetSynchr
 // the connection layer (SOAP_STOP: nothing is sent now) and the engine
 // answers it through the deferred send half.
 int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, struct _tev__PullMessagesResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   if (!rq->Timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is required");
@@ -308,7 +308,7 @@ int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekR
 int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessage *rq,
                                 struct _wsnt__GetCurrentMessageResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   const struct wsnt__TopicExpressionType *topic = rq->Topic;
   if (!topic || !topic->__mixed)
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Topic is required");
@@ -345,7 +345,7 @@ int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint
 // What waits, at once: up to MaximumNumber messages (absent or 0: up to the
 // camera's message limit).  Each read keeps the pull point alive.
 int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, struct _wsnt__GetMessagesResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   size_t limit = EventEngine::kMaxMessageLimit;

@@ -925,7 +925,7 @@ int send_pull_answer(struct soap *soap, const std::vector<Event> &events, int64_
   r.TerminationTime = static_cast<time_t>(termination);
   r.__sizeNotificationMessage = static_cast<int>(events.size());
   r.NotificationMessage = message_holders(soap, events);
-  if (!events.empty() && !r.NotificationMessage) return soap->error = SOAP_EOM;
+  if (!events.empty() && !r.NotificationMessage) return eom(soap);
   return soap_send_PullMessages(soap, &r);
 }
 

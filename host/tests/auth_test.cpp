@@ -227,15 +227,11 @@ TEST_F(Auth, UserLevelsFollowTheAccessPolicy) {
 // names only bound operations.
 TEST(AccessTable, CoversExactlyTheBoundOperations) {
   std::set<std::string> bound;
-#define VESK_ABSENT_OP(...)
-#define VESK_ABSENT_EV(...)
 #define ROW_OP(row, infix, op, ...) bound.insert("__" #infix "__" #op);
 #define ROW_EV(row, infix, op, ...) bound.insert("__" #infix "__" #op);
   VESK_DISPATCH_TABLE(ROW_OP, ROW_EV)
 #undef ROW_OP
 #undef ROW_EV
-#undef VESK_ABSENT_OP
-#undef VESK_ABSENT_EV
   std::set<std::string> table;
   for (size_t i = 0; i < vesk_camera::access_rows(); ++i) table.insert(vesk_camera::access_row(i));
   EXPECT_EQ(table, bound);

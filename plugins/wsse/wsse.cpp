@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/host_alloc.h"
 #include "vesk/soap_env.h"
 
 extern "C" {
@@ -343,6 +344,7 @@ void put32(unsigned char *p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 extern "C" {
 
 VESK_API int soap_wsse(struct soap *soap, struct soap_plugin *plugin, void *arg) {
+  vesk::check_host_allocator();
   plugin->id = soap_wsse_id;
   plugin->data = new_data(arg);
   plugin->fcopy = plugin_copy;
