@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "</wsnt:ConsumerReference></wsnt:Subscribe>",
                 "wsnt:SubscribeCreationFailedFault"},
         Refusal{"UnknownSubscription", "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>",
-                "No such subscription"},
+                "wsrf-rw:ResourceUnknownFault"},
         Refusal{"SeekUnknown", "<tev:Seek><tev:UtcTime>2026-01-01T00:00:00Z</tev:UtcTime></tev:Seek>",
                 "No such subscription"},
         Refusal{"PauseUnknown", "<wsnt:PauseSubscription/>", "No such subscription"},
@@ -601,6 +601,47 @@ TEST_F(Events, ExpiredSubscriptionsAreReaped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(e.termination(anyone, soon));
   EXPECT_EQ(e.termination(anyone, later), now + 60);
+}
+
+// Renew of a subscription that expired, or never was, is the WS-Resource
+// fault the event WSDL names for it, in both SOAP versions, with its base
+// fault as the detail; a live subscription renews.
+TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
+  EventEngine &e = EventEngine::instance();
+  e.start();
+  const int64_t now = static_cast<int64_t>(time(nullptr));
+  const std::string gone = e.subscribe(now + 1, "", "");
+  const std::string live = e.subscribe(now + 600, "", "");
+  ASSERT_FALSE(gone.empty());
+  ASSERT_FALSE(live.empty());
+  for (int i = 0; i < 50 && e.termination(gone); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(e.termination(gone));
+  const std::string renew = "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>";
+  const std::string base = "/onvif/events/subscription/";
+  Reply renewed = call(renew, base + live);
+  EXPECT_EQ(renewed.status, 200) << renewed.body;
+  const std::string fault_detail = "<wsrf-r:ResourceUnknownFault xmlns:wsrf-r=\"http://docs.oasis-open.org/wsrf/r-2\"";
+  for (const std::string &path : {base + gone, base + std::string(32, 'a'), std::string(kEvents)}) {
+    for (const char *ns : {vesk_test::kSoap12, vesk_test::kSoap11}) {
+      SCOPED_TRACE(path + " " + ns);
+      Request request;
+      request.ns = ns;
+      request.xmlns = kXmlns;
+      request.path = path;
+      request.host = kHost;
+      Reply r = exchange(renew, request, {.loop = Loop::host});
+      EXPECT_EQ(r.status, ns == std::string(vesk_test::kSoap12) ? 400 : 500) << r.body;
+      EXPECT_TRUE(has(r.body, ns == std::string(vesk_test::kSoap12)
+                                  ? "<SOAP-ENV:Subcode><SOAP-ENV:Value>wsrf-rw:ResourceUnknownFault</SOAP-ENV:Value>"
+                                  : "<faultcode>wsrf-rw:ResourceUnknownFault</faultcode>"))
+          << r.body;
+      EXPECT_TRUE(has(r.body, "xmlns:wsrf-rw=\"http://docs.oasis-open.org/wsrf/rw-2\"")) << r.body;
+      EXPECT_TRUE(has(r.body, fault_detail)) << r.body;
+      EXPECT_TRUE(has(r.body, "<wsrf-bf:Timestamp>20")) << r.body;
+      EXPECT_FALSE(has(r.body, "ter:InvalidArgVal")) << r.body;
+    }
+  }
+  EXPECT_TRUE(e.termination(live));
 }
 
 // Over the daemon's server with one worker: a pull with nothing to answer
