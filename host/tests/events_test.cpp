@@ -610,12 +610,14 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
   EventEngine &e = EventEngine::instance();
   e.start();
   const int64_t now = static_cast<int64_t>(time(nullptr));
-  const std::string gone = e.subscribe(now + 1, "", "");
-  const std::string live = e.subscribe(now + 600, "", "");
+  const vesk_camera::Owner anyone{"", true};
+  const std::string gone = e.subscribe(anyone, now + 1, "", "");
+  const std::string live = e.subscribe(anyone, now + 600, "", "");
   ASSERT_FALSE(gone.empty());
   ASSERT_FALSE(live.empty());
-  for (int i = 0; i < 50 && e.termination(gone); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_FALSE(e.termination(gone));
+  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(e.termination(anyone, gone));
   const std::string renew = "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>";
   const std::string base = "/onvif/events/subscription/";
   Reply renewed = call(renew, base + live);
@@ -641,7 +643,7 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
       EXPECT_FALSE(has(r.body, "ter:InvalidArgVal")) << r.body;
     }
   }
-  EXPECT_TRUE(e.termination(live));
+  EXPECT_TRUE(e.termination(anyone, live));
 }
 
 // Over the daemon's server with one worker: a pull with nothing to answer
