@@ -220,7 +220,10 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
   // Verified in every case, so that an unknown name costs what a wrong password does.
   bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
   bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+  // The checks' own faults (an expired timestamp's detail among them) never
+  // reach the caller: a refusal is raised afresh.
   soap->error = SOAP_OK;
+  soap->fault = nullptr;
   if (known && verified && fresh) {
     *user = name;
     return level;
@@ -297,6 +300,7 @@ constexpr struct {
     {"http://www.onvif.org/ver10/search/wsdl", "SearchPort"},
     {"http://www.onvif.org/ver10/replay/wsdl", "ReplayPort"},
     {"http://www.onvif.org/ver10/receiver/wsdl", "ReceiverPort"},
+    {"http://www.onvif.org/ver10/recording/wsdl", "RecordingPort"},
 };
 
 }  // namespace

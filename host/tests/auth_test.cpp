@@ -176,11 +176,16 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
       {"digest as plain text", text_token("admin", digest)},
       {"created an hour ago", digest_token("admin", "S3cret-pw", 3600)},
       {"created an hour ahead", digest_token("admin", "S3cret-pw", -3600)},
+      {"timestamp expired", security("<wsu:Timestamp><wsu:Created>2020-01-01T00:00:00Z</wsu:Created><wsu:Expires>"
+                                     "2020-01-01T00:00:10Z</wsu:Expires></wsu:Timestamp><wsse:UsernameToken>"
+                                     "<wsse:Username>admin</wsse:Username><wsse:Password>S3cret-pw</wsse:Password>"
+                                     "</wsse:UsernameToken>")},
   };
   const std::string before = hostname_of_camera();
   ASSERT_FALSE(before.empty());
   int n = 0;
   for (const char *ns : {vesk_test::kSoap12, vesk_test::kSoap11}) {
+    std::string first;  // every refusal is the same answer, whichever check failed
     for (const Case &c : cases) {
       std::string name = "pwned" + std::to_string(++n);
       vesk_test::Request request;
@@ -194,6 +199,8 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
       EXPECT_TRUE(has(r.body, "ter:NotAuthorized")) << c.what << " (" << ns << ")\n" << r.body;
       EXPECT_FALSE(has(r.body, "wsse:")) << c.what << ": the refusal names no detail of the check\n" << r.body;
       expect_no_echo(r);
+      if (first.empty()) first = r.body;
+      EXPECT_EQ(r.body, first) << c.what << " (" << ns << ")";
       EXPECT_EQ(hostname_of_camera(), before) << c.what << " (" << ns << ")";
     }
   }

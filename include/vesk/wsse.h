@@ -4,11 +4,34 @@
  *
  * Register it on every runtime context:
  *     soap_register_plugin_arg(soap, soap_wsse, NULL);
- * and authenticate in the operation handlers:
- *     const char *user = soap_wsse_get_Username(soap);
- *     if (!user) return soap->error;
- *     if (soap_wsse_verify_Timestamp(soap)) return soap->error;
- *     if (soap_wsse_verify_Password(soap, password_of(user))) return soap->error;
+ * and authenticate in the operation handlers, one sequence for every
+ * outcome (docs/host-guide.md shows the same):
+ *     static int authenticate(struct soap *soap) {
+ *       const char *user = soap_wsse_get_Username(soap);
+ *       const char *password = user ? password_of(user) : NULL;
+ *       int verified = soap_wsse_verify_Password(soap, password ? password : "\001nobody\001") == SOAP_OK;
+ *       int ok = password && verified &&
+ *                (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+ *       soap_wsse_delete_Security(soap);
+ *       if (ok) return SOAP_OK;
+ *       soap->header = NULL;
+ *       soap->fault = NULL;
+ *       return soap_sender_fault_subcode(soap, "ter:NotAuthorized", "Sender not Authorized", NULL);
+ *     }
+ * password_of is the host's user table (null for an unknown user, whose
+ * token is verified against a password nobody has, so that it costs what a
+ * wrong password costs).  Whatever the outcome the caller's wsse:Security
+ * block is dropped before anything is answered: the runtime writes back
+ * whatever header the context holds, faults included, and the block holds
+ * the caller's token (a PasswordText password in clear).  Every failure (no
+ * header, no token, unknown user, wrong password, stale or replayed digest,
+ * expired timestamp) is the same ter:NotAuthorized: the verify functions set
+ * WS-Security faults of their own (wsse:FailedAuthentication, ...), which
+ * would tell the caller which check failed: they are never returned as they
+ * are, and their fault record goes before the refusal is raised, since a
+ * new fault keeps the old one's detail (an expired timestamp's wsu:Expires,
+ * say).  Only the explicit success answers; the rest of its header (the
+ * WS-Addressing blocks) stays for soap_wsa_reply.
  *
  * Password checks.  A password whose Type is the PasswordDigest URI must be
  * the Base64 SHA-1 of nonce bytes + wsu:Created text + password.  The token
