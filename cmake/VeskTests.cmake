@@ -5,7 +5,7 @@
 # (ctest -L threaded).  A test is threaded when its name matches this gtest
 # filter.
 set(VESK_THREADED_TESTS
-  "Events.*:SearchHost.*:*Layer*:*SlowClients*:*Pipelined*:*ManyAttributes*:*AttributeScan*:*Flood*:*HalfClosed*:*Framing*:*Parking*:*HostileLoad*:*Slowloris*:*Tls*")
+  "Events.*:EventPush.*:SearchHost.*:*Layer*:*SlowClients*:*Pipelined*:*ManyAttributes*:*AttributeScan*:*Flood*:*HalfClosed*:*Framing*:*Parking*:*HostileLoad*:*Slowloris*:*Tls*")
 
 # vesk_discover_tests(TARGET [gtest_discover_tests arguments...]): the
 # program's tests for CTest, the threaded ones labelled.  Arguments end with

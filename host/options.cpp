@@ -141,9 +141,22 @@ const Option kOptions[] = {
        return true;
      }},
     {"--replay-cache", "N",
-     "password digest tokens remembered against replays (default 16384, about 100 bytes each); each is kept "
-     "until it goes stale (9 minutes), and while the cache is full new tokens are refused",
+     "room for N password digest tokens of a typical size in the cache that refuses their replays "
+     "(default: what 2 MiB holds, over 20000); the same as --replay-cache-bytes N times 70 to 90",
      [](O &o, const char *v, Why *) { return number(v, 1, 1LL << 26, &o.replay_cache); }},
+    {"--replay-cache-bytes", "BYTES",
+     "the size of that cache in bytes (default 2097152).  A token is kept until it goes stale, at most 9 "
+     "minutes; when the cache is full its oldest tokens go, and tokens no newer than a forgotten one are "
+     "refused, never accepted unrecorded",
+     [](O &o, const char *v, Why *) { return number(v, 1024, 1LL << 30, &o.replay_cache_bytes); }},
+    {"--replay-share", "PERCENT",
+     "the most of that cache the tokens of one user who is not an Administrator may fill (default 25): a "
+     "user who sends more pushes out its own oldest tokens, nobody else's; Administrators may fill all of it",
+     [](O &o, const char *v, Why *) { return number(v, 1, 100, &o.replay_share); }},
+    {"--replay-reserve", "PERCENT",
+     "the part of that cache only Administrators fill (default 25), so that other users together never "
+     "crowd them out",
+     [](O &o, const char *v, Why *) { return number(v, 0, 99, &o.replay_reserve); }},
     {"--allow-reroute", "URL-PREFIX",
      "WS-Addressing replies and faults may be sent to ReplyTo and FaultTo endpoints on this prefix's host and "
      "port, under its path, e.g. http://192.0.2.5:8080/ (repeatable; without it nothing is rerouted)",
@@ -158,6 +171,16 @@ const Option kOptions[] = {
     {"--push-to-subscriber-only", nullptr, "a consumer must be on the address its subscriber calls from",
      [](O &o, const char *, Why *) { o.push_to_subscriber_only = true;
        return true; }},
+    {"--user-share", "PERCENT",
+     "the most of the event subscriptions (64), of the recording searches (16) and of the smart searches (16) "
+     "that one account below Administrator may hold, in percent of each (default 25; at least one each); "
+     "subscriptions and searches belong to the account that made them, and only it and Administrators can "
+     "use them",
+     [](O &o, const char *v, Why *) { return number(v, 1, 100, &o.user_share); }},
+    {"--admin-reserve", "PERCENT",
+     "the share of each of them kept for Administrators: accounts below Administrator together hold at most "
+     "the rest (default 25)",
+     [](O &o, const char *v, Why *) { return number(v, 0, 99, &o.admin_reserve); }},
     {"--no-discovery", nullptr,
      "not discoverable: no WS-Discovery (by default the camera answers probes on UDP 3702 and announces "
      "itself, unless it serves on a loopback address, which no other machine could reach)",

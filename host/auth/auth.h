@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/auth/access.h"
+#include "host/auth/quota.h"
 
 namespace vesk_camera {
 
@@ -57,6 +58,12 @@ int register_security(struct soap *soap);
 // was served anonymously (the camera has no users, or the operation is
 // open to everybody) or refused.
 std::string caller(struct soap *soap);
+// The account admit() served the request for, as the owner of what it
+// creates (host/auth/quota.h): with no users configured the anonymous
+// Administrator; with users, the authenticated user and whether it is an
+// Administrator (nobody, and no Administrator, when served anonymously or
+// refused).
+Owner owner_of(struct soap *soap);
 
 // Every handler's successful end: `return done(soap);`.  When the request
 // carried WS-Addressing (a wsa5:Action), the response goes out with the

@@ -242,6 +242,7 @@ struct EventEngine::Impl {
     bool pull_point = false;  // a WS-BaseNotification pull point
     int failures = 0;
     uint64_t dropped = 0;  // messages the full queue dropped, oldest first
+    Owner owner;         // the account that made it
   };
   RankedMutex m{LockRank::kEvents};
   std::condition_variable_any cv;
@@ -365,6 +366,13 @@ struct EventEngine::Impl {
     });
     return out;
   }
+  // Subscription `id` as `who` may see it: none when unknown or another
+  // account's (to anybody but an Administrator).
+  std::map<std::string, Sub>::iterator find_locked(const std::string &id, const Owner &who) {
+    auto it = subs.find(id);
+    if (it != subs.end() && !may_use(who, it->second.owner)) return subs.end();
+    return it;
+  }
   void run();
   void send(Push p);
   void pushed(const std::string &id, bool answered);
@@ -421,7 +429,8 @@ void EventEngine::detach(Parking *layer) {
   if (impl().layer == layer) impl().layer = nullptr;
 }
 
-std::string EventEngine::subscribe(int64_t termination, std::string filter, std::string consumer) {
+std::string EventEngine::subscribe(const Owner &who, int64_t termination, std::string filter,
+                                   std::string consumer) {
   unsigned char bytes[16];
   if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
   static const char hex[] = "0123456789abcdef";
@@ -432,8 +441,12 @@ std::string EventEngine::subscribe(int64_t termination, std::string filter, std:
   }
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  if (m.subs.size() >= static_cast<size_t>(kMaxSubscriptions)) return {};
+  std::vector<Holder> holders;
+  holders.reserve(m.subs.size());
+  for (const auto &[other, sub] : m.subs) holders.push_back({sub.owner.name, sub.owner.administrator});
+  if (!may_take(who, kMaxSubscriptions, holders) || m.subs.count(id)) return {};
   Impl::Sub &s = m.subs[id];
+  s.owner = who;
   s.filter = std::move(filter);
   s.consumer = std::move(consumer);
   s.termination = termination;
@@ -443,29 +456,29 @@ std::string EventEngine::subscribe(int64_t termination, std::string filter, std:
   return id;
 }
 
-std::optional<int64_t> EventEngine::termination(const std::string &id) {
+std::optional<int64_t> EventEngine::termination(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return std::nullopt;
   return it->second.termination;
 }
 
-bool EventEngine::renew(const std::string &id, int64_t termination) {
+bool EventEngine::renew(const Owner &who, const std::string &id, int64_t termination) {
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   it->second.termination = termination;
   return true;
 }
 
-bool EventEngine::unsubscribe(const std::string &id) {
+bool EventEngine::unsubscribe(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::vector<Impl::Resume> resumes;
   {
     std::lock_guard<RankedMutex> lock(m.m);
-    auto it = m.subs.find(id);
+    auto it = m.find_locked(id, who);
     if (it == m.subs.end()) return false;
     if (it->second.pending && it->second.ticket) {
       resumes.push_back({it->second.ticket, {}, it->second.termination});
@@ -477,10 +490,10 @@ bool EventEngine::unsubscribe(const std::string &id) {
   return true;
 }
 
-bool EventEngine::synchronize(const std::string &id) {
+bool EventEngine::synchronize(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   for (Event &e : m.properties_locked())
     if (topic_matches(it->second.filter, e.topic)) it->second.queue.push_back(std::move(e));
@@ -488,19 +501,19 @@ bool EventEngine::synchronize(const std::string &id) {
   return true;
 }
 
-bool EventEngine::pause(const std::string &id, bool paused) {
+bool EventEngine::pause(const Owner &who, const std::string &id, bool paused) {
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   it->second.paused = paused;
   return true;
 }
 
-bool EventEngine::seek(const std::string &id, int64_t utc, bool reverse) {
+bool EventEngine::seek(const Owner &who, const std::string &id, int64_t utc, bool reverse) {
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end() || !it->second.consumer.empty()) return false;
   std::deque<Event> &q = it->second.queue;
   std::erase_if(q, [&](const Event &e) { return reverse ? e.utc > utc : e.utc < utc; });
@@ -508,8 +521,8 @@ bool EventEngine::seek(const std::string &id, int64_t utc, bool reverse) {
   return true;
 }
 
-std::string EventEngine::create_pull_point(int64_t termination) {
-  std::string id = subscribe(termination, "", "");
+std::string EventEngine::create_pull_point(const Owner &who, int64_t termination) {
+  std::string id = subscribe(who, termination, "", "");
   if (id.empty()) return id;
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
@@ -518,10 +531,11 @@ std::string EventEngine::create_pull_point(int64_t termination) {
   return id;
 }
 
-std::optional<std::vector<Event>> EventEngine::take(const std::string &id, size_t limit, int64_t termination) {
+std::optional<std::vector<Event>> EventEngine::take(const Owner &who, const std::string &id, size_t limit,
+                                                    int64_t termination) {
   Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
-  auto it = m.subs.find(id);
+  auto it = m.find_locked(id, who);
   if (it == m.subs.end() || !it->second.pull_point) return std::nullopt;
   it->second.termination = std::max(it->second.termination, termination);
   if (it->second.pending) return std::vector<Event>{};  // the parked pull has them
@@ -538,15 +552,15 @@ std::vector<Event> EventEngine::current(std::string_view topic) {
   return out;
 }
 
-EventEngine::Pull EventEngine::pull(const std::string &id, int limit, int timeout, struct soap *soap,
-                                    std::vector<Event> *out, int64_t *termination) {
+EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int limit, int timeout,
+                                    struct soap *soap, std::vector<Event> *out, int64_t *termination) {
   Impl &m = impl();
   limit = std::clamp(limit, 1, kMaxMessageLimit);
   timeout = std::clamp(timeout, 0, kMaxPullSeconds);
   uint64_t serial;
   {
     std::lock_guard<RankedMutex> lock(m.m);
-    auto it = m.subs.find(id);
+    auto it = m.find_locked(id, who);
     if (it == m.subs.end() || !it->second.consumer.empty()) return Pull::kUnknown;
     Impl::Sub &s = it->second;
     *termination = s.termination;

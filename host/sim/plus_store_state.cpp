@@ -179,6 +179,7 @@ int64_t ms_since(Clock::time_point t) {
 struct PlusSearches::Impl {
   struct Search {
     std::string token;
+    Owner owner;  // the account that started it
     std::vector<SearchResult> all;
     size_t delivered = 0;
     Clock::time_point started, touched;
@@ -237,6 +238,11 @@ struct PlusSearches::Impl {
     for (Search &s : searches)
       if (s.token.size() == token.size() && !CRYPTO_memcmp(s.token.data(), token.data(), token.size())) return &s;
     return nullptr;
+  }
+  // The same, for `who`: none when it is another account's.
+  Search *find_locked(const Owner &who, std::string_view token) {
+    Search *s = find_locked(token);
+    return s && may_use(who, s->owner) ? s : nullptr;
   }
   void resume_all(std::vector<Resume> &resumes) {
     std::lock_guard<std::mutex> lock(layer_m);
@@ -326,7 +332,7 @@ void PlusSearches::detach(Parking *layer) {
   if (impl_->layer == layer) impl_->layer = nullptr;
 }
 
-std::string PlusSearches::start(const SearchQuery &query) {
+std::string PlusSearches::start(const Owner &who, const SearchQuery &query) {
   unsigned char random[8];
   if (RAND_bytes(random, sizeof random) != 1) return {};
   static const char kHex[] = "0123456789abcdef";
@@ -341,10 +347,13 @@ std::string PlusSearches::start(const SearchQuery &query) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
     impl_->sweep_locked(resumes);
-    full = impl_->searches.size() >= kMaxSearches;
+    std::vector<Holder> holders;
+    for (const Impl::Search &s : impl_->searches) holders.push_back({s.owner.name, s.owner.administrator});
+    full = !may_take(who, kMaxSearches, holders);
     if (!full) {
       Impl::Search s;
       s.token = token;
+      s.owner = who;
       s.all = std::move(all);
       s.started = s.touched = Clock::now();
       s.keep_alive_ms = std::clamp<int64_t>(query.keep_alive_ms, 1000, kMaxKeepAliveMs);
@@ -355,11 +364,11 @@ std::string PlusSearches::start(const SearchQuery &query) {
   return full ? std::string() : token;
 }
 
-bool PlusSearches::end(std::string_view token) {
+bool PlusSearches::end(const Owner &who, std::string_view token) {
   std::vector<Impl::Resume> resumes;
   {
     std::lock_guard<std::mutex> lock(impl_->m);
-    Impl::Search *s = impl_->find_locked(token);
+    Impl::Search *s = impl_->find_locked(who, token);
     if (!s) return false;
     if (s->pending && s->ticket) {
       resumes.push_back({s->ticket, std::move(s->send), PlusSearchAnswer{true, {}}});
@@ -371,8 +380,9 @@ bool PlusSearches::end(std::string_view token) {
   return true;
 }
 
-PlusSearches::Results PlusSearches::results(std::string_view token, int min_results, int max_results, int64_t wait_ms,
-                                            struct soap *soap, Send send, PlusSearchAnswer *now) {
+PlusSearches::Results PlusSearches::results(const Owner &who, std::string_view token, int min_results,
+                                            int max_results, int64_t wait_ms, struct soap *soap, Send send,
+                                            PlusSearchAnswer *now) {
   Impl &m = *impl_;
   max_results = std::clamp(max_results, 1, kMaxResults);
   min_results = std::clamp(min_results, 1, max_results);
@@ -381,7 +391,7 @@ PlusSearches::Results PlusSearches::results(std::string_view token, int min_resu
   uint64_t serial;
   {
     std::lock_guard<std::mutex> lock(m.m);
-    Impl::Search *s = m.find_locked(key);
+    Impl::Search *s = m.find_locked(who, key);
     if (!s) return Results::kUnknown;
     if (s->pending) return Results::kBusy;
     s->touched = Clock::now();

@@ -12,6 +12,7 @@
 #ifdef VESK_HAVE_RTSP_SERVER
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+#include <gst/video/video.h>
 
 #include <mutex>
 
@@ -51,15 +52,20 @@ std::string stream_pipeline(const std::string &profile) {
     // Baseline.  SPS and PPS go with every key frame, for players that
     // join between them.  Key frames exactly every GOV length frames: no
     // scene-cut detection, which takes the test pattern's stripes for cuts.
-    char text[640];
+    // The bit rate as the encoder's bit-rate type says: CBR constant at the
+    // limit (the encoder pads what the picture does not need with filler
+    // data), VBR as the picture needs, capped at the limit.
+    const bool constant = v->bitrate_type == "CBR";
+    char text[720];
     int n = std::snprintf(
         text, sizeof text,
         "( videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
-        "x264enc tune=zerolatency speed-preset=superfast threads=1 bitrate=%d key-int-max=%d "
-        "option-string=\"scenecut=0\" ! "
+        "x264enc name=encoder tune=zerolatency speed-preset=superfast threads=1 pass=%s bitrate=%d key-int-max=%d "
+        "option-string=\"scenecut=0%s\" ! "
         "video/x-h264,profile=%s,stream-format=avc ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
-        v->resolution.width, v->resolution.height, v->frame_rate, v->bitrate > 0 ? v->bitrate : 512,
-        v->gov_length > 0 ? v->gov_length : v->frame_rate, h264);
+        v->resolution.width, v->resolution.height, v->frame_rate, constant ? "cbr" : "qual",
+        v->bitrate > 0 ? v->bitrate : 512, v->gov_length > 0 ? v->gov_length : v->frame_rate,
+        constant ? ":nal-hrd=cbr" : "", h264);
     if (n < 0 || static_cast<size_t>(n) >= sizeof text) return {};
     return text;
   });
@@ -168,9 +174,14 @@ static void vesk_rtsp_auth_init(VeskRtspAuth *) {}
 // A profile's stream.  Sessions share one pipeline per profile and encoder
 // setting: the key of the shared media names the settings, so a session
 // that starts after a change gets a pipeline of the new settings while
-// running sessions keep theirs.
+// running sessions keep theirs.  The factory keeps the newest pipeline it
+// made prepared when its last session ends, so that the next client starts
+// at once rather than waiting for a new encoder; a pipeline of older
+// settings goes with its last session.
 struct VeskStreamFactory {
   GstRTSPMediaFactory parent;
+  GstRTSPMedia *kept;  // prepared once more by the factory; under kept_lock
+  GMutex kept_lock;
 };
 struct VeskStreamFactoryClass {
   GstRTSPMediaFactoryClass parent_class;
@@ -204,11 +215,94 @@ static GstElement *vesk_stream_factory_create_element(GstRTSPMediaFactory *, con
   return bin;
 }
 
+// Keeps `media` (just prepared) in place of the pipeline kept so far, which
+// is released: it stops once its own sessions are gone.
+static void vesk_stream_factory_keep(VeskStreamFactory *factory, GstRTSPMedia *media) {
+  g_mutex_lock(&factory->kept_lock);
+  GstRTSPMedia *old = factory->kept;
+  if (old == media) {
+    g_mutex_unlock(&factory->kept_lock);
+    return;
+  }
+  // One more preparation of a prepared media only counts; its release
+  // below (or at the factory's end) is what lets it stop.
+  factory->kept = GST_RTSP_MEDIA(g_object_ref(media));
+  g_mutex_unlock(&factory->kept_lock);
+  gst_rtsp_media_prepare(media, nullptr);
+  if (old) {
+    gst_rtsp_media_unprepare(old);
+    g_object_unref(old);
+  }
+}
+
+// Stops keeping a pipeline (the server stops).
+static void vesk_stream_factory_release(VeskStreamFactory *factory) {
+  g_mutex_lock(&factory->kept_lock);
+  GstRTSPMedia *old = factory->kept;
+  factory->kept = nullptr;
+  g_mutex_unlock(&factory->kept_lock);
+  if (old) {
+    gst_rtsp_media_unprepare(old);
+    g_object_unref(old);
+  }
+}
+
+static void vesk_stream_media_prepared(GstRTSPMedia *media, gpointer factory) {
+  vesk_stream_factory_keep(static_cast<VeskStreamFactory *>(factory), media);
+}
+
+static void vesk_stream_factory_configure(GstRTSPMediaFactory *factory, GstRTSPMedia *media) {
+  GST_RTSP_MEDIA_FACTORY_CLASS(vesk_stream_factory_parent_class)->configure(factory, media);
+  // The factory outlives its media: the mount points hold it until the
+  // server goes, after every session.
+  g_signal_connect(media, "prepared", G_CALLBACK(vesk_stream_media_prepared), factory);
+}
+
+static void vesk_stream_factory_finalize(GObject *object) {
+  auto *factory = reinterpret_cast<VeskStreamFactory *>(object);
+  vesk_stream_factory_release(factory);
+  g_mutex_clear(&factory->kept_lock);
+  G_OBJECT_CLASS(vesk_stream_factory_parent_class)->finalize(object);
+}
+
 static void vesk_stream_factory_class_init(VeskStreamFactoryClass *klass) {
   GST_RTSP_MEDIA_FACTORY_CLASS(klass)->gen_key = vesk_stream_factory_gen_key;
   GST_RTSP_MEDIA_FACTORY_CLASS(klass)->create_element = vesk_stream_factory_create_element;
+  GST_RTSP_MEDIA_FACTORY_CLASS(klass)->configure = vesk_stream_factory_configure;
+  G_OBJECT_CLASS(klass)->finalize = vesk_stream_factory_finalize;
 }
-static void vesk_stream_factory_init(VeskStreamFactory *) {}
+static void vesk_stream_factory_init(VeskStreamFactory *factory) {
+  factory->kept = nullptr;
+  g_mutex_init(&factory->kept_lock);
+}
+
+// A client that starts playing a pipeline that has played already would
+// wait for the encoder's next key frame, up to a GOV later: the encoder
+// makes one now, and counts its GOV from it.  A pipeline that has just
+// started holds its first frame, a key frame, for its first client.
+constexpr char kPlayed[] = "vesk-played";
+
+static void vesk_stream_play_request(GstRTSPClient *, GstRTSPContext *ctx, gpointer) {
+  if (!ctx->sessmedia) return;
+  GstRTSPMedia *media = gst_rtsp_session_media_get_media(ctx->sessmedia);
+  if (!media) return;
+  // Marked under the object's lock: only the first PLAY sets the mark.
+  if (g_object_replace_data(G_OBJECT(media), kPlayed, nullptr, GINT_TO_POINTER(1), nullptr, nullptr)) return;
+  GstElement *bin = gst_rtsp_media_get_element(media);
+  if (!bin) return;
+  if (GstElement *encoder = GST_IS_BIN(bin) ? gst_bin_get_by_name(GST_BIN(bin), "encoder") : nullptr) {
+    if (GstPad *pad = gst_element_get_static_pad(encoder, "src")) {
+      gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+      gst_object_unref(pad);
+    }
+    gst_object_unref(encoder);
+  }
+  gst_object_unref(bin);
+}
+
+static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client, gpointer) {
+  g_signal_connect(client, "play-request", G_CALLBACK(vesk_stream_play_request), nullptr);
+}
 
 }  // extern "C"
 
@@ -260,6 +354,7 @@ struct RtspServer::Impl {
   GMainLoop *loop = nullptr;
   GstRTSPServer *server = nullptr;
   GSource *source = nullptr;
+  std::vector<VeskStreamFactory *> factories;  // referenced
   std::thread thread;
   int port = 0;
 
@@ -268,6 +363,10 @@ struct RtspServer::Impl {
       // Every client goes, with its sessions and their pipelines.
       gst_rtsp_server_client_filter(
           server, [](GstRTSPServer *, GstRTSPClient *, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
+    }
+    for (VeskStreamFactory *factory : factories) {
+      vesk_stream_factory_release(factory);
+      g_object_unref(factory);
     }
     if (thread.joinable()) {
       // Quit from inside the loop: a quit before the thread has entered it
@@ -323,9 +422,11 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
   GstRTSPSessionPool *sessions = gst_rtsp_server_get_session_pool(impl->server);
   gst_rtsp_session_pool_set_max_sessions(sessions, kMaxSessions);
   g_object_unref(sessions);
+  g_signal_connect(impl->server, "client-connected", G_CALLBACK(vesk_stream_client_connected), nullptr);
   GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(impl->server);
   for (const std::string &profile : profiles) {
     auto *factory = GST_RTSP_MEDIA_FACTORY(g_object_new(vesk_stream_factory_get_type(), nullptr));
+    impl->factories.push_back(reinterpret_cast<VeskStreamFactory *>(g_object_ref(factory)));
     gst_rtsp_media_factory_set_shared(factory, TRUE);
     gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                     GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);

@@ -47,7 +47,9 @@ TEST(Options, ValuesReachTheirFields) {
                     "--level", "User", "--users", "u.txt", "--replay-cache", "5", "--allow-reroute",
                     "http://192.0.2.5:8080/", "--allow-consumer", "http://192.0.2.6/events", "--no-discovery",
                     "--discovery-uuid", "urn:uuid:6ba7b810-9dad-11d1-80b4-00c04fd430c8", "--search-step", "0",
-                    "--rtsp-port", "0", "--no-rtsp", "--no-element-retry", "--allow-cleartext-passwords"});
+                    "--rtsp-port", "0", "--no-rtsp", "--no-element-retry", "--allow-cleartext-passwords",
+                    "--replay-cache-bytes", "65536", "--replay-share", "10", "--replay-reserve", "40",
+                    "--user-share", "50", "--admin-reserve", "10"});
   ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
   const CameraOptions &o = p.options;
   EXPECT_EQ(o.server.host, "::1");
@@ -76,6 +78,11 @@ TEST(Options, ValuesReachTheirFields) {
   EXPECT_FALSE(o.rtsp);
   EXPECT_FALSE(o.element_retry);
   EXPECT_TRUE(o.cleartext_passwords);
+  EXPECT_EQ(o.replay_cache_bytes, 65536u);
+  EXPECT_EQ(o.replay_share, 10u);
+  EXPECT_EQ(o.replay_reserve, 40u);
+  EXPECT_EQ(o.user_share, 50u);
+  EXPECT_EQ(o.admin_reserve, 10u);
 }
 
 TEST(Options, NothingGivenKeepsTheDefaults) {
@@ -106,6 +113,8 @@ TEST(Options, AnErrorIsOneLineThatPointsToHelp) {
       {{"--listen", "[::1]8080"}, "bad --listen: [::1]8080"},
       {{"--listen", "::1:80"}, "bad --listen: ::1:80"},
       {{"--rtsp-port", "65536"}, "bad --rtsp-port: 65536"},
+      {{"--user-share", "0"}, "bad --user-share: 0"},
+      {{"--admin-reserve", "100"}, "bad --admin-reserve: 100"},
       {{"--tls-cert", ""}, "bad --tls-cert: "},
       {{"--tls-cert", "c.pem"}, "--tls-cert and --tls-key go together"},
       {{"--user", "ann"}, "--user ann needs --password TEXT after it"},
