@@ -280,6 +280,66 @@ std::string usage_text() {
     if (o.help) row(o.argument ? std::string(o.name) + " " + o.argument : std::string(o.name), o.help);
   row("--version", "show the version");
   row("--help", "show this help");
+  row("--help-man", "write this help as the manual page vesk-camera(1), in roff");
+  return out;
+}
+
+namespace {
+
+// Text for roff: backslashes and minus signs escaped, and a line that
+// would start with a control character kept as text.
+std::string roff(const char *text) {
+  std::string out;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\\')
+      out += "\\e";
+    else if (*p == '-')
+      out += "\\-";
+    else
+      out += *p;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+}  // namespace
+
+std::string man_page() {
+  std::string out =
+      ".TH VESK\\-CAMERA 1 \"\" \"vesk\\-camera " VESK_VERSION "\" \"User Commands\"\n"
+      ".SH NAME\n"
+      "vesk\\-camera \\- the reference ONVIF camera daemon of libvesk_server\n"
+      ".SH SYNOPSIS\n"
+      ".B vesk\\-camera\n"
+      "[\\fIoptions\\fR]\n"
+      ".SH DESCRIPTION\n"
+      "A simulated IP camera served over ONVIF by libvesk_server: the device, media, imaging, device\\-IO, "
+      "PTZ, event, analytics, recording search, replay, receiver and plus services on HTTP or HTTPS, "
+      "WS\\-Discovery, an RTSP test stream and JPEG snapshots.  It prints the address it listens on "
+      "(\\fBlistening on\\fR \\fIURL\\fR) and, with a stream, where it streams "
+      "(\\fBstreaming on\\fR \\fIURL\\fR) on standard output, and stops on SIGINT or SIGTERM.\n"
+      ".SH OPTIONS\n";
+  auto row = [&](const char *name, const char *argument, const char *help) {
+    out += ".TP\n";
+    if (argument)
+      out += ".BI " + roff(name) + " \" " + roff(argument) + "\"\n";
+    else
+      out += ".B " + roff(name) + "\n";
+    out += roff(help);
+    out += "\n";
+  };
+  for (const Option &o : kOptions)
+    if (o.help) row(o.name, o.argument, o.help);
+  row("--version", nullptr, "show the version");
+  row("--help", nullptr, "show the options");
+  row("--help-man", nullptr, "write this manual page (roff)");
+  out +=
+      ".SH EXIT STATUS\n"
+      "0 after a stop by SIGINT or SIGTERM, or after \\fB\\-\\-help\\fR or \\fB\\-\\-version\\fR; "
+      "1 when the camera cannot start (an address or port in use, unusable TLS files); 2 on a bad command "
+      "line.\n"
+      ".SH SEE ALSO\n"
+      "The host author's guide, host\\-guide.md, and README.md of libvesk_server.\n";
   return out;
 }
 
@@ -289,6 +349,10 @@ ParseOutcome parse_options(int argc, const char *const *argv, CameraOptions *opt
     const char *arg = argv[i];
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       std::fputs(usage_text().c_str(), out);
+      return ParseOutcome::exit;
+    }
+    if (!std::strcmp(arg, "--help-man")) {
+      std::fputs(man_page().c_str(), out);
       return ParseOutcome::exit;
     }
     if (!std::strcmp(arg, "--version")) {

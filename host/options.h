@@ -80,4 +80,8 @@ ParseOutcome parse_options(int argc, const char *const *argv, CameraOptions *opt
 // The help text, from the table.
 std::string usage_text();
 
+// The manual page vesk-camera(1) in roff, from the same table (printed by
+// --help-man; the build installs it).
+std::string man_page();
+
 }  // namespace vesk_camera

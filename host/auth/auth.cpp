@@ -300,6 +300,7 @@ constexpr struct {
     {"http://www.onvif.org/ver10/search/wsdl", "SearchPort"},
     {"http://www.onvif.org/ver10/replay/wsdl", "ReplayPort"},
     {"http://www.onvif.org/ver10/receiver/wsdl", "ReceiverPort"},
+    {"http://www.onvif.org/ver10/recording/wsdl", "RecordingPort"},
 };
 
 }  // namespace

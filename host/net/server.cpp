@@ -8,6 +8,7 @@
 #include "host/sim/search_engine.h"
 #include "host/stream/snapshot.h"
 #include "host/net/tls.h"
+#include "vesk/companion/companion.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -76,7 +77,7 @@ struct soap *new_context(const ServerOptions &options) {
   soap_set_imode(soap, SOAP_XML_TREE);
   store_responses(soap);
   soap_set_namespaces(soap, namespaces);
-  if (VeskOnvif_compact_namespaces(soap) || register_security(soap)) {
+  if (VeskOnvif_compact_namespaces(soap) || VeskCompanion_register(soap) || register_security(soap)) {
     soap_free(soap);
     return nullptr;
   }

@@ -200,7 +200,7 @@ bool PtzState::spot_target(const TourSpot &spot, PanTiltZoom *to) const {
         if (p.token == spot.preset) return *to = p.position, true;
       return false;  // removed since: the tour stays where it is
     case TourSpot::Kind::home:
-      *to = PanTiltZoom{};
+      *to = home;
       return true;
     case TourSpot::Kind::position:
       *to = spot.position;
