@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "core/dispatch_table.h"
@@ -43,7 +44,7 @@ const char kGetHostname[] = "<GetHostname xmlns=\"http://www.onvif.org/ver10/dev
 class Auth : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Camera::instance().factory_default(true);
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
   }

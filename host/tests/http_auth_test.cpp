@@ -21,6 +21,7 @@
 #include "host/auth/http_auth.h"
 #include "host/sim/media_state.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/stream/snapshot.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
@@ -188,8 +189,7 @@ int64_t fake_clock() { return fake_now.load(); }
 class HttpAuth : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Camera::instance().factory_default(true);
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
