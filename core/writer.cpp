@@ -23,7 +23,7 @@ Text::~Text() { std::free(base_); }
 bool Text::grow(size_t n) {
   if (failed_) return false;
   size_t used = size(), cap = static_cast<size_t>(cap_ - base_);
-  size_t want = cap ? cap * 2 : 4096;
+  size_t want = cap ? cap * 2 : 1024;
   while (want - used < n) want *= 2;
   char *p = static_cast<char *>(std::realloc(base_, want));
   if (!p) {
