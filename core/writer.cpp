@@ -391,7 +391,7 @@ int Writer::record(const char *tag, const void *p, const RecordDesc *d, unsigned
       out.put(' ');
       out.put(a.name, std::strlen(a.name));
       out.put("=\"", 2);
-      out.put(values.data() + a.off, a.n);
+      if (a.n) out.put(values.data() + a.off, a.n);
       out.put('"');
     }
   }

@@ -30,6 +30,7 @@ class Text {
   bool ok() const { return !failed_; }
 
   void put(const char *s, size_t n) {
+    if (!n) return;
     if (static_cast<size_t>(cap_ - end_) < n && !grow(n)) return;
     __builtin_memcpy(end_, s, n);
     end_ += n;
