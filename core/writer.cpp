@@ -419,7 +419,10 @@ bool direct_output(const struct soap *soap) {
   constexpr soap_mode kOwn = SOAP_XML_INDENT | SOAP_XML_CANONICAL | SOAP_XML_DEFAULTNS | SOAP_XML_NIL |
                              SOAP_XML_DOM | SOAP_XML_GRAPH | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM |
                              SOAP_C_MBSTRING | SOAP_C_NILSTRING;
-  return !(soap->mode & kOwn) && !soap->encodingStyle && !soap->feltbegout && !soap->feltendout;
+  // A pending must-understand mark belongs to the next element the runtime
+  // opens.
+  return !(soap->mode & kOwn) && !soap->encodingStyle && !soap->feltbegout && !soap->feltendout &&
+         !soap->mustUnderstand;
 }
 
 int render_record(struct soap *soap, Text &out, const char *tag, const void *p, const RecordDesc *d) {
