@@ -141,9 +141,22 @@ const Option kOptions[] = {
        return true;
      }},
     {"--replay-cache", "N",
-     "password digest tokens remembered against replays (default 16384, about 100 bytes each); each is kept "
-     "until it goes stale (9 minutes), and while the cache is full new tokens are refused",
+     "room for N password digest tokens of a typical size in the cache that refuses their replays "
+     "(default: what 2 MiB holds, over 20000); the same as --replay-cache-bytes N times 70 to 90",
      [](O &o, const char *v, Why *) { return number(v, 1, 1LL << 26, &o.replay_cache); }},
+    {"--replay-cache-bytes", "BYTES",
+     "the size of that cache in bytes (default 2097152).  A token is kept until it goes stale, at most 9 "
+     "minutes; when the cache is full its oldest tokens go, and tokens no newer than a forgotten one are "
+     "refused, never accepted unrecorded",
+     [](O &o, const char *v, Why *) { return number(v, 1024, 1LL << 30, &o.replay_cache_bytes); }},
+    {"--replay-share", "PERCENT",
+     "the most of that cache the tokens of one user who is not an Administrator may fill (default 25): a "
+     "user who sends more pushes out its own oldest tokens, nobody else's; Administrators may fill all of it",
+     [](O &o, const char *v, Why *) { return number(v, 1, 100, &o.replay_share); }},
+    {"--replay-reserve", "PERCENT",
+     "the part of that cache only Administrators fill (default 25), so that other users together never "
+     "crowd them out",
+     [](O &o, const char *v, Why *) { return number(v, 0, 99, &o.replay_reserve); }},
     {"--allow-reroute", "URL-PREFIX",
      "WS-Addressing replies and faults may be sent to ReplyTo and FaultTo endpoints on this prefix's host and "
      "port, under its path, e.g. http://192.0.2.5:8080/ (repeatable; without it nothing is rerouted)",
@@ -267,6 +280,66 @@ std::string usage_text() {
     if (o.help) row(o.argument ? std::string(o.name) + " " + o.argument : std::string(o.name), o.help);
   row("--version", "show the version");
   row("--help", "show this help");
+  row("--help-man", "write this help as the manual page vesk-camera(1), in roff");
+  return out;
+}
+
+namespace {
+
+// Text for roff: backslashes and minus signs escaped, and a line that
+// would start with a control character kept as text.
+std::string roff(const char *text) {
+  std::string out;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\\')
+      out += "\\e";
+    else if (*p == '-')
+      out += "\\-";
+    else
+      out += *p;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+}  // namespace
+
+std::string man_page() {
+  std::string out =
+      ".TH VESK\\-CAMERA 1 \"\" \"vesk\\-camera " VESK_VERSION "\" \"User Commands\"\n"
+      ".SH NAME\n"
+      "vesk\\-camera \\- the reference ONVIF camera daemon of libvesk_server\n"
+      ".SH SYNOPSIS\n"
+      ".B vesk\\-camera\n"
+      "[\\fIoptions\\fR]\n"
+      ".SH DESCRIPTION\n"
+      "A simulated IP camera served over ONVIF by libvesk_server: the device, media, imaging, device\\-IO, "
+      "PTZ, event, analytics, recording search, replay, receiver and plus services on HTTP or HTTPS, "
+      "WS\\-Discovery, an RTSP test stream and JPEG snapshots.  It prints the address it listens on "
+      "(\\fBlistening on\\fR \\fIURL\\fR) and, with a stream, where it streams "
+      "(\\fBstreaming on\\fR \\fIURL\\fR) on standard output, and stops on SIGINT or SIGTERM.\n"
+      ".SH OPTIONS\n";
+  auto row = [&](const char *name, const char *argument, const char *help) {
+    out += ".TP\n";
+    if (argument)
+      out += ".BI " + roff(name) + " \" " + roff(argument) + "\"\n";
+    else
+      out += ".B " + roff(name) + "\n";
+    out += roff(help);
+    out += "\n";
+  };
+  for (const Option &o : kOptions)
+    if (o.help) row(o.name, o.argument, o.help);
+  row("--version", nullptr, "show the version");
+  row("--help", nullptr, "show the options");
+  row("--help-man", nullptr, "write this manual page (roff)");
+  out +=
+      ".SH EXIT STATUS\n"
+      "0 after a stop by SIGINT or SIGTERM, or after \\fB\\-\\-help\\fR or \\fB\\-\\-version\\fR; "
+      "1 when the camera cannot start (an address or port in use, unusable TLS files); 2 on a bad command "
+      "line.\n"
+      ".SH SEE ALSO\n"
+      "The host author's guide, host\\-guide.md, and README.md of libvesk_server.\n";
   return out;
 }
 
@@ -276,6 +349,10 @@ ParseOutcome parse_options(int argc, const char *const *argv, CameraOptions *opt
     const char *arg = argv[i];
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       std::fputs(usage_text().c_str(), out);
+      return ParseOutcome::exit;
+    }
+    if (!std::strcmp(arg, "--help-man")) {
+      std::fputs(man_page().c_str(), out);
       return ParseOutcome::exit;
     }
     if (!std::strcmp(arg, "--version")) {

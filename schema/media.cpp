@@ -50,3 +50,4 @@ template <>
 constexpr vesk::Hooks vesk::hooks<struct tt__Transport> = {read_transport, write_transport, nullptr, 0};
 
 VESK_MEDIA_RECORDS(VESK_DESCRIBE)
+VESK_MEDIA_EXPORTED(VESK_EXPORT_RECORD)

@@ -80,7 +80,9 @@ record() {  # record NAME STATUS SECONDS [TEST-COUNTS]
 
 if [ "$deps" = 1 ]; then
   banner "dependencies"
-  dep_args=()
+  # lintian checks the Debian packages (vesk_packages); node and npm run the
+  # npm ONVIF clients against the camera and the README's host.
+  dep_args=(--package --clients)
   wanted armhf || dep_args+=(--minimal)
   [ "$have_fuzz" = 1 ] && dep_args+=(--fuzz)
   [ "$bench" = 1 ] && dep_args+=(--bench)

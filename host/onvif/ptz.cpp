@@ -101,8 +101,8 @@ bool space2(struct soap *soap, const char *uri, FloatRange x, FloatRange y, int 
 }
 
 // The spaces the node moves in: absolute positions (presets and tour spots
-// hold them), continuous velocities and the speeds of preset moves.  It has
-// no relative moves.
+// hold them), relative translations, continuous velocities and the speeds of
+// preset, absolute and relative moves.
 struct tt__PTZSpaces *spaces(struct soap *soap) {
   auto *s = fresh<struct tt__PTZSpaces>(soap);
   if (!s ||
@@ -110,6 +110,10 @@ struct tt__PTZSpaces *spaces(struct soap *soap) {
               &s->AbsolutePanTiltPositionSpace) ||
       !space1(soap, vc::kZoomPositionSpace, vc::kZoomLimits, &s->__sizeAbsoluteZoomPositionSpace,
               &s->AbsoluteZoomPositionSpace) ||
+      !space2(soap, vc::kPanTiltTranslationSpace, vc::kPanTiltTranslation, vc::kPanTiltTranslation,
+              &s->__sizeRelativePanTiltTranslationSpace, &s->RelativePanTiltTranslationSpace) ||
+      !space1(soap, vc::kZoomTranslationSpace, vc::kZoomTranslation, &s->__sizeRelativeZoomTranslationSpace,
+              &s->RelativeZoomTranslationSpace) ||
       !space2(soap, vc::kPanTiltVelocitySpace, vc::kPanTiltVelocity, vc::kPanTiltVelocity,
               &s->__sizeContinuousPanTiltVelocitySpace, &s->ContinuousPanTiltVelocitySpace) ||
       !space1(soap, vc::kZoomVelocitySpace, vc::kZoomVelocity, &s->__sizeContinuousZoomVelocitySpace,
@@ -131,7 +135,7 @@ bool node_record(struct soap *soap, struct tt__PTZNode *out) {
   auto *tours = fresh<struct tt__PTZPresetTourSupported>(soap);
   auto *ops = fresh_array<enum tt__PTZPresetTourOperation>(soap, 3);
   if (!aux || !x || !tours || !ops || !(out->SupportedPTZSpaces = spaces(soap)) ||
-      !(out->FixedHomePosition = flag(soap, true)))
+      !(out->FixedHomePosition = flag(soap, false)))
     return false;
   for (size_t i = 0; i < n; ++i) aux[i] = constant(vc::kAuxiliaryCommands[i].command);
   out->__sizeAuxiliaryCommands = static_cast<int>(n);
@@ -356,6 +360,17 @@ const char *take_tour(const PtzState &s, const struct tt__PresetTour &in, Tour *
 int no_tour(struct soap *soap) { return sender_fault(soap, kInvalidArgVal, "ter:NoToken", "No preset tour has this token"); }
 
 }  // namespace
+
+// The checks and records the companion's PTZ operations share with these
+// (host/onvif/companion_ptz.cpp).
+int vesk_camera::ptz_check_profile(struct soap *soap, const char *token) { return check_profile(soap, token); }
+bool vesk_camera::ptz_take_speed(const struct tt__PTZSpeed *in, float *pan_tilt, float *zoom) {
+  return take_speed(in, pan_tilt, zoom);
+}
+bool vesk_camera::ptz_in_space(const char *given, const char *expected) { return in_space(given, expected); }
+struct tt__PTZVector *vesk_camera::ptz_position_vector(struct soap *soap, const PanTiltZoom &p) {
+  return position_vector(soap, p, true, true);
+}
 
 namespace vesk_camera {
 

@@ -16,6 +16,7 @@
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "core/dispatch_table.h"
+#include "vesk/wsse.h"
 
 namespace {
 
@@ -98,6 +99,28 @@ TEST_F(Auth, PlainTextPasswordsNeedTheOptionOnPlainHttp) {
   EXPECT_EQ(exchange(kInfo, digest_token("admin", "S3cret-pw")).status, 200);
 }
 
+// One User-level account that sends fresh digest tokens as fast as it can
+// fills only its own share of the replay cache: the Administrator and
+// another User still log in with fresh tokens, and its own oldest tokens
+// are the ones that go.
+TEST_F(Auth, ReplayCacheFloodByOneUserLocksNobodyOut) {
+  vesk_test::add_user("flooder", "flood-pw", "User");
+  vesk_test::add_user("viewer", "view-pw", "User");
+  const size_t bytes = soap_wsse_replay_cache_bytes();
+  soap_wsse_set_replay_cache_bytes(64 << 10);
+  int taken = 0;
+  for (int i = 0; i < 1500; ++i) taken += exchange(kInfo, digest_token("flooder", "flood-pw")).status == 200;
+  EXPECT_GE(taken, 50);  // its share's worth at least
+  EXPECT_LE(soap_wsse_replay_cache_used(), soap_wsse_replay_cache_bytes());
+  for (int i = 0; i < 10; ++i) {
+    Reply admin = exchange(kInfo, digest_token("admin", "S3cret-pw"));
+    EXPECT_EQ(admin.status, 200) << i << "\n" << admin.body;
+    Reply viewer = exchange(kInfo, digest_token("viewer", "view-pw"));
+    EXPECT_EQ(viewer.status, 200) << i << "\n" << viewer.body;
+  }
+  soap_wsse_set_replay_cache_bytes(bytes);
+}
+
 // A WS-Security header of the given token content.
 std::string security(const std::string &content) {
   return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
@@ -164,6 +187,10 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
       {"created an hour ago", digest_token("admin", "S3cret-pw", 3600)},
       {"created an hour ahead", digest_token("admin", "S3cret-pw", -3600)},
       {"right digest, timestamp expired", with_expired_timestamp(digest_token("admin", "S3cret-pw"))},
+      {"timestamp expired", security("<wsu:Timestamp><wsu:Created>2020-01-01T00:00:00Z</wsu:Created><wsu:Expires>"
+                                     "2020-01-01T00:00:10Z</wsu:Expires></wsu:Timestamp><wsse:UsernameToken>"
+                                     "<wsse:Username>admin</wsse:Username><wsse:Password>S3cret-pw</wsse:Password>"
+                                     "</wsse:UsernameToken>")},
   };
   const std::string before = hostname_of_camera();
   ASSERT_FALSE(before.empty());

@@ -14,6 +14,7 @@
 
 #include "host/auth/auth.h"
 #include "host/net/banner.h"
+#include "host/net/endpoint.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
@@ -433,11 +434,15 @@ TEST_F(Events, ConsumersAreOrdinaryUnicastAddressesByDefault) {
       {"http://239.255.255.250:1900/n", false}, {"http://[ff02::1]/n", false}, {"http://255.255.255.255/n", false},
       {"http://240.0.0.1/n", false}, {"http://192.0.2.300/n", false}, {"http://1.2.3/n", false},
       {"http://017.0.0.1/n", false}, {"http://cam.example/n", false}, {"http://[::ffff:7f00:1]/n", false},
-      {"http://192.0.2.5:8080/vms", true}, {"http://10.1.2.3/n", true}, {"http://[2001:db8::5]:8080/n", true},
+      {"http://203.0.113.5:8080/vms", true}, {"http://198.51.100.23/n", true}, {"http://[2001:db8::5]:8080/n", true},
       {"http://[::ffff:198.51.100.9]/n", true},
   };
   size_t taken = 0;
   for (const Case &c : cases) {
+    // An ordinary address that happens to be this machine's is refused.
+    std::optional<vesk_camera::Endpoint> e = vesk_camera::parse_endpoint(c.address);
+    std::optional<vesk_camera::IpAddress> a = e ? vesk_camera::literal_address(e->host) : std::nullopt;
+    if (c.taken && a && vesk_camera::refused_address(*a)) continue;
     Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + c.address +
                    "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
     EXPECT_EQ(r.status == 200, c.taken) << c.address << "\n" << r.body;
@@ -477,18 +482,18 @@ TEST_F(Events, ConsumerOnTheCamerasOwnAddressIsRefused) {
 TEST_F(Events, ConsumersCanBeRestrictedToTheSubscriber) {
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
-  ASSERT_EQ(inet_pton(AF_INET, "192.0.2.5", &peer.sin_addr), 1);
+  ASSERT_EQ(inet_pton(AF_INET, "203.0.113.5", &peer.sin_addr), 1);
   const auto *subscriber = reinterpret_cast<const sockaddr *>(&peer);
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://192.0.2.6/n", subscriber), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://203.0.113.6/n", subscriber), "");
   vesk_camera::set_consumers_subscriber_only(true);
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://192.0.2.5:9000/n", subscriber), "");
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:192.0.2.5]/n", subscriber), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.6/n", subscriber), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.5/n", nullptr), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://203.0.113.5:9000/n", subscriber), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:203.0.113.5]/n", subscriber), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.6/n", subscriber), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.5/n", nullptr), "");
   // Refused addresses stay refused even for a subscriber calling from one.
   peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_NE(vesk_camera::consumer_refusal("http://127.0.0.1/n", subscriber), "");
-  Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://192.0.2.5/n"
+  Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://203.0.113.5/n"
                  "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
   EXPECT_TRUE(has(r.body, "wsnt:SubscribeCreationFailedFault")) << r.body;
 }
@@ -502,7 +507,7 @@ TEST_F(Events, AllowListEntriesTakeWhatTheyName) {
   ASSERT_TRUE(vesk_camera::allow_consumer("http://nvr.example:8080/"));
   EXPECT_EQ(vesk_camera::consumer_refusal("http://127.0.0.1:8000/vms/1", nullptr), "");
   EXPECT_EQ(vesk_camera::consumer_refusal("http://nvr.example:8080/events", nullptr), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.5/n", nullptr), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.5/n", nullptr), "");
   EXPECT_NE(vesk_camera::consumer_refusal("http://[::ffff:127.0.0.1]:8000/vms", nullptr), "");
 }
 

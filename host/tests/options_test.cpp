@@ -48,6 +48,7 @@ TEST(Options, ValuesReachTheirFields) {
                     "http://192.0.2.5:8080/", "--allow-consumer", "http://192.0.2.6/events", "--no-discovery",
                     "--discovery-uuid", "urn:uuid:6ba7b810-9dad-11d1-80b4-00c04fd430c8", "--search-step", "0",
                     "--rtsp-port", "0", "--no-rtsp", "--no-element-retry", "--allow-cleartext-passwords",
+                    "--replay-cache-bytes", "65536", "--replay-share", "10", "--replay-reserve", "40",
                     "--user-share", "50", "--admin-reserve", "10"});
   ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
   const CameraOptions &o = p.options;
@@ -77,6 +78,9 @@ TEST(Options, ValuesReachTheirFields) {
   EXPECT_FALSE(o.rtsp);
   EXPECT_FALSE(o.element_retry);
   EXPECT_TRUE(o.cleartext_passwords);
+  EXPECT_EQ(o.replay_cache_bytes, 65536u);
+  EXPECT_EQ(o.replay_share, 10u);
+  EXPECT_EQ(o.replay_reserve, 40u);
   EXPECT_EQ(o.user_share, 50u);
   EXPECT_EQ(o.admin_reserve, 10u);
 }

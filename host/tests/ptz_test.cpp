@@ -184,7 +184,7 @@ TEST_F(PtzHost, NodeAndConfigurationAgreeWithTheOptions) {
   ASSERT_TRUE(ok(node)) << node.body;
   expect_in_order(
       node.body,
-      {"<tptz:PTZNode token=\"PTZNode_1\" FixedHomePosition=\"true\">", "<tt:Name>Dome</tt:Name>",
+      {"<tptz:PTZNode token=\"PTZNode_1\" FixedHomePosition=\"false\">", "<tt:Name>Dome</tt:Name>",
        "<tt:SupportedPTZSpaces>", "<tt:AbsolutePanTiltPositionSpace><tt:URI>" +
            std::string(vesk_camera::kPanTiltPositionSpace) + "</tt:URI><tt:XRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max>",
        "<tt:ContinuousPanTiltVelocitySpace>", "<tt:PanTiltSpeedSpace>", "<tt:ZoomSpeedSpace>",

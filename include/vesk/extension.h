@@ -96,8 +96,10 @@ VESK_EXTERN_C_END
         }};                                                                                            \
     return VeskOnvif_serve_operation(soap, &op);                                                       \
   }
-/* An expander of operation lists X(service, operation). */
+/* Expanders of operation lists X(service, operation): the skeleton, and the
+ * tables of the request and response records (VESK_DESCRIBE). */
 #define VESK_EXTENSION_SKELETON(SVC, OP) VESK_EXTENSION_SKELETON_NS(SVC, OP, SVC)
+#define VESK_DESCRIBE_OPERATION(SVC, OP) VESK_DESCRIBE(_##SVC##__##OP) VESK_DESCRIBE(_##SVC##__##OP##Response)
 #endif
 
 #endif

@@ -51,6 +51,10 @@ f share/doc/libvesk-server-dev/examples/CMakeLists.txt
 EOF
 if [ "${VESK_HAVE_CAMERA:-1}" = 1 ]; then
   [ -f "$prefix/bin/vesk-camera" ] || fail "not installed as a file: bin/vesk-camera"
+  # Its manual page, unless a cross build had no emulator to write it.
+  if [ -z "$VESK_TOOLCHAIN" ] || [ -n "$VESK_EMULATOR" ]; then
+    [ -f "$prefix/share/man/man1/vesk-camera.1" ] || fail "not installed: share/man/man1/vesk-camera.1"
+  fi
 fi
 soname=$("$VESK_OBJDUMP" -p "$libdir/$so.$VESK_VERSION" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = "$so.$VESK_SOVERSION" ] || fail "SONAME is '$soname', not $so.$VESK_SOVERSION"
