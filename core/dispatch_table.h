@@ -8,10 +8,7 @@
 //   EV(row, infix, operation, element)
 // The table expands to OP(row, infix, operation, element, action path,
 // second action path) and EV(row, infix, operation, element) rows.  Action
-// paths are below the ONVIF namespace root; nullptr means none.  Rows of
-// operations this build does not bind yet are VESK_ABSENT_OP / VESK_ABSENT_EV
-// (row, infix, operation, ...): they expand to nothing, and become VESK_OP /
-// VESK_EV when their service lands.
+// paths are below the ONVIF namespace root; nullptr means none.
 #pragma once
 
 // The request element's namespace prefix and the action path of each infix.
@@ -227,5 +224,3 @@
   VESK_OP(OP, 162, tse, GetSearchState)                         \
   VESK_OP(OP, 163, tse, EndSearch)
 
-#define VESK_ABSENT_OP(...)
-#define VESK_ABSENT_EV(...)

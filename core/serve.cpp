@@ -3,6 +3,7 @@
 
 #include "core/codec.h"
 #include "core/dispatch_table.h"
+#include "core/extension.h"
 #include "vesk/server.h"
 
 #define VESK_DECLARE_SKELETON(row, svc, op, ...) extern "C" int soap_serve___##svc##__##op(struct soap *);
@@ -59,6 +60,8 @@ extern "C" VESK_API int VeskOnvif_serve_request(struct soap *soap) {
     }
     if (matched) return row.serve(soap);
   }
+  // Only a request the table leaves unmatched may reach the host's own rows.
+  if (int rc; serve_extension(soap, local, &rc)) return rc;
   // The runtime's fault text repeats the element name: never bytes that may
   // not be valid UTF-8.
   for (const char *p = soap->tag; *p; ++p) {

@@ -32,8 +32,12 @@ int send_response(struct soap *, const Operation &, const void *response);
 // success; any failure after connecting closes it.
 int send_oneway(struct soap *, const char *endpoint, const char *action, const char *tag, const RecordDesc *,
                 const void *record);
-// Write the response envelope (header, body, response element).
-int write_envelope(struct soap *, const char *tag, const RecordDesc *, const void *record);
+// The body element of a message sent in two passes (counting, sending),
+// rendered once by the direct writer where it can.
+struct Body;
+// Write the message envelope (header, body, the element `tag` of record),
+// the element through `body` when given.
+int write_envelope(struct soap *, const char *tag, const RecordDesc *, const void *record, Body *body = nullptr);
 
 }  // namespace vesk
 

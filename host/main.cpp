@@ -10,6 +10,7 @@
 
 #include "host/auth/auth.h"
 #include "host/discovery/discovery.h"
+#include "host/discovery/mode.h"
 #include "host/net/dispatch.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/search_engine.h"
@@ -34,6 +35,8 @@ int apply(const vesk_camera::CameraOptions &o) {
     if (!vesk_camera::add_user(u.name, u.password, u.level, &why)) return usage_error("bad --user: " + why);
   for (const std::string &file : o.users_files)
     if (!vesk_camera::load_users(file, &why)) return usage_error("bad --users: " + why);
+  // Started with one users file: user changes are kept there.
+  if (o.users_files.size() == 1) vesk_camera::keep_users_in(o.users_files.front());
   for (const std::string &prefix : o.allow_reroute)
     if (!vesk_camera::allow_reroute(prefix)) return usage_error("bad --allow-reroute: " + prefix);
   for (const std::string &prefix : o.allow_consumer)
@@ -41,8 +44,13 @@ int apply(const vesk_camera::CameraOptions &o) {
   if (o.search_step_ms >= 0)
     vesk_camera::SearchEngine::instance().set_step(std::chrono::milliseconds(o.search_step_ms));
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
+  if (o.replay_cache_bytes) soap_wsse_set_replay_cache_bytes(o.replay_cache_bytes);
+  if (soap_wsse_set_replay_shares(o.replay_share, o.replay_reserve))
+    return usage_error("bad --replay-share or --replay-reserve");
   vesk_camera::set_element_retry(o.element_retry);
   if (o.push_to_subscriber_only) vesk_camera::set_consumers_subscriber_only(true);
+  if (!vesk_camera::set_shares({o.user_share, o.admin_reserve}))
+    return usage_error("bad --user-share or --admin-reserve");
   vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
   return 0;
 }
@@ -93,6 +101,7 @@ int main(int argc, char **argv) {
       server.join();
       return 1;
     }
+    vesk_camera::set_discovery_endpoint(discovery_service.endpoint());
     std::fprintf(stderr, "vesk-camera: discoverable as %s on UDP port %d\n", discovery_service.endpoint().c_str(),
                  discovery_service.port());
   }

@@ -80,7 +80,9 @@ record() {  # record NAME STATUS SECONDS [TEST-COUNTS]
 
 if [ "$deps" = 1 ]; then
   banner "dependencies"
-  dep_args=()
+  # lintian checks the Debian packages (vesk_packages); node and npm run the
+  # npm ONVIF clients against the camera and the README's host.
+  dep_args=(--package --clients)
   wanted armhf || dep_args+=(--minimal)
   [ "$have_fuzz" = 1 ] && dep_args+=(--fuzz)
   [ "$bench" = 1 ] && dep_args+=(--bench)
@@ -125,7 +127,7 @@ stage() {
     else
       built=1
       banner "$name: ctest"
-      (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$ctest_jobs" ${STAGE_TESTS:+-R "$STAGE_TESTS"}) 2>&1 |
+      (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$ctest_jobs" ${STAGE_LABEL:+-L "$STAGE_LABEL"}) 2>&1 |
         tee "$dir/ctest.log" ||
         status=FAIL
       count_tests "$dir/ctest.log"
@@ -185,12 +187,10 @@ if wanted asan; then
   unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 
-# ThreadSanitizer over the threaded parts: the connection layer, its parked
-# contexts, the load and slow-client tests, and the event engine (only their
-# two test programs are built).
+# ThreadSanitizer over the threaded parts: the tests labelled "threaded"
+# (cmake/VeskTests.cmake); only their two test programs are built.
 if wanted tsan; then
-  STAGE_TARGETS='vesk_hostile_tests vesk_camera_tests' \
-    STAGE_TESTS='Layer|SlowClients|Pipelined|ManyAttributes|AttributeScan|Flood|HalfClosed|Framing|Parking|HostileLoad|Slowloris|Tls|^Events\.|^SearchHost\.' \
+  STAGE_TARGETS='vesk_hostile_tests vesk_camera_tests' STAGE_LABEL=threaded \
     stage tsan build/tsan -DVESK_TSAN=ON
 fi
 

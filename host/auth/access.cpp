@@ -5,11 +5,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "vesk/companion/companion.h"
+
 namespace vesk_camera {
 
 namespace {
 
-// One row per handler, by the handler's own name.  A service that lands adds
+// One row per handler, by the handler's own name.  A new operation adds
 // its rows here; an operation without a row is refused to everybody.
 constexpr struct {
   const char *handler;
@@ -210,7 +212,18 @@ std::optional<Access> access_of(const char *handler) {
   if (!handler) return std::nullopt;
   for (const auto &row : kAccess)
     if (!std::strcmp(row.handler, handler)) return row.access;
-  return std::nullopt;
+  // The companion set's operations carry their class with them.
+  switch (VeskCompanion_access(handler)) {
+    case VESK_ACCESS_PRE_AUTH: return Access::PreAuth;
+    case VESK_ACCESS_READ_SYSTEM: return Access::ReadSystem;
+    case VESK_ACCESS_READ_SYSTEM_SENSITIVE: return Access::ReadSystemSensitive;
+    case VESK_ACCESS_READ_SYSTEM_SECRET: return Access::ReadSystemSecret;
+    case VESK_ACCESS_WRITE_SYSTEM: return Access::WriteSystem;
+    case VESK_ACCESS_UNRECOVERABLE: return Access::Unrecoverable;
+    case VESK_ACCESS_READ_MEDIA: return Access::ReadMedia;
+    case VESK_ACCESS_ACTUATE: return Access::Actuate;
+    default: return std::nullopt;
+  }
 }
 
 size_t access_rows() { return std::size(kAccess); }

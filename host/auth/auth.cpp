@@ -1,5 +1,8 @@
 #include "host/auth/auth.h"
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "host/net/banner.h"
@@ -21,20 +25,32 @@
 namespace vesk_camera {
 namespace {
 
-struct Account {
-  std::string password;
-  Level level;
-};
+using Account = UserAccount;
 
 std::mutex users_mutex;
+std::string users_path;  // rewritten after each change; empty: none
 std::map<std::string, Account> &users() {
   static std::map<std::string, Account> u;
   return u;
 }
 
 // Verified against when the user is unknown, so that an unknown name costs
-// the same as a wrong password.
-const char kNobody[] = "\x01unknown-user\x01";
+// the same as a wrong password.  Drawn at start: a token made for a known
+// password of nobody would pass the library's check, and take room in the
+// replay cache under any name its sender likes.
+const std::string &nobody_password() {
+  static const std::string password = [] {
+    unsigned char bytes[24];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+      std::random_device device;
+      for (unsigned char &b : bytes) b = static_cast<unsigned char>(device());
+    }
+    std::string text = "\x01unknown-user\x01";
+    for (unsigned char b : bytes) text += "0123456789abcdef"[b >> 4], text += "0123456789abcdef"[b & 15];
+    return text;
+  }();
+  return password;
+}
 
 std::optional<Level> level_named(std::string text) {
   for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -120,6 +136,25 @@ bool has_users() {
   return !users().empty();
 }
 
+UserTable user_table() {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  return users();
+}
+
+int change_users(const std::function<int(UserTable &)> &change) {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  UserTable next = users();
+  if (int rc = change(next)) return rc;
+  if (!users_path.empty() && !write_users_file(users_path, next)) return -1;
+  users().swap(next);
+  return 0;
+}
+
+void keep_users_in(const std::string &path) {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  users_path = path;
+}
+
 namespace {
 std::atomic<bool> cleartext_allowed{false};
 }
@@ -147,6 +182,7 @@ struct Stash {
   struct SOAP_ENV__Header *request = nullptr;  // kept for the addressing reply
   int (*next_fheader)(struct soap *) = nullptr;
   std::string user;  // who admit() authenticated for the request being served
+  bool administrator = false;  // whether that account is an Administrator
 };
 
 Stash *stash_of(struct soap *soap) { return static_cast<Stash *>(soap_lookup_plugin(soap, kStashId)); }
@@ -195,13 +231,16 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
                       !std::strcmp(token->Password->Type, wsse_PasswordDigestURI);
   if (!digest && !cleartext_password_ok(soap)) return std::nullopt;
   const char *name = token ? token->Username : nullptr;
-  std::string password = kNobody;
+  std::string password = nobody_password();
   Level level = Level::User;
   bool known = name && *name && find_user(name, &password, &level);
   // Verified in every case, so that an unknown name costs what a wrong password does.
   bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
   bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+  // The checks' own faults (an expired timestamp's detail among them) never
+  // reach the caller: a refusal is raised afresh.
   soap->error = SOAP_OK;
+  soap->fault = nullptr;
   if (known && verified && fresh) {
     *user = name;
     return level;
@@ -211,9 +250,14 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
 
 // Admits the caller to an operation of class `access`, or answers the
 // refusal.  Only an explicit success returns 0.
-int authorize(struct soap *soap, std::optional<Access> access, std::string *user) {
+int authorize(struct soap *soap, std::optional<Access> access, std::string *user, bool *administrator) {
+  *administrator = false;
   if (!access) return not_authorized(soap);  // an operation without a class is nobody's
-  if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
+  if (!has_users()) {
+    *administrator = true;  // everybody is the anonymous administrator
+    return SOAP_OK;
+  }
+  if (*access == Access::PreAuth) return SOAP_OK;
   std::optional<Level> level;
   if (soap_wsse_Security(soap)) {
     level = token_level(soap, user);
@@ -237,7 +281,10 @@ int authorize(struct soap *soap, std::optional<Access> access, std::string *user
       }
     }
   }
-  if (level && permits(level, *access)) return SOAP_OK;
+  if (level && permits(level, *access)) {
+    *administrator = *level == Level::Administrator && !user->empty();
+    return SOAP_OK;
+  }
   return not_authorized(soap);
 }
 
@@ -270,6 +317,7 @@ constexpr struct {
     {"http://www.onvif.org/ver10/search/wsdl", "SearchPort"},
     {"http://www.onvif.org/ver10/replay/wsdl", "ReplayPort"},
     {"http://www.onvif.org/ver10/receiver/wsdl", "ReceiverPort"},
+    {"http://www.onvif.org/ver10/recording/wsdl", "RecordingPort"},
 };
 
 }  // namespace
@@ -302,7 +350,26 @@ std::string response_action(const std::string &action) {
   return action + "Response";
 }
 
+namespace {
+
+// The replay cache's view of the camera's users: an Administrator may hold
+// all of it and fill the administrators' reserve; everybody else, known or
+// not, holds the default share.
+void replay_account(const char *user, struct soap_wsse_replay_account *account, void *) {
+  std::string password;
+  Level level = Level::User;
+  if (user && find_user(user, &password, &level) && level == Level::Administrator) {
+    account->percent = 100;
+    account->administrator = 1;
+  }
+  OPENSSL_cleanse(password.data(), password.size());
+}
+
+}  // namespace
+
 int register_security(struct soap *soap) {
+  static std::once_flag accounts;
+  std::call_once(accounts, [] { soap_wsse_set_replay_accounts(replay_account, nullptr); });
   if (int e = soap_register_plugin_arg(soap, soap_wsse, nullptr)) return e;
   if (int e = soap_register_plugin_arg(soap, soap_wsa, nullptr)) return e;
   if (int e = register_http_auth(soap)) return e;
@@ -323,8 +390,12 @@ int done(struct soap *soap) {
 int admit(struct soap *soap, const char *handler) {
   restore_security(soap);
   std::string user;
-  int rc = authorize(soap, access_of(handler), &user);
-  if (Stash *stash = stash_of(soap)) stash->user = rc == SOAP_OK ? user : std::string();
+  bool administrator = false;
+  int rc = authorize(soap, access_of(handler), &user, &administrator);
+  if (Stash *stash = stash_of(soap)) {
+    stash->user = rc == SOAP_OK ? user : std::string();
+    stash->administrator = rc == SOAP_OK && administrator;
+  }
   soap_wsse_delete_Security(soap);
   if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
     stash->request = soap->header;
@@ -335,6 +406,13 @@ int admit(struct soap *soap, const char *handler) {
 std::string caller(struct soap *soap) {
   Stash *stash = stash_of(soap);
   return stash ? stash->user : std::string();
+}
+
+Owner owner_of(struct soap *soap) {
+  if (!has_users()) return {"", true};
+  Stash *stash = stash_of(soap);
+  if (!stash) return {};
+  return {stash->user, stash->administrator};
 }
 
 }  // namespace vesk_camera

@@ -22,14 +22,18 @@
 #include <thread>
 
 #include "host/discovery/discovery.h"
+#include "host/discovery/mode.h"
 #include "host/sim/state.h"
 
 namespace vesk_camera {
 
 namespace {
 
-constexpr unsigned kRepliesPerSecond = 20;
-constexpr unsigned kReplyBurst = 40;
+// Replies a second, and bursts: overall, to one sender address, and to one
+// sender network (/24, /64).
+constexpr vesk_camera::SenderBudgets::Rates kOverallReplies{20, 40};
+constexpr vesk_camera::SenderBudgets::Rates kSenderReplies{5, 10};
+constexpr vesk_camera::SenderBudgets::Rates kNetworkReplies{10, 20};
 constexpr size_t kRecentIds = 32;      // probes remembered to drop their repeats
 constexpr int kDatagramsPerWake = 64;  // read per socket before looking at the others
 constexpr int kScopeCheckMs = 1000;    // how often a scope change is looked for
@@ -131,7 +135,7 @@ struct DiscoveryService::State {
   AppSequence sequence;
   unsigned metadata_version = 1;
   std::string scopes;
-  ReplyBudget budget{kRepliesPerSecond, kReplyBurst};
+  SenderBudgets budget{kOverallReplies, kSenderReplies, kNetworkReplies};
   std::deque<std::string> recent;
 
   ~State() {
@@ -168,7 +172,7 @@ struct DiscoveryService::State {
     if (now == scopes) return;
     scopes = std::move(now);
     ++metadata_version;
-    if (options.multicast) announce(true);
+    if (options.multicast && discoverable()) announce(true);
   }
   void run();
   void read_socket(int fd, bool v6);
@@ -309,7 +313,11 @@ void DiscoveryService::State::announce(bool hello) {
 
 void DiscoveryService::State::answer(int fd, bool v6, const char *data, size_t size, const sockaddr_storage &from,
                                      socklen_t from_len, const std::string &local) {
+  if (!discoverable()) return;  // NonDiscoverable: silent
   if (!reply_allowed(reinterpret_cast<const sockaddr *>(&from), from_len, broadcasts)) return;
+  // A sender past its budget is not even read: a flood costs little more
+  // than its reception.
+  if (!budget.allows(reinterpret_cast<const sockaddr *>(&from), from_len, monotonic_ms())) return;
   DiscoveryRequest request;
   if (!read_discovery_request(soap, std::string_view(data, size), &request)) return;
   // A probe sent several times over UDP is answered once.
@@ -320,7 +328,7 @@ void DiscoveryService::State::answer(int fd, bool v6, const char *data, size_t s
   refresh();  // an answer names the scopes of this moment
   const DiscoveryTarget self = target(xaddr(local, v6));
   if (!discovery_matches(request, self)) return;
-  if (!budget.take(monotonic_ms())) return;
+  if (!budget.take(reinterpret_cast<const sockaddr *>(&from), from_len, monotonic_ms())) return;
   const std::string id = random_urn_uuid();
   if (id.empty()) return;
   const std::string reply = request.kind == DiscoveryRequest::kProbe
@@ -386,6 +394,7 @@ void DiscoveryService::State::read_socket(int fd, bool v6) {
 
 void DiscoveryService::State::run() {
   uint64_t last_check = monotonic_ms();
+  bool announced = discoverable();  // the last of Hello (true) or Bye sent
   for (;;) {
     pollfd fds[3] = {{wake[0], POLLIN, 0}, {fd4, POLLIN, 0}, {fd6, POLLIN, 0}};
     int rc = poll(fds, 3, kScopeCheckMs);
@@ -398,8 +407,13 @@ void DiscoveryService::State::run() {
       last_check = now;
       refresh();
     }
+    // The discovery mode switched: Bye going silent, Hello coming back.
+    if (discoverable() != announced) {
+      announced = !announced;
+      if (options.multicast) announce(announced);
+    }
   }
-  if (options.multicast) announce(false);
+  if (options.multicast && announced) announce(false);
 }
 
 DiscoveryService::DiscoveryService() = default;
@@ -470,7 +484,7 @@ bool DiscoveryService::start(const DiscoveryOptions &options, std::string *error
   s->sequence.instance_id = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   s->scopes = current_scopes();
-  if (options.multicast) s->announce(true);
+  if (options.multicast && discoverable()) s->announce(true);
   State *raw = s.get();
   s->thread = std::thread([raw] { raw->run(); });
   state_ = std::move(s);

@@ -39,6 +39,11 @@ int post_header(struct soap *soap, const char *key, const char *value) {
   if (!b || !b->fposthdr) return SOAP_PLUGIN_ERROR;
   // The camera names itself, as a server and as a client (event pushes).
   if (key && (!std::strcmp(key, "Server") || !std::strcmp(key, "User-Agent"))) value = server_banner();
+  // The runtime's Keep-Alive field states its receive timeout and its
+  // keep-alive flag as "max=1", which tells a client that honours it to
+  // reconnect after every request; the connection layer's limits are its
+  // own.  "Connection: keep-alive" says enough.
+  if (key && !std::strcmp(key, "Keep-Alive")) return SOAP_OK;
   return b->fposthdr(soap, key, value);
 }
 

@@ -32,6 +32,7 @@ using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::ParameterSpec;
 using vesk_camera::Point;
 using vesk_camera::receiver_fault;
@@ -42,7 +43,6 @@ namespace vc = vesk_camera;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr const char *kSchemaLocation = "http://www.onvif.org/ver10/schema/onvif.xsd";
 
 size_t characters(const char *s) {
@@ -421,7 +421,7 @@ int __tanae__GetServiceCapabilities(struct soap *soap, struct _tan__GetServiceCa
 int __tanae__GetSupportedAnalyticsModules(struct soap *soap, struct _tan__GetSupportedAnalyticsModules *request,
                                           struct _tan__GetSupportedAnalyticsModulesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_configuration(soap, request->ConfigurationToken)) return e;
   auto *s = fresh<struct tt__SupportedAnalyticsModules>(soap);
   if (!s || !(s->AnalyticsModuleContentSchemaLocation = schema_locations(soap)) ||
@@ -436,14 +436,14 @@ int __tanae__GetSupportedAnalyticsModules(struct soap *soap, struct _tan__GetSup
 int __tanae__CreateAnalyticsModules(struct soap *soap, struct _tan__CreateAnalyticsModules *request,
                                     struct _tan__CreateAnalyticsModulesResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return create(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModule, request->AnalyticsModule);
 }
 
 int __tanae__DeleteAnalyticsModules(struct soap *soap, struct _tan__DeleteAnalyticsModules *request,
                                     struct _tan__DeleteAnalyticsModulesResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return remove(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModuleName,
                 request->AnalyticsModuleName);
 }
@@ -451,21 +451,21 @@ int __tanae__DeleteAnalyticsModules(struct soap *soap, struct _tan__DeleteAnalyt
 int __tanae__GetAnalyticsModules(struct soap *soap, struct _tan__GetAnalyticsModules *request,
                                  struct _tan__GetAnalyticsModulesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return list(soap, kModules, request->ConfigurationToken, &response->__sizeAnalyticsModule, &response->AnalyticsModule);
 }
 
 int __tanae__ModifyAnalyticsModules(struct soap *soap, struct _tan__ModifyAnalyticsModules *request,
                                     struct _tan__ModifyAnalyticsModulesResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return modify(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModule, request->AnalyticsModule);
 }
 
 int __tanre__GetSupportedRules(struct soap *soap, struct _tan__GetSupportedRules *request,
                                struct _tan__GetSupportedRulesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_configuration(soap, request->ConfigurationToken)) return e;
   auto *s = fresh<struct tt__SupportedRules>(soap);
   if (!s || !(s->RuleContentSchemaLocation = schema_locations(soap)) ||
@@ -479,25 +479,25 @@ int __tanre__GetSupportedRules(struct soap *soap, struct _tan__GetSupportedRules
 
 int __tanre__CreateRules(struct soap *soap, struct _tan__CreateRules *request, struct _tan__CreateRulesResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return create(soap, kRules, request->ConfigurationToken, request->__sizeRule, request->Rule);
 }
 
 int __tanre__DeleteRules(struct soap *soap, struct _tan__DeleteRules *request, struct _tan__DeleteRulesResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return remove(soap, kRules, request->ConfigurationToken, request->__sizeRuleName, request->RuleName);
 }
 
 int __tanre__GetRules(struct soap *soap, struct _tan__GetRules *request, struct _tan__GetRulesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return list(soap, kRules, request->ConfigurationToken, &response->__sizeRule, &response->Rule);
 }
 
 int __tanre__ModifyRules(struct soap *soap, struct _tan__ModifyRules *request, struct _tan__ModifyRulesResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return modify(soap, kRules, request->ConfigurationToken, request->__sizeRule, request->Rule);
 }
 

@@ -3,22 +3,23 @@
 
 #include "host/auth/auth.h"
 #include "host/onvif/reply.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "vesk_server.h"
 
 using vesk_camera::Camera;
 using vesk_camera::Civil;
 using vesk_camera::code;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::Access;
 using vesk_camera::admit;
 using vesk_camera::done;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
 
 namespace {
-
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
 struct tt__DateTime *date_time(struct soap *soap, const Civil &c) {
   auto *dt = fresh<struct tt__DateTime>(soap);
@@ -86,13 +87,13 @@ int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAnd
   vesk_camera::ClockReading now = Camera::instance().clock();
   auto *sdt = fresh<struct tt__SystemDateTime>(soap);
   auto *tz = fresh<struct tt__TimeZone>(soap);
-  if (!sdt || !tz || !(tz->TZ = text(soap, now.tz))) return soap->error = SOAP_EOM;
+  if (!sdt || !tz || !(tz->TZ = text(soap, now.tz))) return eom(soap);
   sdt->DateTimeType = now.ntp ? tt__SetDateTimeType__NTP : tt__SetDateTimeType__Manual;
   sdt->DaylightSavings = now.daylight_savings ? xsd__boolean__true_ : xsd__boolean__false_;
   sdt->TimeZone = tz;
   sdt->UTCDateTime = date_time(soap, now.utc);
   sdt->LocalDateTime = date_time(soap, now.local);
-  if (!sdt->UTCDateTime || !sdt->LocalDateTime) return soap->error = SOAP_EOM;
+  if (!sdt->UTCDateTime || !sdt->LocalDateTime) return eom(soap);
   response->SystemDateAndTime = sdt;
   return done(soap);
 }
@@ -104,7 +105,7 @@ int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFact
   auto kind = code(request->FactoryDefault);
   if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
     return sender_fault(soap, kInvalidArgVal, nullptr, "FactoryDefault must be Hard or Soft");
-  Camera::instance().factory_default(kind == tt__FactoryDefaultType__Hard);
+  vesk_camera::reset(kind == tt__FactoryDefaultType__Hard ? vesk_camera::ResetKind::kHard : vesk_camera::ResetKind::kSoft);
   return done(soap);
 }
 
@@ -119,10 +120,10 @@ int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__G
   if (int e = admit(soap, __func__)) return e;
   int rc = Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
     auto *out = vesk_camera::fresh_array<struct tt__Scope>(soap, scopes.size());
-    if (!out && !scopes.empty()) return soap->error = SOAP_EOM;
+    if (!out && !scopes.empty()) return eom(soap);
     for (size_t i = 0; i < scopes.size(); ++i) {
       out[i].ScopeDef = scopes[i].fixed ? tt__ScopeDefinition__Fixed : tt__ScopeDefinition__Configurable;
-      if (!(out[i].ScopeItem = text(soap, scopes[i].uri))) return soap->error = SOAP_EOM;
+      if (!(out[i].ScopeItem = text(soap, scopes[i].uri))) return eom(soap);
     }
     response->__sizeScopes = static_cast<int>(scopes.size());
     response->Scopes = out;
@@ -155,7 +156,7 @@ int __tds__StartFirmwareUpgrade(struct soap *soap, struct _tds__StartFirmwareUpg
                                 struct _tds__StartFirmwareUpgradeResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(response->UploadUri = text(soap, vesk_camera::base_url(soap) + "/onvif/firmware_upload")))
-    return soap->error = SOAP_EOM;
+    return eom(soap);
   response->UploadDelay = const_cast<char *>("PT5S");
   response->ExpectedDownTime = const_cast<char *>("PT120S");
   return done(soap);

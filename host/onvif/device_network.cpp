@@ -27,8 +27,10 @@ using vesk_camera::admit;
 using vesk_camera::Camera;
 using vesk_camera::done;
 using vesk_camera::code;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::sender_fault;
 
 using Host = vesk_camera::NetworkHost;
@@ -38,7 +40,6 @@ using Network = vesk_camera::Network;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
 // The address this request reached the camera on: the local address of the
 // connection (the --listen address, or the one the client connected to when
@@ -219,7 +220,7 @@ int write_interface(struct soap *soap, const Interface &i, const Served &at, str
   auto *v6 = out->IPv6 = fresh<struct tt__IPv6NetworkInterface>(soap);
   auto *c6 = fresh<struct tt__IPv6Configuration>(soap);
   auto *mtu = fresh<int>(soap);
-  if (!info || !lk || !v4 || !c4 || !v6 || !c6 || !mtu) return soap->error = SOAP_EOM;
+  if (!info || !lk || !v4 || !c4 || !v6 || !c6 || !mtu) return eom(soap);
   info->Name = const_cast<char *>(i.name);
   info->HwAddress = const_cast<char *>(i.hw_address);
   *mtu = i.mtu;
@@ -236,7 +237,7 @@ int write_interface(struct soap *soap, const Interface &i, const Served &at, str
     // on the address it serves on, and no other interface anything.
     if (i.serving && at.family == AF_INET) {
       c4->FromDHCP = fresh<struct tt__PrefixedIPv4Address>(soap);
-      if (!c4->FromDHCP || !(c4->FromDHCP->Address = dup(soap, at.address))) return soap->error = SOAP_EOM;
+      if (!c4->FromDHCP || !(c4->FromDHCP->Address = dup(soap, at.address))) return eom(soap);
       c4->FromDHCP->PrefixLength = at.prefix;
     }
   } else {
@@ -256,7 +257,7 @@ int write_interface(struct soap *soap, const Interface &i, const Served &at, str
     auto *x = out->Extension = fresh<struct tt__NetworkInterfaceExtension>(soap);
     auto *w = fresh<struct tt__Dot11Configuration>(soap);
     auto *sec = fresh<struct tt__Dot11SecurityConfiguration>(soap);
-    if (!x || !w || !sec) return soap->error = SOAP_EOM;
+    if (!x || !w || !sec) return eom(soap);
     x->InterfaceType = i.if_type;
     x->__sizeDot11 = 1;
     x->Dot11 = w;
@@ -304,7 +305,7 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
   if (int e = admit(soap, __func__)) return e;
   return with_network(soap, [&](Network &n) {
     auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
-    if (!h) return soap->error = SOAP_EOM;
+    if (!h) return eom(soap);
     h->FromDHCP = flag(n.hostname_from_dhcp);
     h->Name = dup(soap, n.hostname);
     return SOAP_OK;
@@ -313,7 +314,7 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
 
 int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!request->Name || !host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
   return with_network(soap, [&](Network &n) {
@@ -327,7 +328,7 @@ int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSR
   if (int e = admit(soap, __func__)) return e;
   return with_network(soap, [&](Network &n) {
     auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
-    if (!d) return soap->error = SOAP_EOM;
+    if (!d) return eom(soap);
     d->FromDHCP = flag(n.dns_from_dhcp);
     d->__sizeSearchDomain = static_cast<int>(n.search_domains.size());
     d->SearchDomain = texts(soap, n.search_domains);
@@ -383,7 +384,7 @@ int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPR
   if (int e = admit(soap, __func__)) return e;
   return with_network(soap, [&](Network &n) {
     auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
-    if (!info) return soap->error = SOAP_EOM;
+    if (!info) return eom(soap);
     info->FromDHCP = flag(n.ntp_from_dhcp);
     if (n.ntp_from_dhcp) {
       // The simulated DHCP server names the gateway as the time server.
@@ -416,7 +417,7 @@ int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterf
   const Served at = served(soap);
   return with_network(soap, [&](Network &n) {
     auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
-    if (!out) return soap->error = SOAP_EOM;
+    if (!out) return eom(soap);
     for (size_t i = 0; i < n.interfaces.size(); ++i)
       if (write_interface(soap, n.interfaces[i], at, &out[i])) return soap->error;
     response->__sizeNetworkInterfaces = static_cast<int>(n.interfaces.size());
@@ -428,7 +429,7 @@ int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterf
 int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterfaces *request,
                                 struct _tds__SetNetworkInterfacesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return with_network(soap, [&](Network &n) {
     Interface *found = request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
     if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
@@ -527,13 +528,13 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
   constexpr size_t kCount = sizeof kProtocols / sizeof kProtocols[0];
   const int http_port = served(soap).port;
   auto *out = fresh_array<struct tt__NetworkProtocol>(soap, kCount);
-  if (!out) return soap->error = SOAP_EOM;
+  if (!out) return eom(soap);
   for (size_t i = 0; i < kCount; ++i) {
     out[i].Name = kProtocols[i].name;
     out[i].Enabled = flag(kProtocols[i].enabled);
     out[i].__sizePort = 1;
     out[i].Port = fresh<int>(soap);
-    if (!out[i].Port) return soap->error = SOAP_EOM;
+    if (!out[i].Port) return eom(soap);
     *out[i].Port = kProtocols[i].port ? kProtocols[i].port : http_port;
   }
   response->__sizeNetworkProtocols = static_cast<int>(kCount);
@@ -546,7 +547,7 @@ int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDe
   if (int e = admit(soap, __func__)) return e;
   return with_network(soap, [&](Network &n) {
     auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
-    if (!g) return soap->error = SOAP_EOM;
+    if (!g) return eom(soap);
     g->__sizeIPv4Address = static_cast<int>(n.gateway4.size());
     g->IPv4Address = texts(soap, n.gateway4);
     g->__sizeIPv6Address = static_cast<int>(n.gateway6.size());

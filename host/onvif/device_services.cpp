@@ -4,6 +4,7 @@
 // can use.
 #include <string>
 
+#include "host/onvif/companion.h"
 #include "host/sim/relays.h"
 #include "host/auth/auth.h"
 #include "host/net/connection.h"
@@ -14,6 +15,7 @@ using vesk_camera::Access;
 using vesk_camera::admit;
 using vesk_camera::done;
 using vesk_camera::code;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::receiver_fault;
@@ -43,7 +45,7 @@ struct ServiceEntry {
     "<tds:Security TLS1.0=\"false\" TLS1.1=\"false\" TLS1.2=\"" TLS12 "\" OnboardKeyGeneration=\"false\""      \
     " AccessPolicyConfig=\"false\" DefaultAccessPolicy=\"false\" Dot1X=\"false\" RemoteUserHandling=\"false\"" \
     " X.509Token=\"false\" SAMLToken=\"false\" KerberosToken=\"false\" UsernameToken=\"true\""                 \
-    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"1\"/>"                                                 \
+    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"16\"/>"                                                \
     "<tds:System DiscoveryResolve=\"false\" DiscoveryBye=\"false\" RemoteDiscovery=\"false\""                  \
     " SystemBackup=\"false\" SystemLogging=\"false\" FirmwareUpgrade=\"true\" HttpFirmwareUpgrade=\"true\""    \
     " HttpSystemBackup=\"false\" HttpSystemLogging=\"false\" HttpSupportInformation=\"false\"/>"               \
@@ -54,91 +56,62 @@ const char kDeviceCapabilitiesTls[] = VESK_DEVICE_CAPABILITIES("true");
 
 const ServiceEntry kDevice = {"http://www.onvif.org/ver10/device/wsdl", "/onvif/device_service",
                               kDeviceCapabilities};
-#ifdef VESK_MEDIA_OPERATIONS
 const ServiceEntry kMedia = {
     "http://www.onvif.org/ver10/media/wsdl", "/onvif/media_service",
     "<trt:Capabilities SnapshotUri=\"true\" OSD=\"true\"><trt:ProfileCapabilities MaximumNumberOfProfiles=\"2\"/>"
     "<trt:StreamingCapabilities RTPMulticast=\"true\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\"/></trt:Capabilities>"};
-#endif
-#ifdef VESK_IMAGING_OPERATIONS
 const ServiceEntry kImaging = {"http://www.onvif.org/ver20/imaging/wsdl", "/onvif/imaging_service",
                                "<timg:Capabilities ImageStabilization=\"false\"/>"};
-#endif
-#ifdef VESK_DEVICEIO_OPERATIONS
 const ServiceEntry kDeviceIo = {
     "http://www.onvif.org/ver10/deviceIO/wsdl", "/onvif/deviceio_service",
     "<tmd:Capabilities VideoSources=\"1\" VideoOutputs=\"0\" AudioSources=\"1\" AudioOutputs=\"0\""
     " RelayOutputs=\"2\" SerialPorts=\"0\" DigitalInputs=\"2\"/>"};
-#endif
-#ifdef VESK_PTZ_OPERATIONS
 const ServiceEntry kPtz = {"http://www.onvif.org/ver20/ptz/wsdl", "/onvif/ptz_service",
                            "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"false\"/>"};
-#endif
-#ifdef VESK_PLUS_OPERATIONS
 const ServiceEntry kPlus = {"http://www.onvif.org/ver10/plus/wsdl", "/onvif/plus_service",
                             "<tvx:Capabilities PTZTrack=\"true\" PrivacyMask=\"true\" H265=\"true\" SVAC=\"true\""
                             " OperationPtzArea=\"true\"/>"};
-#endif
-#ifdef VESK_EVENTS_OPERATIONS
 const ServiceEntry kEvents = {
     "http://www.onvif.org/ver10/events/wsdl", "/onvif/events_service",
     "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"true\""
     " WSPausableSubscriptionManagerInterfaceSupport=\"true\" MaxNotificationProducers=\"64\""
     " MaxPullPoints=\"64\" PersistentNotificationStorage=\"false\"/>"};
-#endif
-#ifdef VESK_ANALYTICS_OPERATIONS
 const ServiceEntry kAnalytics = {
     "http://www.onvif.org/ver20/analytics/wsdl", "/onvif/analytics_service",
     "<tan:Capabilities RuleSupport=\"true\" AnalyticsModuleSupport=\"true\""
     " CellBasedSceneDescriptionSupported=\"false\"/>"};
-#endif
-#ifdef VESK_RECEIVER_OPERATIONS
 // The receivers' values (host/onvif/receiver.cpp).
 constexpr int kReceivers = 2, kMaxRtspUriLength = 256;
 const ServiceEntry kReceiver = {
     "http://www.onvif.org/ver10/receiver/wsdl", "/onvif/receiver_service",
     "<trv:Capabilities RTP_Multicast=\"false\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\" SupportedReceivers=\"2\""
     " MaximumRTSPURILength=\"256\"/>"};
-#endif
-#ifdef VESK_SEARCH_OPERATIONS
 const ServiceEntry kSearch = {"http://www.onvif.org/ver10/search/wsdl", "/onvif/search_service",
                               "<tse:Capabilities MetadataSearch=\"false\" GeneralStartEvents=\"false\"/>"};
+// The companion set's recording service over the recording store (three
+// recordings, each with its job; host/onvif/companion_recording.cpp).
+const ServiceEntry kRecording = {"http://www.onvif.org/ver10/recording/wsdl", "/onvif/recording_service",
+                                 "<trc:Capabilities DynamicRecordings=\"false\" DynamicTracks=\"false\""
+                                 " Encoding=\"H264 JPEG G711 AAC\" MaxRecordings=\"3\" MaxRecordingJobs=\"3\""
+                                 " Options=\"true\" MetadataRecording=\"true\"/>"};
 const ServiceEntry kReplay = {"http://www.onvif.org/ver10/replay/wsdl", "/onvif/replay_service",
                               "<trp:Capabilities ReversePlayback=\"false\" SessionTimeoutRange=\"10 600\""
                               " RTP_RTSP_TCP=\"true\"/>"};
-#endif
 
 // Every service the library serves, the device service first.
 const ServiceEntry *const kServices[] = {
     &kDevice,
-#ifdef VESK_MEDIA_OPERATIONS
     &kMedia,
-#endif
-#ifdef VESK_IMAGING_OPERATIONS
     &kImaging,
-#endif
-#ifdef VESK_DEVICEIO_OPERATIONS
     &kDeviceIo,
-#endif
-#ifdef VESK_PTZ_OPERATIONS
     &kPtz,
-#endif
-#ifdef VESK_EVENTS_OPERATIONS
     &kEvents,
-#endif
-#ifdef VESK_ANALYTICS_OPERATIONS
     &kAnalytics,
-#endif
-#ifdef VESK_RECEIVER_OPERATIONS
     &kReceiver,
-#endif
-#ifdef VESK_SEARCH_OPERATIONS
     &kSearch,
+    &kRecording,
     &kReplay,
-#endif
-#ifdef VESK_PLUS_OPERATIONS
     &kPlus,
-#endif
 };
 constexpr size_t kServiceCount = sizeof kServices / sizeof kServices[0];
 
@@ -164,7 +137,7 @@ struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *
     *b = flag(soap, false);
   s->TLS1_x002e2 = flag(soap, vesk_camera::ConnectionLayer::secure(soap));
   s->UsernameToken = flag(soap, true), s->HttpDigest = flag(soap, true);
-  s->MaxUsers = number(soap, 1);
+  s->MaxUsers = number(soap, static_cast<int>(vesk_camera::kMaxUsers));
   for (xsd__boolean **b : {&y->DiscoveryResolve, &y->DiscoveryBye, &y->RemoteDiscovery, &y->SystemBackup,
                            &y->SystemLogging, &y->HttpSystemBackup, &y->HttpSystemLogging, &y->HttpSupportInformation})
     *b = flag(soap, false);
@@ -205,7 +178,6 @@ struct tt__DeviceCapabilities *device_capabilities(struct soap *soap, const std:
   return d;
 }
 
-#ifdef VESK_MEDIA_OPERATIONS
 struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::string &base) {
   auto *m = fresh<struct tt__MediaCapabilities>(soap);
   auto *st = fresh<struct tt__RealTimeStreamingCapabilities>(soap);
@@ -220,7 +192,6 @@ struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::s
   m->StreamingCapabilities = st, m->Extension = x;
   return m;
 }
-#endif
 
 }  // namespace
 
@@ -228,20 +199,20 @@ extern "C" {
 
 int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, struct _tds__GetServicesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
-  bool include = request && code(request->IncludeCapability) != xsd__boolean__false_;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+  bool include = code(request->IncludeCapability) != xsd__boolean__false_;
   const std::string base = vesk_camera::base_url(soap);
   auto *out = fresh_array<struct tds__Service>(soap, kServiceCount);
-  if (!out) return soap->error = SOAP_EOM;
+  if (!out) return eom(soap);
   for (size_t i = 0; i < kServiceCount; ++i) {
     const ServiceEntry &s = *kServices[i];
     out[i].Namespace = const_cast<char *>(s.ns);
     out[i].XAddr = address(soap, base, s);
     out[i].Version = fresh<struct tt__OnvifVersion>(soap);
-    if (!out[i].XAddr || !out[i].Version) return soap->error = SOAP_EOM;
+    if (!out[i].XAddr || !out[i].Version) return eom(soap);
     *out[i].Version = {kMajor, kMinor};
     if (include) {
-      if (!(out[i].Capabilities = fresh<struct _tds__Service_Capabilities>(soap))) return soap->error = SOAP_EOM;
+      if (!(out[i].Capabilities = fresh<struct _tds__Service_Capabilities>(soap))) return eom(soap);
       const bool tls = &s == &kDevice && vesk_camera::ConnectionLayer::secure(soap);
       out[i].Capabilities->__any = const_cast<char *>(tls ? kDeviceCapabilitiesTls : s.capabilities);
     }
@@ -254,123 +225,86 @@ int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, str
 int __tds__GetServiceCapabilities(struct soap *soap, struct _tds__GetServiceCapabilities *,
                                   struct _tds__GetServiceCapabilitiesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(response->Capabilities = device_service_capabilities(soap))) return soap->error = SOAP_EOM;
+  if (!(response->Capabilities = device_service_capabilities(soap))) return eom(soap);
   return done(soap);
 }
 
 int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *request,
                            struct _tds__GetCapabilitiesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   // No category means all of them.
   bool all = request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
        ptz = all, analytics = all;
-  for (int i = 0; request && i < request->__sizeCategory; ++i) {
+  for (int i = 0; i < request->__sizeCategory; ++i) {
     switch (code(request->Category[i])) {
       case tt__CapabilityCategory__All: all = device = media = imaging = events = ptz = analytics = true; break;
       case tt__CapabilityCategory__Device: device = true; break;
       case tt__CapabilityCategory__Media:
-#ifdef VESK_MEDIA_OPERATIONS
         media = true;
         break;
-#endif
       case tt__CapabilityCategory__Imaging:
-#ifdef VESK_IMAGING_OPERATIONS
         imaging = true;
         break;
-#endif
       case tt__CapabilityCategory__Events:
-#ifdef VESK_EVENTS_OPERATIONS
         events = true;
         break;
-#endif
       case tt__CapabilityCategory__PTZ:
-#ifdef VESK_PTZ_OPERATIONS
         ptz = true;
         break;
-#endif
       case tt__CapabilityCategory__Analytics:
-#ifdef VESK_ANALYTICS_OPERATIONS
         analytics = true;
         break;
-#endif
-        return receiver_fault(soap, "ter:ActionNotSupported", "ter:NoSuchService",
-                              "The camera does not offer this service");
       default:
         return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Unknown capability category");
     }
   }
   const std::string base = vesk_camera::base_url(soap);
   auto *c = response->Capabilities = fresh<struct tt__Capabilities>(soap);
-  if (!c) return soap->error = SOAP_EOM;
-  if (device && !(c->Device = device_capabilities(soap, base))) return soap->error = SOAP_EOM;
-#ifdef VESK_MEDIA_OPERATIONS
-  if (media && !(c->Media = media_capabilities(soap, base))) return soap->error = SOAP_EOM;
-#else
-  (void)media;
-#endif
-#ifdef VESK_IMAGING_OPERATIONS
+  if (!c) return eom(soap);
+  if (device && !(c->Device = device_capabilities(soap, base))) return eom(soap);
+  if (media && !(c->Media = media_capabilities(soap, base))) return eom(soap);
   if (imaging) {
     if (!(c->Imaging = fresh<struct tt__ImagingCapabilities>(soap)) || !(c->Imaging->XAddr = address(soap, base, kImaging)))
-      return soap->error = SOAP_EOM;
+      return eom(soap);
   }
-#else
-  (void)imaging;
-#endif
-#ifdef VESK_PTZ_OPERATIONS
   if (ptz) {
     if (!(c->PTZ = fresh<struct tt__PTZCapabilities>(soap)) || !(c->PTZ->XAddr = address(soap, base, kPtz)))
-      return soap->error = SOAP_EOM;
+      return eom(soap);
   }
-#else
-  (void)ptz;
-#endif
-#ifdef VESK_EVENTS_OPERATIONS
   if (events) {
     auto *ev = c->Events = fresh<struct tt__EventCapabilities>(soap);
-    if (!ev || !(ev->XAddr = address(soap, base, kEvents))) return soap->error = SOAP_EOM;
+    if (!ev || !(ev->XAddr = address(soap, base, kEvents))) return eom(soap);
     ev->WSSubscriptionPolicySupport = xsd__boolean__false_;
     ev->WSPullPointSupport = xsd__boolean__true_;
     ev->WSPausableSubscriptionManagerInterfaceSupport = xsd__boolean__true_;
   }
-#else
-  (void)events;
-#endif
-#ifdef VESK_ANALYTICS_OPERATIONS
   if (analytics) {
     auto *an = c->Analytics = fresh<struct tt__AnalyticsCapabilities>(soap);
-    if (!an || !(an->XAddr = address(soap, base, kAnalytics))) return soap->error = SOAP_EOM;
+    if (!an || !(an->XAddr = address(soap, base, kAnalytics))) return eom(soap);
     an->RuleSupport = xsd__boolean__true_;
     an->AnalyticsModuleSupport = xsd__boolean__true_;
   }
-#else
-  (void)analytics;
-#endif
-#ifdef VESK_DEVICEIO_OPERATIONS
   // Device IO is reported with everything else, in the extension.
   if (all) {
     auto *x = fresh<struct tt__CapabilitiesExtension>(soap);
     auto *io = fresh<struct tt__DeviceIOCapabilities>(soap);
-    if (!x || !io || !(io->XAddr = address(soap, base, kDeviceIo))) return soap->error = SOAP_EOM;
+    if (!x || !io || !(io->XAddr = address(soap, base, kDeviceIo))) return eom(soap);
     io->VideoSources = 1, io->AudioSources = 1, io->RelayOutputs = static_cast<int>(vesk_camera::Relays::kCount);
     x->DeviceIO = io;
     c->Extension = x;
   }
-#endif
-#ifdef VESK_RECEIVER_OPERATIONS
   // So is the receiver service.
   if (all) {
     auto *x = c->Extension ? c->Extension : fresh<struct tt__CapabilitiesExtension>(soap);
     auto *rv = fresh<struct tt__ReceiverCapabilities>(soap);
-    if (!x || !rv || !(rv->XAddr = address(soap, base, kReceiver))) return soap->error = SOAP_EOM;
+    if (!x || !rv || !(rv->XAddr = address(soap, base, kReceiver))) return eom(soap);
     rv->RTP_Multicast = xsd__boolean__false_, rv->RTP_TCP = xsd__boolean__true_;
     rv->RTP_RTSP_TCP = xsd__boolean__true_;
     rv->SupportedReceivers = kReceivers, rv->MaximumRTSPURILength = kMaxRtspUriLength;
     x->Receiver = rv;
     c->Extension = x;
   }
-#endif
-#ifdef VESK_SEARCH_OPERATIONS
   // Recording search and replay are reported with everything else, in the
   // extension.
   if (all) {
@@ -378,12 +312,17 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
     auto *se = fresh<struct tt__SearchCapabilities>(soap);
     auto *rp = fresh<struct tt__ReplayCapabilities>(soap);
     if (!x || !se || !rp || !(se->XAddr = address(soap, base, kSearch)) || !(rp->XAddr = address(soap, base, kReplay)))
-      return soap->error = SOAP_EOM;
+      return eom(soap);
     se->MetadataSearch = xsd__boolean__false_;
     x->Search = se, x->Replay = rp;
+    auto *rc = fresh<struct tt__RecordingCapabilities>(soap);
+    if (!rc || !(rc->XAddr = address(soap, base, kRecording))) return eom(soap);
+    rc->ReceiverSource = xsd__boolean__false_, rc->MediaProfileSource = xsd__boolean__true_;
+    rc->DynamicRecordings = xsd__boolean__false_, rc->DynamicTracks = xsd__boolean__false_;
+    rc->MaxStringLength = 64;
+    x->Recording = rc;
     c->Extension = x;
   }
-#endif
   return done(soap);
 }
 

@@ -44,7 +44,7 @@ int __tmd__GetServiceCapabilities(struct soap *soap, struct _tmd__GetServiceCapa
 int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputOptions *request,
                                  struct _tmd__GetRelayOutputOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->RelayOutputToken;
   if (token && !Relays::instance().exists(token)) return no_relay(soap);
   int rc = Relays::instance().visit([&](const auto &relays) {
@@ -94,7 +94,7 @@ int __tmd__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
 
 int __tmd__SetRelayOutputSettings(struct soap *soap, struct _tmd__SetRelayOutputSettings *request,
                                   struct _tmd__SetRelayOutputSettingsResponse *) {
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tt__RelayOutput *relay = request->RelayOutput;
   if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_settings(soap, relay ? relay->token : nullptr, relay ? relay->Properties : nullptr);
@@ -103,7 +103,7 @@ int __tmd__SetRelayOutputSettings(struct soap *soap, struct _tmd__SetRelayOutput
 int __tmd__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
                                struct _tds__SetRelayOutputStateResponse *) {
   if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   return vesk_camera::set_relay_state(soap, request);
 }
 

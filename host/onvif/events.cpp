@@ -52,6 +52,23 @@ int unknown_subscription(struct soap *soap) {
   return sender_fault(soap, "ter:InvalidArgVal", nullptr, "No such subscription");
 }
 
+// Renew of a subscription that expired or never was: the WS-Resource fault
+// the event WSDL names for it, its base fault (the time of the fault) as
+// the detail, so that a client knows to subscribe again.
+int resource_unknown(struct soap *soap) {
+  int rc = sender_fault(soap, "wsrf-rw:ResourceUnknownFault", nullptr, "No such subscription");
+  const char **detail = soap_faultdetail(soap);
+  const char *when = soap_dateTime2s(soap, static_cast<time_t>(now()));
+  if (!detail || !when) return eom(soap);
+  *detail = vesk_camera::text(soap, std::string("<wsrf-r:ResourceUnknownFault xmlns:wsrf-r=\"http://docs.oasis-open.org/"
+                                                "wsrf/r-2\" xmlns:wsrf-bf=\"http://docs.oasis-open.org/wsrf/bf-2\">"
+                                                "<wsrf-bf:Timestamp>") +
+                                        when +
+                                        "</wsrf-bf:Timestamp><wsrf-bf:Description>No such subscription"
+                                        "</wsrf-bf:Description></wsrf-r:ResourceUnknownFault>");
+  return *detail ? rc : eom(soap);
+}
+
 // The filter's topic expression, checked; an empty text selects every topic.
 int topic_filter(struct soap *soap, const struct wsnt__FilterType *f, std::string *out) {
   out->clear();
@@ -86,7 +103,7 @@ int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const
   int64_t t = now();
   Termination term = vesk_camera::termination_for(initial, t);
   if (term.error) return bad_termination(soap, term.error, true);
-  std::string id = EventEngine::instance().subscribe(term.at, topics, consumer);
+  std::string id = EventEngine::instance().subscribe(vesk_camera::owner_of(soap), term.at, topics, consumer);
   if (id.empty())
     return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxSubscriptions", "Too many subscriptions");
   ref->Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
@@ -98,11 +115,11 @@ int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const
 int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().termination(id)) return unknown_subscription(soap);
+  if (!EventEngine::instance().termination(vesk_camera::owner_of(soap), id)) return resource_unknown(soap);
   int64_t t = now();
   Termination term = vesk_camera::termination_for(rq ? rq->TerminationTime : nullptr, t);
   if (term.error) return bad_termination(soap, term.error, false);
-  if (!EventEngine::instance().renew(id, term.at)) return unknown_subscription(soap);
+  if (!EventEngine::instance().renew(vesk_camera::owner_of(soap), id, term.at)) return resource_unknown(soap);
   rs->TerminationTime = static_cast<time_t>(term.at);
   if (!(rs->CurrentTime = fresh<time_t>(soap))) return eom(soap);
   *rs->CurrentTime = static_cast<time_t>(t);
@@ -112,7 +129,7 @@ int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struc
 int unsubscribe(struct soap *soap, const char *handler) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().unsubscribe(id)) return unknown_subscription(soap);
+  if (!EventEngine::instance().unsubscribe(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -133,7 +150,7 @@ int busy_pull(struct soap *soap) {
 int pause(struct soap *soap, const char *handler, bool paused) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().pause(id, paused)) return unknown_subscription(soap);
+  if (!EventEngine::instance().pause(vesk_camera::owner_of(soap), id, paused)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -200,7 +217,7 @@ int __tes_e__GetEventProperties(struct soap *soap, struct _tev__GetEventProperti
 int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreatePullPointSubscription *rq,
                                          struct _tev__CreatePullPointSubscriptionResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   int64_t current = 0, termination = 0;
   if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, "",
                      &rs->SubscriptionReference, &current, &termination))
@@ -212,7 +229,7 @@ int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreateP
 
 int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _wsnt__SubscribeResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   // Only consumers the camera may push to (host/sim/events_engine.h): a
   // refusal is said now, never a push silently dropped later.
   const char *consumer = rq->ConsumerReference.Address;
@@ -233,11 +250,11 @@ int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _
 }
 
 int __tes_psmb__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   return renew(soap, __func__, rq, rs);
 }
 int __tes_sm__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   return renew(soap, __func__, rq, rs);
 }
 int __tes_psmb__Unsubscribe(struct soap *soap, struct _wsnt__Unsubscribe *, struct _wsnt__UnsubscribeResponse *) {
@@ -251,7 +268,7 @@ int __tes_pps__SetSynchronizationPoint(struct soap *soap, struct _tev__SetSynchr
                                        struct _tev__SetSynchronizationPointResponse *) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
-  if (!EventEngine::instance().synchronize(id)) return unknown_subscription(soap);
+  if (!EventEngine::instance().synchronize(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -259,7 +276,7 @@ int __tes_pps__SetSynchronizationPoint(struct soap *soap, struct _tev__SetSynchr
 // the connection layer (SOAP_STOP: nothing is sent now) and the engine
 // answers it through the deferred send half.
 int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, struct _tev__PullMessagesResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   if (!rq->Timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is required");
@@ -268,7 +285,7 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
   std::vector<vesk_camera::Event> events;
   int64_t termination = 0;
   auto t = static_cast<int>(std::min<int64_t>(*timeout, EventEngine::kMaxPullSeconds));
-  switch (EventEngine::instance().pull(id, rq->MessageLimit, t, soap, &events, &termination)) {
+  switch (EventEngine::instance().pull(vesk_camera::owner_of(soap), id, rq->MessageLimit, t, soap, &events, &termination)) {
     case EventEngine::Pull::kUnknown:
       return unknown_subscription(soap);
     case EventEngine::Pull::kBusy:
@@ -300,7 +317,7 @@ int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekR
   if (int e = admit(soap, __func__)) return e;
   if (!rq) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "UtcTime is required");
   bool reverse = rq->Reverse && *rq->Reverse == xsd__boolean__true_;
-  if (!EventEngine::instance().seek(id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
+  if (!EventEngine::instance().seek(vesk_camera::owner_of(soap), id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -308,7 +325,7 @@ int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekR
 int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessage *rq,
                                 struct _wsnt__GetCurrentMessageResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   const struct wsnt__TopicExpressionType *topic = rq->Topic;
   if (!topic || !topic->__mixed)
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Topic is required");
@@ -334,7 +351,7 @@ int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint
   if (int e = admit(soap, __func__)) return e;
   char *lifetime = kPullPointLifetime;
   Termination term = vesk_camera::termination_for(&lifetime, now());
-  std::string id = EventEngine::instance().create_pull_point(term.at);
+  std::string id = EventEngine::instance().create_pull_point(vesk_camera::owner_of(soap), term.at);
   if (id.empty())
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToCreatePullPointFault", "Too many pull points");
   rs->PullPoint.Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
@@ -345,7 +362,7 @@ int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint
 // What waits, at once: up to MaximumNumber messages (absent or 0: up to the
 // camera's message limit).  Each read keeps the pull point alive.
 int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, struct _wsnt__GetMessagesResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
   size_t limit = EventEngine::kMaxMessageLimit;
@@ -363,7 +380,7 @@ int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, str
   }
   char *lifetime = kPullPointLifetime;
   std::optional<std::vector<vesk_camera::Event>> events =
-      EventEngine::instance().take(id, limit, vesk_camera::termination_for(&lifetime, now()).at);
+      EventEngine::instance().take(vesk_camera::owner_of(soap), id, limit, vesk_camera::termination_for(&lifetime, now()).at);
   if (!events) return unknown_subscription(soap);
   rs->__sizeNotificationMessage = static_cast<int>(events->size());
   rs->NotificationMessage = vesk_camera::message_holders(soap, *events);
@@ -375,7 +392,7 @@ int __tes_ppb__DestroyPullPoint(struct soap *soap, struct _wsnt__DestroyPullPoin
                                 struct _wsnt__DestroyPullPointResponse *) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
-  if (!EventEngine::instance().unsubscribe(id))
+  if (!EventEngine::instance().unsubscribe(vesk_camera::owner_of(soap), id))
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToDestroyPullPointFault", "No such pull point");
   return done(soap);
 }

@@ -17,6 +17,7 @@ using vesk_camera::code;
 using vesk_camera::done;
 using vesk_camera::FloatRange;
 using vesk_camera::fresh;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::Media;
 using vesk_camera::MediaState;
 using vesk_camera::sender_fault;
@@ -25,7 +26,6 @@ using vesk_camera::eom;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
 
 int invalid(struct soap *soap, const char *reason) {
@@ -91,7 +91,7 @@ int __timg__GetServiceCapabilities(struct soap *soap, struct _timg__GetServiceCa
 int __timg__GetImagingSettings(struct soap *soap, struct _timg__GetImagingSettings *request,
                                struct _timg__GetImagingSettingsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     return (response->ImagingSettings = vesk_camera::imaging_settings(soap, s.imaging)) ? 0 : eom(soap);
   });
@@ -102,7 +102,7 @@ int __timg__GetImagingSettings(struct soap *soap, struct _timg__GetImagingSettin
 int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettings *request,
                                struct _timg__SetImagingSettingsResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const struct tt__ImagingSettings20 *in = request->ImagingSettings;
     if (!in) return invalid(soap, "ImagingSettings are missing");
@@ -156,7 +156,7 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
 
 int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, struct _timg__GetOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const vesk_camera::ImagingOptions &o = s.imaging_options;
     auto *out = fresh<struct tt__ImagingOptions20>(soap);
@@ -194,7 +194,7 @@ int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, str
 int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *request,
                            struct _timg__GetMoveOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &) {
     auto *out = fresh<struct timg__MoveOptions>(soap);
     auto *a = fresh<struct tt__AbsoluteFocusOptions>(soap);
@@ -214,7 +214,7 @@ int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *requ
 
 int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__MoveResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const struct tt__FocusMove *m = request->Focus;
     const int kinds = m ? !!m->Absolute + !!m->Relative + !!m->Continuous : 0;
@@ -243,7 +243,7 @@ int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__M
 
 int __timg__Stop(struct soap *soap, struct _timg__Stop *request, struct _timg__StopResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     auto now = std::chrono::steady_clock::now();
     s.focus = {s.focus.now(now), 0, now};

@@ -23,6 +23,7 @@ using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::Media;
 using vesk_camera::MediaState;
 using vesk_camera::sender_fault;
@@ -32,7 +33,6 @@ using vesk_camera::flag;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 
 int no_profile(struct soap *soap) {
   return sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
@@ -212,7 +212,7 @@ int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _tr
 
 int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struct _trt__GetProfileResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const auto &p) {
     auto *out = fresh<struct tt__Profile>(soap);
     if (!out || !vesk_camera::profile_record(soap, s, p, out)) return eom(soap);
@@ -293,7 +293,7 @@ VESK_GET_ONE(GetAudioEncoderConfiguration, tt__AudioEncoderConfiguration, audio_
 int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideoEncoderConfiguration *request,
                                         struct _trt__SetVideoEncoderConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -345,7 +345,7 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
                                                struct _trt__GetVideoEncoderConfigurationOptions *request,
                                                struct _trt__GetVideoEncoderConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *config = request->ConfigurationToken;
   const char *profile = request->ProfileToken;
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -376,7 +376,7 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
 int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
                         struct _trt__GetStreamUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
   const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));
@@ -397,7 +397,7 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
 int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchronizationPoint *request,
                                    struct _trt__SetSynchronizationPointResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   // The simulated encoders have no stream to place a key frame in.
   int rc = with_profile(soap, request->ProfileToken, [](MediaState &, const auto &) { return 0; });
   if (rc) return rc;
@@ -407,7 +407,7 @@ int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchroniz
 int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *request,
                           struct _trt__GetSnapshotUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const std::string base = vesk_camera::base_url(soap);
   int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const auto &p) {
     if (!p.video_encoder || !s.video_encoder(p.video_encoder))
@@ -422,7 +422,7 @@ int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *reques
 
 int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt__GetOSDsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *vsc = request->ConfigurationToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (vsc && !s.video_source_config(vsc)) return no_config(soap);
@@ -439,7 +439,7 @@ int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt
 
 int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__GetOSDResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->OSDToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     const vesk_camera::Osd *o = token ? s.osd(token) : nullptr;
@@ -456,7 +456,7 @@ int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__
 int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
                          struct _trt__GetOSDOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *vsc = request->ConfigurationToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (!vsc || !s.video_source_config(vsc)) return no_config(soap);
@@ -469,7 +469,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
 
 int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct _trt__CreateOSDResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
     if (static_cast<int>(s.osds.size()) >= s.osd_options.max_total)
       return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxOSDs", "No more OSDs can be created");
@@ -487,7 +487,7 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct 
 
 int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__SetOSDResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tt__OSDConfiguration *in = request->OSD;
   int rc = Media::instance().visit([&](MediaState &s) {
     vesk_camera::Osd *current = in && in->token ? s.osd(in->token) : nullptr;
@@ -504,7 +504,7 @@ int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__
 
 int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct _trt__DeleteOSDResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->OSDToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto it = std::find_if(s.osds.begin(), s.osds.end(), [&](const auto &o) { return token && o.token == token; });

@@ -85,12 +85,12 @@ int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *respo
   int rc = Media::instance().visit([&](MediaState &s) {
     auto *v = fresh<struct tt__VideoSource>(soap);
     auto *ext = fresh<struct tt__VideoSourceExtension>(soap);
-    if (!v || !ext) return soap->error = SOAP_EOM;
+    if (!v || !ext) return eom(soap);
     v->token = constant(s.video_source.token);
     v->Framerate = s.video_source.framerate;
     if (!(v->Resolution = resolution(soap, s.video_source.resolution)) || !(v->Imaging = imaging_v1(soap, s.imaging)) ||
         !(ext->Imaging = imaging_settings(soap, s.imaging)))
-      return soap->error = SOAP_EOM;
+      return eom(soap);
     v->Extension = ext;
     response->__sizeVideoSources = 1;
     response->VideoSources = v;
@@ -103,7 +103,7 @@ int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *respo
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response) {
   int rc = Media::instance().visit([&](MediaState &s) {
     auto *a = fresh<struct tt__AudioSource>(soap);
-    if (!a) return soap->error = SOAP_EOM;
+    if (!a) return eom(soap);
     a->token = constant(s.audio_source.token);
     a->Channels = s.audio_source.channels;
     response->__sizeAudioSources = 1;
@@ -338,7 +338,6 @@ struct tt__ImagingSettings20 *imaging_settings(struct soap *soap, const Imaging 
 }
 
 int check_stream_setup(struct soap *soap, const struct tt__StreamSetup *setup) {
-  constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
   if (!setup || !setup->Transport)
     return sender_fault(soap, kInvalidArgVal, nullptr, "StreamSetup with a Transport is needed");
   auto stream = code(setup->Stream);

@@ -31,6 +31,7 @@ using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::Media;
 using vesk_camera::MediaState;
 using vesk_camera::PanTiltZoom;
@@ -50,7 +51,6 @@ using vesk_camera::flag;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 // Bit-rate types the plus encoder takes, as its options list them.
 constexpr const char *kBitrateTypes[] = {"CBR", "VBR"};
 constexpr const char kEncodeCap[] = "CBR VBR";
@@ -246,7 +246,7 @@ int __tvx__GetServiceCapabilities(struct soap *soap, struct _tvx__GetServiceCapa
 
 int __tvx__CreateTrack(struct soap *soap, struct _tvx__CreateTrack *request, struct _tvx__CreateTrackResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
   int rc = Plus::instance().visit([&](PlusState &s) {
@@ -268,7 +268,7 @@ int __tvx__CreateTrack(struct soap *soap, struct _tvx__CreateTrack *request, str
 int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord *request,
                               struct _tvx__OperateTrackRecordResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
@@ -302,7 +302,7 @@ int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord
 
 int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, struct _tvx__DeleteTrackResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
@@ -324,7 +324,7 @@ int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, str
 
 int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct _tvx__GetTracksResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point) {
@@ -351,7 +351,7 @@ int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct 
 int __tvx__GetTrackOptions(struct soap *soap, struct _tvx__GetTrackOptions *request,
                            struct _tvx__GetTrackOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   auto *o = fresh<struct tvxt__PTZTrackOptions>(soap);
   auto *ops = fresh_array<enum tvxt__PTZTrackOperation>(soap, 3);
@@ -369,7 +369,7 @@ int __tvx__GetTrackOptions(struct soap *soap, struct _tvx__GetTrackOptions *requ
 
 int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, struct _tvx__OperateTrackResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
@@ -408,7 +408,7 @@ int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, s
 int __tvx__CreatePrivacyMask(struct soap *soap, struct _tvx__CreatePrivacyMask *request,
                              struct _tvx__CreatePrivacyMaskResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   MaskInput in;
   int cells = 0;
   if (int e = take_mask(soap, request->PrivacyMask, &in, &cells)) return e;
@@ -433,7 +433,7 @@ int __tvx__CreatePrivacyMask(struct soap *soap, struct _tvx__CreatePrivacyMask *
 int __tvx__GetPrivacyMasks(struct soap *soap, struct _tvx__GetPrivacyMasks *request,
                            struct _tvx__GetPrivacyMasksResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *config = request->ConfigurationToken;
   if (config && !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
@@ -456,7 +456,7 @@ int __tvx__GetPrivacyMasks(struct soap *soap, struct _tvx__GetPrivacyMasks *requ
 int __tvx__GetPrivacyMask(struct soap *soap, struct _tvx__GetPrivacyMask *request,
                           struct _tvx__GetPrivacyMaskResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = Plus::instance().visit([&](PlusState &s) {
     const vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
@@ -470,7 +470,7 @@ int __tvx__GetPrivacyMask(struct soap *soap, struct _tvx__GetPrivacyMask *reques
 int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskOptions *request,
                                  struct _tvx__GetPrivacyMaskOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *config = request->ConfigurationToken;
   if (!config || !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
@@ -489,7 +489,7 @@ int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskO
 
 int __tvx__SetPrivacyMask(struct soap *soap, struct _tvx__SetPrivacyMask *request, struct _tvx__SetPrivacyMaskResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tvxt__PrivacyMaskConfiguration *mask = request->PrivacyMask;
   if (!mask || !mask->token) return no_mask(soap);
   MaskInput in;
@@ -513,7 +513,7 @@ int __tvx__SetPrivacyMask(struct soap *soap, struct _tvx__SetPrivacyMask *reques
 int __tvx__DeletePrivacyMask(struct soap *soap, struct _tvx__DeletePrivacyMask *request,
                              struct _tvx__DeletePrivacyMaskResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   int rc = Plus::instance().visit([&](PlusState &s) {
     vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
@@ -528,7 +528,7 @@ int __tvx__DeletePrivacyMask(struct soap *soap, struct _tvx__DeletePrivacyMask *
 
 int __tvx__OperatePtzArea(struct soap *soap, struct _tvx__OperatePtzArea *request, struct _tvx__OperatePtzAreaResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   if (op != tvxt__OperateArea__PtzAreaIn && op != tvxt__OperateArea__PtzAreaOut)
@@ -572,7 +572,7 @@ int __tvx__OperatePtzArea(struct soap *soap, struct _tvx__OperatePtzArea *reques
 int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideoEncoderConfiguration *request,
                                         struct _tvx__SetVideoEncoderConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tvxt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -612,7 +612,7 @@ int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideo
 int __tvx__GetVideoEncoderConfiguration(struct soap *soap, struct _tvx__GetVideoEncoderConfiguration *request,
                                         struct _tvx__GetVideoEncoderConfigurationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->ConfigurationToken;
   if (!token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -646,7 +646,7 @@ int __tvx__GetVideoEncoderConfigurationOptions(struct soap *soap,
                                                struct _tvx__GetVideoEncoderConfigurationOptions *request,
                                                struct _tvx__GetVideoEncoderConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *profile = request->ProfileToken;
   const char *config = request->ConfigurationToken;
   // A profile must carry an encoder, a configuration must exist, and both
@@ -670,7 +670,7 @@ int __tvx__GetVideoEncoderConfigurationOptions(struct soap *soap,
 int __tvx__GetDigitalInputs(struct soap *soap, struct _tvx__GetDigitalInputs *request,
                             struct _tvx__GetDigitalInputsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!known_source(request->VideoSourceToken)) return no_source(soap);
   auto *out = fresh_array<struct tvxt__DigitalInput>(soap, vc::kDigitalInputCount);
   if (!out) return eom(soap);
@@ -688,7 +688,7 @@ int __tvx__GetDigitalInputs(struct soap *soap, struct _tvx__GetDigitalInputs *re
 int __tvx__GetRelayOutputs(struct soap *soap, struct _tvx__GetRelayOutputsRequest *request,
                            struct _tvx__GetRelayOutputsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!known_source(request->VideoSourceToken)) return no_source(soap);
   // The device service's relays, every one wired to the one video source.
   struct _tds__GetRelayOutputsResponse relays {};
@@ -701,7 +701,7 @@ int __tvx__GetRelayOutputs(struct soap *soap, struct _tvx__GetRelayOutputsReques
 int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicInfo *request,
                                struct _tvx__GetChannelBasicInfoResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!known_source(request->VideoSourceToken)) return no_source(soap);
   std::string source, name;
   Media::instance().visit([&](MediaState &s) {

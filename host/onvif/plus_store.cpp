@@ -32,11 +32,11 @@ using vc::done;
 using vc::eom;
 using vc::fresh;
 using vc::fresh_array;
+using vc::kInvalidArgVal;
 using vc::sender_fault;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr size_t kMaxToken = 64;
 constexpr int kMaxRulePoints = 32;
 constexpr int kMaxGrid = 64;
@@ -249,10 +249,10 @@ extern "C" {
 int __tvx__StartRecordingSearch(struct soap *soap, struct _tvx__StartRecordingSearch *rq,
                                 struct _tvx__StartRecordingSearchResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   vc::SearchQuery q;
   if (int e = search_query(soap, rq, &q)) return e;
-  std::string token = vc::PlusSearches::instance().start(q);
+  std::string token = vc::PlusSearches::instance().start(vc::owner_of(soap), q);
   if (token.empty()) return vc::receiver_fault(soap, "ter:Action", "ter:ResourceProblem", "Too many searches");
   if (!(rs->SearchToken = vc::text(soap, token))) return eom(soap);
   return done(soap);
@@ -261,8 +261,9 @@ int __tvx__StartRecordingSearch(struct soap *soap, struct _tvx__StartRecordingSe
 int __tvx__EndRecordingSearch(struct soap *soap, struct _tvx__EndRecordingSearch *rq,
                               struct _tvx__EndRecordingSearchResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
-  if (!rq->SearchToken || !vc::PlusSearches::instance().end(rq->SearchToken)) return no_search(soap);
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+  if (!rq->SearchToken || !vc::PlusSearches::instance().end(vc::owner_of(soap), rq->SearchToken))
+    return no_search(soap);
   return done(soap);
 }
 
@@ -272,7 +273,7 @@ int __tvx__EndRecordingSearch(struct soap *soap, struct _tvx__EndRecordingSearch
 int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordingSearchResults *rq,
                                      struct _tvx__GetRecordingSearchResultsResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   if (!rq->SearchToken) return no_search(soap);
   if ((rq->MinResults && *rq->MinResults < 1) || (rq->MaxResults && *rq->MaxResults < 1))
     return invalid(soap, "MinResults and MaxResults must be positive");
@@ -284,8 +285,9 @@ int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordin
   }
   int most = rq->MaxResults ? *rq->MaxResults : vc::PlusSearches::kMaxResults;
   vc::PlusSearchAnswer now;
-  switch (vc::PlusSearches::instance().results(rq->SearchToken, rq->MinResults ? *rq->MinResults : 1, most, wait_ms,
-                                               soap, send_results, &now)) {
+  switch (vc::PlusSearches::instance().results(vc::owner_of(soap), rq->SearchToken,
+                                               rq->MinResults ? *rq->MinResults : 1, most, wait_ms, soap,
+                                               send_results, &now)) {
     case vc::PlusSearches::Results::kUnknown:
       return no_search(soap);
     case vc::PlusSearches::Results::kBusy:
@@ -320,7 +322,7 @@ int __tvx__GetDisksInfo(struct soap *soap, struct _tvx__GetDisksInfo *, struct _
 int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingControl *rq,
                                struct _tvx__SetRecordingControlResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   const struct tvxt__RecordingControl *c = rq->RecordingControl;
   if (!c || !c->VideoSourceToken) return invalid(soap, "RecordingControl needs its video source");
   const char *store = c->RecordStoreType ? c->RecordStoreType : "";
@@ -355,7 +357,7 @@ int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingContr
 int __tvx__AddHostToBackupServer(struct soap *soap, struct _tvx__AddHostToBackupServer *rq,
                                  struct _tvx__AddHostToBackupServerResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   const struct tvxt__HostInfo *h = rq->HostInfo;
   if (!h || !h->OperType) return invalid(soap, "HostInfo needs its OperType");
   std::string_view op = h->OperType;
@@ -387,7 +389,7 @@ int __tvx__AddHostToBackupServer(struct soap *soap, struct _tvx__AddHostToBackup
 int __tvx__RemoveHostFromBackupServer(struct soap *soap, struct _tvx__RemoveHostFromBackupServer *rq,
                                       struct _tvx__RemoveHostFromBackupServerResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   if (int e = host_fault(soap, vc::BackupHosts::instance().remove(vc::caller(soap), rq->HostID,
                                                                  rq->SerialNumber ? rq->SerialNumber : "")))
     return e;
@@ -399,7 +401,7 @@ int __tvx__RemoveHostFromBackupServer(struct soap *soap, struct _tvx__RemoveHost
 int __tvx__ChangeHostChlInfo(struct soap *soap, struct _tvx__ChangeHostChlInfo *rq,
                              struct _tvx__ChangeHostChlInfoResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   const struct tvxt__HostChlInfo *c = rq->HostChlInfo;
   if (!c) return invalid(soap, "HostChlInfo is required");
   constexpr size_t kText = vc::BackupHosts::kMaxText;
@@ -432,7 +434,7 @@ int __tvx__ChangeHostChlInfo(struct soap *soap, struct _tvx__ChangeHostChlInfo *
 int __tvx__UpdateMoveBackProgress(struct soap *soap, struct _tvx__UpdateMoveBackProgress *rq,
                                   struct _tvx__UpdateMoveBackProgressResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   if (!std::isfinite(rq->Progress) || rq->Progress < 0 || rq->Progress > 100)
     return invalid(soap, "Progress is out of range");
   if (!bounded(rq->CurStatus, vc::BackupHosts::kMaxText)) return invalid(soap, "CurStatus is missing or too long");
@@ -445,7 +447,7 @@ int __tvx__UpdateMoveBackProgress(struct soap *soap, struct _tvx__UpdateMoveBack
 int __tvx__MoveBackComplete(struct soap *soap, struct _tvx__MoveBackComplete *rq,
                             struct _tvx__MoveBackCompleteResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   if (int e = host_fault(soap, vc::BackupHosts::instance().complete(vc::caller(soap), rq->HostID, rq->ChlID,
                                                                    static_cast<int64_t>(rq->CompleteTime))))
     return e;
@@ -455,7 +457,7 @@ int __tvx__MoveBackComplete(struct soap *soap, struct _tvx__MoveBackComplete *rq
 int __tvx__SendHostStorageStatus(struct soap *soap, struct _tvx__SendHostStorageStatus *rq,
                                  struct _tvx__SendHostStorageStatusResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return soap->error = SOAP_EOM;
+  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   const struct tvxt__HostStorageStatus *s = rq->HostStorageStatus;
   if (!s || !bounded(s->StorageStatus, vc::BackupHosts::kMaxText))
     return invalid(soap, "StorageStatus is missing or too long");

@@ -25,6 +25,7 @@ using vesk_camera::eom;
 using vesk_camera::FloatRange;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::Media;
 using vesk_camera::MediaState;
 using vesk_camera::PanTiltZoom;
@@ -45,7 +46,6 @@ using vesk_camera::flag;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr size_t kMaxName = 64;  // tt:Name
 
 
@@ -101,8 +101,8 @@ bool space2(struct soap *soap, const char *uri, FloatRange x, FloatRange y, int 
 }
 
 // The spaces the node moves in: absolute positions (presets and tour spots
-// hold them), continuous velocities and the speeds of preset moves.  It has
-// no relative moves.
+// hold them), relative translations, continuous velocities and the speeds of
+// preset, absolute and relative moves.
 struct tt__PTZSpaces *spaces(struct soap *soap) {
   auto *s = fresh<struct tt__PTZSpaces>(soap);
   if (!s ||
@@ -110,6 +110,10 @@ struct tt__PTZSpaces *spaces(struct soap *soap) {
               &s->AbsolutePanTiltPositionSpace) ||
       !space1(soap, vc::kZoomPositionSpace, vc::kZoomLimits, &s->__sizeAbsoluteZoomPositionSpace,
               &s->AbsoluteZoomPositionSpace) ||
+      !space2(soap, vc::kPanTiltTranslationSpace, vc::kPanTiltTranslation, vc::kPanTiltTranslation,
+              &s->__sizeRelativePanTiltTranslationSpace, &s->RelativePanTiltTranslationSpace) ||
+      !space1(soap, vc::kZoomTranslationSpace, vc::kZoomTranslation, &s->__sizeRelativeZoomTranslationSpace,
+              &s->RelativeZoomTranslationSpace) ||
       !space2(soap, vc::kPanTiltVelocitySpace, vc::kPanTiltVelocity, vc::kPanTiltVelocity,
               &s->__sizeContinuousPanTiltVelocitySpace, &s->ContinuousPanTiltVelocitySpace) ||
       !space1(soap, vc::kZoomVelocitySpace, vc::kZoomVelocity, &s->__sizeContinuousZoomVelocitySpace,
@@ -131,7 +135,7 @@ bool node_record(struct soap *soap, struct tt__PTZNode *out) {
   auto *tours = fresh<struct tt__PTZPresetTourSupported>(soap);
   auto *ops = fresh_array<enum tt__PTZPresetTourOperation>(soap, 3);
   if (!aux || !x || !tours || !ops || !(out->SupportedPTZSpaces = spaces(soap)) ||
-      !(out->FixedHomePosition = flag(soap, true)))
+      !(out->FixedHomePosition = flag(soap, false)))
     return false;
   for (size_t i = 0; i < n; ++i) aux[i] = constant(vc::kAuxiliaryCommands[i].command);
   out->__sizeAuxiliaryCommands = static_cast<int>(n);
@@ -357,6 +361,17 @@ int no_tour(struct soap *soap) { return sender_fault(soap, kInvalidArgVal, "ter:
 
 }  // namespace
 
+// The checks and records the companion's PTZ operations share with these
+// (host/onvif/companion_ptz.cpp).
+int vesk_camera::ptz_check_profile(struct soap *soap, const char *token) { return check_profile(soap, token); }
+bool vesk_camera::ptz_take_speed(const struct tt__PTZSpeed *in, float *pan_tilt, float *zoom) {
+  return take_speed(in, pan_tilt, zoom);
+}
+bool vesk_camera::ptz_in_space(const char *given, const char *expected) { return in_space(given, expected); }
+struct tt__PTZVector *vesk_camera::ptz_position_vector(struct soap *soap, const PanTiltZoom &p) {
+  return position_vector(soap, p, true, true);
+}
+
 namespace vesk_camera {
 
 bool ptz_configuration_record(struct soap *soap, int uses, struct tt__PTZConfiguration *out) {
@@ -403,7 +418,7 @@ int __tptz__GetNodes(struct soap *soap, struct _tptz__GetNodes *, struct _tptz__
 
 int __tptz__GetNode(struct soap *soap, struct _tptz__GetNode *request, struct _tptz__GetNodeResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!same(request->NodeToken, vc::kPtzNodeToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoEntity", "No PTZ node has this token");
   auto *node = fresh<struct tt__PTZNode>(soap);
@@ -425,7 +440,7 @@ int __tptz__GetConfigurations(struct soap *soap, struct _tptz__GetConfigurations
 int __tptz__GetConfiguration(struct soap *soap, struct _tptz__GetConfiguration *request,
                              struct _tptz__GetConfigurationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!same(request->PTZConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   auto *c = fresh<struct tt__PTZConfiguration>(soap);
@@ -437,7 +452,7 @@ int __tptz__GetConfiguration(struct soap *soap, struct _tptz__GetConfiguration *
 int __tptz__GetConfigurationOptions(struct soap *soap, struct _tptz__GetConfigurationOptions *request,
                                     struct _tptz__GetConfigurationOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!same(request->ConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   if (!(response->PTZConfigurationOptions = configuration_options(soap))) return eom(soap);
@@ -447,7 +462,7 @@ int __tptz__GetConfigurationOptions(struct soap *soap, struct _tptz__GetConfigur
 int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *request,
                            struct _tptz__ContinuousMoveResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PTZSpeed *v = request->Velocity;
   if (!v) return sender_fault(soap, kInvalidArgVal, nullptr, "Velocity is missing");
@@ -484,7 +499,7 @@ int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *requ
 
 int __tptz__Stop(struct soap *soap, struct _tptz__Stop *request, struct _tptz__StopResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   // A flag left out stops its axes: Stop with neither stops everything.
   bool pan_tilt = !request->PanTilt || code(*request->PanTilt) != xsd__boolean__false_;
@@ -499,7 +514,7 @@ int __tptz__Stop(struct soap *soap, struct _tptz__Stop *request, struct _tptz__S
 int __tptz__SendAuxiliaryCommand(struct soap *soap, struct _tptz__SendAuxiliaryCommand *request,
                                  struct _tptz__SendAuxiliaryCommandResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   for (const vc::AuxiliaryCommand &c : vc::kAuxiliaryCommands) {
     if (!same(request->AuxiliaryData, c.command)) continue;
@@ -512,7 +527,7 @@ int __tptz__SendAuxiliaryCommand(struct soap *soap, struct _tptz__SendAuxiliaryC
 
 int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, struct _tptz__GetPresetsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.presets.empty()) return true;
@@ -530,7 +545,7 @@ int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, str
 
 int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struct _tptz__SetPresetResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   // An empty name is no name: the camera names the preset.
   const char *name = request->PresetName && *request->PresetName ? request->PresetName : nullptr;
@@ -564,7 +579,7 @@ int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struc
 
 int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request, struct _tptz__RemovePresetResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     auto it = std::find_if(s.presets.begin(), s.presets.end(),
@@ -579,7 +594,7 @@ int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request,
 
 int __tptz__GotoPreset(struct soap *soap, struct _tptz__GotoPreset *request, struct _tptz__GotoPresetResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   // No speed, or a zero one: the configuration's default speed.
   float pan_tilt = 0, zoom = 0;
@@ -599,7 +614,7 @@ int __tptz__GotoPreset(struct soap *soap, struct _tptz__GotoPreset *request, str
 int __tptz__GetPresetTours(struct soap *soap, struct _tptz__GetPresetTours *request,
                            struct _tptz__GetPresetToursResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.empty()) return true;
@@ -618,7 +633,7 @@ int __tptz__GetPresetTours(struct soap *soap, struct _tptz__GetPresetTours *requ
 int __tptz__GetPresetTour(struct soap *soap, struct _tptz__GetPresetTour *request,
                           struct _tptz__GetPresetTourResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     const Tour *t = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
@@ -633,7 +648,7 @@ int __tptz__GetPresetTour(struct soap *soap, struct _tptz__GetPresetTour *reques
 int __tptz__GetPresetTourOptions(struct soap *soap, struct _tptz__GetPresetTourOptions *request,
                                  struct _tptz__GetPresetTourOptionsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (request->PresetTourToken && !s.tour(request->PresetTourToken)) return no_tour(soap);
@@ -678,7 +693,7 @@ int __tptz__GetPresetTourOptions(struct soap *soap, struct _tptz__GetPresetTourO
 int __tptz__CreatePresetTour(struct soap *soap, struct _tptz__CreatePresetTour *request,
                              struct _tptz__CreatePresetTourResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.size() >= static_cast<size_t>(vc::kMaxPresetTours))
@@ -698,7 +713,7 @@ int __tptz__CreatePresetTour(struct soap *soap, struct _tptz__CreatePresetTour *
 int __tptz__ModifyPresetTour(struct soap *soap, struct _tptz__ModifyPresetTour *request,
                              struct _tptz__ModifyPresetTourResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PresetTour *in = request->PresetTour;
   if (!in) return sender_fault(soap, kInvalidArgVal, nullptr, "PresetTour is missing");
@@ -721,7 +736,7 @@ int __tptz__ModifyPresetTour(struct soap *soap, struct _tptz__ModifyPresetTour *
 int __tptz__OperatePresetTour(struct soap *soap, struct _tptz__OperatePresetTour *request,
                               struct _tptz__OperatePresetTourResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     Tour *tour = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
@@ -749,7 +764,7 @@ int __tptz__OperatePresetTour(struct soap *soap, struct _tptz__OperatePresetTour
 int __tptz__RemovePresetTour(struct soap *soap, struct _tptz__RemovePresetTour *request,
                              struct _tptz__RemovePresetTourResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     auto it = std::find_if(s.tours.begin(), s.tours.end(),

@@ -12,6 +12,7 @@
 using vesk_camera::admit;
 using vesk_camera::constant;
 using vesk_camera::done;
+using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::sender_fault;
@@ -73,7 +74,7 @@ int __trv__GetServiceCapabilities(struct soap *soap, struct _trv__GetServiceCapa
   auto *length = fresh<int>(soap);
   if (!c || !length || !(c->RTP_Multicast = flag(soap, false)) || !(c->RTP_TCP = flag(soap, true)) ||
       !(c->RTP_RTSP_TCP = flag(soap, true)))
-    return soap->error = SOAP_EOM;
+    return eom(soap);
   *length = kMaxRtspUriLength;
   c->SupportedReceivers = kReceiverCount;
   c->MaximumRTSPURILength = length;
@@ -84,9 +85,9 @@ int __trv__GetServiceCapabilities(struct soap *soap, struct _trv__GetServiceCapa
 int __trv__GetReceivers(struct soap *soap, struct _trv__GetReceivers *, struct _trv__GetReceiversResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   auto *out = fresh_array<struct tt__Receiver>(soap, kReceiverCount);
-  if (!out) return soap->error = SOAP_EOM;
+  if (!out) return eom(soap);
   for (int i = 0; i < kReceiverCount; ++i)
-    if (!receiver(soap, kReceivers[i], &out[i])) return soap->error = SOAP_EOM;
+    if (!receiver(soap, kReceivers[i], &out[i])) return eom(soap);
   response->__sizeReceivers = kReceiverCount;
   response->Receivers = out;
   return done(soap);
@@ -94,11 +95,11 @@ int __trv__GetReceivers(struct soap *soap, struct _trv__GetReceivers *, struct _
 
 int __trv__GetReceiver(struct soap *soap, struct _trv__GetReceiver *request, struct _trv__GetReceiverResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   for (const ReceiverEntry &e : kReceivers) {
     if (!request->ReceiverToken || std::strcmp(request->ReceiverToken, e.token)) continue;
     auto *r = fresh<struct tt__Receiver>(soap);
-    if (!r || !receiver(soap, e, r)) return soap->error = SOAP_EOM;
+    if (!r || !receiver(soap, e, r)) return eom(soap);
     response->Receiver = r;
     return done(soap);
   }

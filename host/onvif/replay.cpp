@@ -24,12 +24,12 @@ using vesk_camera::code;
 using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 // Session time-outs accepted, in seconds, as the capabilities give them.
 constexpr int64_t kMinSessionTimeout = 10, kMaxSessionTimeout = 600;
 constexpr const char kSessionTimeoutRange[] = "10 600";
@@ -94,7 +94,7 @@ int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapa
 int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
                         struct _trp__GetReplayUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
   if (!request->RecordingToken || !vesk_camera::RecordingStore::camera().has_recording(request->RecordingToken))
@@ -128,7 +128,7 @@ int __trp__GetReplayConfiguration(struct soap *soap, struct _trp__GetReplayConfi
 int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfiguration *request,
                                   struct _trp__SetReplayConfigurationResponse *) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!request->Configuration || !request->Configuration->SessionTimeout)
     return sender_fault(soap, kInvalidArgVal, nullptr, "A configuration with a SessionTimeout is needed");
   std::optional<int64_t> seconds = vesk_camera::parse_duration(request->Configuration->SessionTimeout);

@@ -43,6 +43,8 @@ T *value(struct soap *soap, T v) {
 }
 // A text field pointing at a constant (the writers never change it).
 inline char *constant(const char *s) { return const_cast<char *>(s); }
+// The subcode of a request whose arguments the camera refuses.
+inline constexpr char kInvalidArgVal[] = "ter:InvalidArgVal";
 // A handler's answer when the context's memory runs out.
 inline int eom(struct soap *soap) { return soap->error = SOAP_EOM; }
 // An optional xsd:boolean holding `v`; null when memory runs out.

@@ -25,6 +25,7 @@ using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
+using vesk_camera::kInvalidArgVal;
 using vesk_camera::Recording;
 using vesk_camera::RecordingStore;
 using vesk_camera::SearchAnswer;
@@ -40,7 +41,6 @@ namespace vc = vesk_camera;
 
 namespace {
 
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
 constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet";
 constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Concrete";
 // Matches one step of the simulated scan finds.
@@ -414,7 +414,8 @@ int fetch_results(struct soap *soap, const char *token, const int *min, const in
   if (!token) return invalid_token(soap);
   Bounds b;
   if (int e = bounds(soap, min, max, wait, &b)) return e;
-  switch (SearchEngine::instance().fetch(token, kind, b.min, b.max, b.wait_ms, soap, answer, std::move(send))) {
+  switch (SearchEngine::instance().fetch(vesk_camera::owner_of(soap), token, kind, b.min, b.max, b.wait_ms, soap,
+                                         answer, std::move(send))) {
     case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
     case SearchEngine::Fetch::kParked: return SOAP_STOP;
     case SearchEngine::Fetch::kAnswered: break;
@@ -451,7 +452,7 @@ int __tse__GetRecordingSummary(struct soap *soap, struct _tse__GetRecordingSumma
 int __tse__GetRecordingInformation(struct soap *soap, struct _tse__GetRecordingInformation *request,
                                    struct _tse__GetRecordingInformationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<Recording> r =
       request->RecordingToken ? store().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
@@ -511,7 +512,7 @@ int __tse__GetMediaAttributes(struct soap *soap, struct _tse__GetMediaAttributes
 int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *request,
                           struct _tse__FindRecordingsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
@@ -526,8 +527,8 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
     m.recording = r.token;
     matches.push_back(std::move(m));
   }
-  std::string token = SearchEngine::instance().start(SearchKind::recordings, std::move(matches), kRecordingsPerStep,
-                                                     alive, vc::camera_now());
+  std::string token = SearchEngine::instance().start(vesk_camera::owner_of(soap), SearchKind::recordings,
+                                                     std::move(matches), kRecordingsPerStep, alive, vc::camera_now());
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
   return done(soap);
@@ -539,7 +540,7 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
 // of each selected property when asked for.
 int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struct _tse__FindEventsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (!request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
@@ -589,8 +590,8 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
     m.event = std::move(e);
     matches.push_back(std::move(m));
   }
-  std::string token =
-      SearchEngine::instance().start(SearchKind::events, std::move(matches), kEventsPerStep, alive, end);
+  std::string token = SearchEngine::instance().start(vesk_camera::owner_of(soap), SearchKind::events,
+                                                     std::move(matches), kEventsPerStep, alive, end);
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
   return done(soap);
@@ -603,7 +604,7 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
 int __tse__GetRecordingSearchResults(struct soap *soap, struct _tse__GetRecordingSearchResults *request,
                                      struct _tse__GetRecordingSearchResultsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   SearchAnswer answer;
   if (int e = fetch_results(soap, request->SearchToken, request->MinResults, request->MaxResults,
                             request->WaitTime, SearchKind::recordings, send_recording_results, &answer))
@@ -615,7 +616,7 @@ int __tse__GetRecordingSearchResults(struct soap *soap, struct _tse__GetRecordin
 int __tse__GetEventSearchResults(struct soap *soap, struct _tse__GetEventSearchResults *request,
                                  struct _tse__GetEventSearchResultsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   SearchAnswer answer;
   if (int e = fetch_results(soap, request->SearchToken, request->MinResults, request->MaxResults,
                             request->WaitTime, SearchKind::events, send_event_results, &answer))
@@ -627,9 +628,9 @@ int __tse__GetEventSearchResults(struct soap *soap, struct _tse__GetEventSearchR
 int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *request,
                           struct _tse__GetSearchStateResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<int> state =
-      request->SearchToken ? SearchEngine::instance().state(request->SearchToken) : std::nullopt;
+      request->SearchToken ? SearchEngine::instance().state(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!state) return invalid_token(soap);
   response->State = *state == 2 ? tt__SearchState__Completed : tt__SearchState__Searching;
   return done(soap);
@@ -637,9 +638,9 @@ int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *reques
 
 int __tse__EndSearch(struct soap *soap, struct _tse__EndSearch *request, struct _tse__EndSearchResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<int64_t> reached =
-      request->SearchToken ? SearchEngine::instance().end(request->SearchToken) : std::nullopt;
+      request->SearchToken ? SearchEngine::instance().end(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!reached) return invalid_token(soap);
   response->Endpoint = static_cast<time_t>(*reached);
   return done(soap);

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/auth/quota.h"
+#include "host/sim/parking.h"
+
 struct soap;
 struct sockaddr;
 struct _wsnt__Notify;
@@ -21,7 +24,6 @@ struct wsnt__NotificationMessageHolderType;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 struct EventItem {
   std::string name, value;
@@ -84,34 +86,39 @@ class EventEngine {
   // subscription and puts the simulated inputs back at rest.
   void stop();
   // The layer whose parked contexts the engine resumes (one at a time).
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
 
-  // A new subscription: pull point (empty consumer) or pushed to
-  // `consumer`.  Its id (32 hex digits from the system's random source), or
-  // empty when there are too many or no random bytes.  Property events get
+  // A new subscription of account `who`: pull point (empty consumer) or
+  // pushed to `consumer`.  Its id (32 hex digits from the system's random
+  // source), or empty when there are too many, `who` may take no more
+  // (host/auth/quota.h) or there are no random bytes.  Property events get
   // their current state queued at once.
-  std::string subscribe(int64_t termination, std::string filter, std::string consumer);
+  //
+  // Every call below on a subscription of another account than `who`
+  // acts as on an unknown one, unless `who` is an Administrator.
+  std::string subscribe(const Owner &who, int64_t termination, std::string filter, std::string consumer);
   // The termination of subscription `id`, none when unknown.
-  std::optional<int64_t> termination(const std::string &id);
-  bool renew(const std::string &id, int64_t termination);
-  bool unsubscribe(const std::string &id);
+  std::optional<int64_t> termination(const Owner &who, const std::string &id);
+  bool renew(const Owner &who, const std::string &id, int64_t termination);
+  bool unsubscribe(const Owner &who, const std::string &id);
   // Queues the current state of every property again.
-  bool synchronize(const std::string &id);
+  bool synchronize(const Owner &who, const std::string &id);
   // Pauses (or resumes) subscription `id`: while paused, events are not
   // kept for it and nothing is pushed.
-  bool pause(const std::string &id, bool paused);
+  bool pause(const Owner &who, const std::string &id, bool paused);
   // Moves the read position of pull point `id` to `utc`: the queued
   // messages before it (Reverse: after it) are dropped, and with `reverse`
   // the rest are read newest first.
-  bool seek(const std::string &id, int64_t utc, bool reverse);
+  bool seek(const Owner &who, const std::string &id, int64_t utc, bool reverse);
   // A WS-BaseNotification pull point: an unfiltered subscription read with
   // take(); its id, or empty as for subscribe().
-  std::string create_pull_point(int64_t termination);
+  std::string create_pull_point(const Owner &who, int64_t termination);
   // Up to `limit` waiting messages of pull point `id` at once (never
   // parked), and the pull point now lives until `termination`; none when
   // `id` is no pull point.
-  std::optional<std::vector<Event>> take(const std::string &id, size_t limit, int64_t termination);
+  std::optional<std::vector<Event>> take(const Owner &who, const std::string &id, size_t limit,
+                                         int64_t termination);
 
   enum class Pull { kAnswered, kParked, kBusy, kUnknown };
   // A pull: when messages wait, up to `limit` are moved to *out
@@ -119,8 +126,8 @@ class EventEngine {
   // seconds (kParked) and answered later; when it cannot be parked the
   // empty answer is due at once (kAnswered).  kBusy: another pull of the
   // subscription is parked.
-  Pull pull(const std::string &id, int limit, int timeout, struct soap *soap, std::vector<Event> *out,
-            int64_t *termination);
+  Pull pull(const Owner &who, const std::string &id, int limit, int timeout, struct soap *soap,
+            std::vector<Event> *out, int64_t *termination);
 
   // Raises an event (any thread).
   void publish(Event event);

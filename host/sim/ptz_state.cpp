@@ -200,7 +200,7 @@ bool PtzState::spot_target(const TourSpot &spot, PanTiltZoom *to) const {
         if (p.token == spot.preset) return *to = p.position, true;
       return false;  // removed since: the tour stays where it is
     case TourSpot::Kind::home:
-      *to = PanTiltZoom{};
+      *to = home;
       return true;
     case TourSpot::Kind::position:
       *to = spot.position;
@@ -391,28 +391,28 @@ Ptz &Ptz::instance() {
 PtzClock::time_point Ptz::now_locked() const { return manual_ ? manual_now_ : PtzClock::now(); }
 
 PtzClock::time_point Ptz::now() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   return now_locked();
 }
 
 void Ptz::use_manual_clock() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   if (!manual_) manual_now_ = PtzClock::now();
   manual_ = true;
 }
 
 void Ptz::advance_clock(std::chrono::milliseconds by) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   manual_now_ += by;
 }
 
 void Ptz::use_real_clock() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   manual_ = false;
 }
 
 void Ptz::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   PtzClock::time_point t = now_locked();
   state_ = PtzState{};
   state_.pan.limits = kPanLimits;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/sim/media_state.h"
+#include "host/sim/lock_order.h"
 
 namespace vesk_camera {
 
@@ -35,11 +36,17 @@ inline constexpr const char kPanTiltVelocitySpace[] =
 inline constexpr const char kZoomVelocitySpace[] = "http://www.onvif.org/ver10/tptz/ZoomSpaces/VelocityGenericSpace";
 inline constexpr const char kPanTiltSpeedSpace[] = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/GenericSpeedSpace";
 inline constexpr const char kZoomSpeedSpace[] = "http://www.onvif.org/ver10/tptz/ZoomSpaces/ZoomGenericSpeedSpace";
+inline constexpr const char kPanTiltTranslationSpace[] =
+    "http://www.onvif.org/ver10/tptz/PanTiltSpaces/TranslationGenericSpace";
+inline constexpr const char kZoomTranslationSpace[] =
+    "http://www.onvif.org/ver10/tptz/ZoomSpaces/TranslationGenericSpace";
 
 // Limits of the position spaces, the velocity and speed spaces.
 constexpr FloatRange kPanLimits{-1, 1}, kTiltLimits{-1, 1}, kZoomLimits{0, 1};
 constexpr FloatRange kPanTiltVelocity{-1, 1}, kZoomVelocity{-1, 1};
 constexpr FloatRange kPanTiltSpeed{0, 1}, kZoomSpeed{0, 1};
+// Relative moves: a translation spans the whole position space.
+constexpr FloatRange kPanTiltTranslation{-2, 2}, kZoomTranslation{-1, 1};
 // Generic units per second at velocity or speed 1: a full pan sweep takes 2 s,
 // a full zoom 2 s.
 constexpr float kPanTiltRate = 1.0f, kZoomRate = 0.5f;
@@ -52,7 +59,7 @@ inline constexpr const char kMaxTimeout[] = "PT1M";
 constexpr double kDefaultTimeoutSeconds = 10, kMinTimeoutSeconds = 1, kMaxTimeoutSeconds = 60;
 
 constexpr int kMaxPresets = 16;
-constexpr bool kHomeSupported = true;  // home is the fixed position (0, 0, 0)
+constexpr bool kHomeSupported = true;  // home starts at (0, 0, 0); SetHomePosition moves it
 constexpr int kMaxPresetTours = 4;
 constexpr int kMaxTourSpots = 32;
 // Stay times the tour options allow (seconds), and the stay of a spot that
@@ -186,6 +193,7 @@ struct PtzState {
   int next_tour = 1;
   std::optional<Playback> playback;  // none: no track plays
   std::optional<TrackRecording> recording;  // none: no track is recorded
+  PanTiltZoom home;  // where GotoHomePosition and home tour spots go
 
   PanTiltZoom position(PtzClock::time_point t) const;
   bool pan_tilt_moving(PtzClock::time_point t) const;
@@ -242,7 +250,7 @@ class Ptz {
   // and returns what it returns.
   template <typename Visit>
   auto visit(Visit &&v) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     PtzClock::time_point t = now_locked();
     state_.advance(t);
     return v(state_, t);
@@ -260,7 +268,7 @@ class Ptz {
  private:
   Ptz() { reset(); }
   PtzClock::time_point now_locked() const;
-  std::mutex mutex_;
+  RankedMutex mutex_{LockRank::kPtz};
   PtzState state_;
   bool manual_ = false;
   PtzClock::time_point manual_now_{};

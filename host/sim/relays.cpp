@@ -16,7 +16,7 @@ Relays &Relays::instance() {
 }
 
 void Relays::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   relays_ = {Relay{"relay0", {}, false}, Relay{"relay1", {true, "PT0S", true}, false}};
 }
 
@@ -27,12 +27,12 @@ Relay *Relays::find(std::string_view token) {
 }
 
 bool Relays::exists(std::string_view token) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   return const_cast<Relays *>(this)->find(token) != nullptr;
 }
 
 bool Relays::set_settings(std::string_view token, const RelaySettings &settings) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   Relay *r = find(token);
   if (r) r->settings = settings;
   return r != nullptr;
@@ -41,7 +41,7 @@ bool Relays::set_settings(std::string_view token, const RelaySettings &settings)
 bool Relays::set_active(std::string_view token, bool active) {
   bool changed;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     Relay *r = find(token);
     if (!r) return false;
     changed = r->active != active;
@@ -87,9 +87,6 @@ bool valid_duration(std::string_view t) {
   return any;
 }
 
-namespace {
-constexpr const char *kInvalidArgVal = "ter:InvalidArgVal";
-}  // namespace
 
 int no_relay(struct soap *soap) {
   return sender_fault(soap, kInvalidArgVal, "ter:RelayToken", "No relay output has this token");
@@ -98,11 +95,11 @@ int no_relay(struct soap *soap) {
 int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response) {
   int rc = Relays::instance().visit([&](const auto &relays) {
     auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
-    if (!out) return soap->error = SOAP_EOM;
+    if (!out) return vesk_camera::eom(soap);
     for (size_t i = 0; i < relays.size(); ++i) {
       const Relay &r = relays[i];
       auto *p = fresh<struct tt__RelayOutputSettings>(soap);
-      if (!p || !(p->DelayTime = text(soap, r.settings.delay_time))) return soap->error = SOAP_EOM;
+      if (!p || !(p->DelayTime = text(soap, r.settings.delay_time))) return vesk_camera::eom(soap);
       p->Mode = r.settings.bistable ? tt__RelayMode__Bistable : tt__RelayMode__Monostable;
       p->IdleState = r.settings.idle_open ? tt__RelayIdleState__open : tt__RelayIdleState__closed;
       out[i].token = const_cast<char *>(r.token);
@@ -153,7 +150,7 @@ int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
 int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
                                   struct _tds__SetRelayOutputSettingsResponse *) {
   if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return vesk_camera::eom(soap);
   return vesk_camera::set_relay_settings(soap, request->RelayOutputToken,
                                          request->Properties);
 }
@@ -161,7 +158,7 @@ int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutput
 int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
                                struct _tds__SetRelayOutputStateResponse *) {
   if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return soap->error = SOAP_EOM;
+  if (!(request = vesk_camera::or_empty(soap, request))) return vesk_camera::eom(soap);
   return vesk_camera::set_relay_state(soap, request);
 }
 

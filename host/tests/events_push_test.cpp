@@ -25,6 +25,7 @@
 #include "host/net/server.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/relays.h"
+#include "host/sim/reset.h"
 #include "host/tests/support.h"
 
 using namespace vesk_test;
@@ -164,7 +165,7 @@ class EventPush : public ::testing::Test {
   void SetUp() override {
     vesk_camera::clear_users();
     vesk_camera::clear_consumers();
-    vesk_camera::Relays::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     EventEngine::instance().stop();
     vesk_camera::ServerOptions options;
     options.port = 0;
@@ -180,7 +181,7 @@ class EventPush : public ::testing::Test {
     server_->stop();
     server_->join();
     vesk_camera::clear_consumers();
-    vesk_camera::Relays::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   Reply http(const std::string &body, const std::string &path = "/onvif/events_service") {
     Request r;

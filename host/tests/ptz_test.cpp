@@ -11,6 +11,7 @@
 
 #include "host/sim/media_state.h"
 #include "host/sim/ptz_state.h"
+#include "host/sim/reset.h"
 #include "host/tests/support.h"
 #include "support/in_order.h"
 
@@ -77,13 +78,12 @@ bool moving() {
 class PtzHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Media::instance().reset();
     Ptz::instance().use_manual_clock();
-    Ptz::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
     Ptz::instance().use_real_clock();
-    Ptz::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
 };
@@ -184,7 +184,7 @@ TEST_F(PtzHost, NodeAndConfigurationAgreeWithTheOptions) {
   ASSERT_TRUE(ok(node)) << node.body;
   expect_in_order(
       node.body,
-      {"<tptz:PTZNode token=\"PTZNode_1\" FixedHomePosition=\"true\">", "<tt:Name>Dome</tt:Name>",
+      {"<tptz:PTZNode token=\"PTZNode_1\" FixedHomePosition=\"false\">", "<tt:Name>Dome</tt:Name>",
        "<tt:SupportedPTZSpaces>", "<tt:AbsolutePanTiltPositionSpace><tt:URI>" +
            std::string(vesk_camera::kPanTiltPositionSpace) + "</tt:URI><tt:XRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max>",
        "<tt:ContinuousPanTiltVelocitySpace>", "<tt:PanTiltSpeedSpace>", "<tt:ZoomSpeedSpace>",

@@ -22,6 +22,7 @@
 
 #include "host/auth/auth.h"
 #include "host/sim/media_state.h"
+#include "host/sim/reset.h"
 #include "host/sim/recording_store.h"
 #include "host/stream/rtsp.h"
 #include "host/stream/rtsp_sanitizer.h"
@@ -197,7 +198,7 @@ class Stream : public ::testing::Test {
     ASSERT_EQ(std::system("ffprobe -version >/dev/null 2>&1"), 0)
         << "ffprobe is missing (Debian package ffmpeg; scripts/deps.sh installs it)";
     vesk_camera::clear_users();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::ServerOptions options;
     options.port = 0;
     options.workers = 2;
@@ -215,7 +216,7 @@ class Stream : public ::testing::Test {
       server_->join();
     }
     vesk_camera::clear_users();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::set_rtsp_port(vesk_camera::kDefaultRtspPort);
   }
 

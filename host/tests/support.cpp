@@ -1,3 +1,4 @@
+#include "vesk/companion/companion.h"
 #include "host/tests/support.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ Reply serve(const std::string &http, const Context &context) {
   soap_set_namespaces(soap, namespaces);
   // As the daemon's contexts: each response declares only the prefixes it uses.
   EXPECT_EQ(VeskOnvif_compact_namespaces(soap), 0);
+  // The companion's operations, as on the daemon's contexts.
+  EXPECT_EQ(VeskCompanion_register(soap), 0);
   if (context.security) {
     EXPECT_EQ(vesk_camera::register_security(soap), 0);
   }

@@ -21,6 +21,11 @@
  *                             soap_default_, soap_serialize_, soap_out_,
  *                             soap_put_, soap_in_, soap_get_, also for a
  *                             pointer (PointerTo<record>)
+ *   VESK_DECLARE_EXPORTED     X(record, ...): the record's table
+ *                             VeskRecord_<record>, for the records of a
+ *                             host's own operations (vesk/describe.hpp)
+ *   VESK_DECLARE_EXPORTED_ENUMS X(enumeration, ...): the code map
+ *                             VeskEnum_<enumeration>
  *   VESK_DECLARE_ENUM_FAMILIES  X(enumeration, ...): soap_default_,
  *                             soap_out_, soap_put_, soap_in_, soap_get_ and
  *                             the converters soap_<type>2s, soap_s2<type>
@@ -143,6 +148,11 @@ struct soap;
   VESK_API int soap_s2##NAME(struct soap *, const char *, enum NAME *);
 #define VESK_X_ENUM_FAMILY(...) VESK_X_APPLY(VESK_X_ENUM_FAMILY_, VESK_X_FIRST(__VA_ARGS__))
 
+#define VESK_X_EXPORTED_(NAME) VESK_API extern const struct VeskRecord VeskRecord_##NAME;
+#define VESK_X_EXPORTED(...) VESK_X_APPLY(VESK_X_EXPORTED_, VESK_X_FIRST(__VA_ARGS__))
+#define VESK_X_EXPORTED_ENUM_(NAME) VESK_API extern const struct VeskEnum VeskEnum_##NAME;
+#define VESK_X_EXPORTED_ENUM(...) VESK_X_APPLY(VESK_X_EXPORTED_ENUM_, VESK_X_FIRST(__VA_ARGS__))
+
 /* ---- expansion ----------------------------------------------------------------- */
 
 #ifdef VESK_DECLARE_ENUMS
@@ -173,6 +183,18 @@ VESK_DECLARE_FAMILIES(VESK_X_FAMILY)
 #ifdef VESK_DECLARE_ENUM_FAMILIES
 VESK_DECLARE_ENUM_FAMILIES(VESK_X_ENUM_FAMILY)
 #undef VESK_DECLARE_ENUM_FAMILIES
+#endif
+#if defined(VESK_DECLARE_EXPORTED) || defined(VESK_DECLARE_EXPORTED_ENUMS)
+struct VeskRecord;
+struct VeskEnum;
+#endif
+#ifdef VESK_DECLARE_EXPORTED
+VESK_DECLARE_EXPORTED(VESK_X_EXPORTED)
+#undef VESK_DECLARE_EXPORTED
+#endif
+#ifdef VESK_DECLARE_EXPORTED_ENUMS
+VESK_DECLARE_EXPORTED_ENUMS(VESK_X_EXPORTED_ENUM)
+#undef VESK_DECLARE_EXPORTED_ENUMS
 #endif
 VESK_EXTERN_C_END
 
@@ -220,4 +242,8 @@ VESK_EXTERN_C_END
 #undef VESK_X_FAMILY_
 #undef VESK_X_FAMILY
 #undef VESK_X_ENUM_FAMILY_
+#undef VESK_X_EXPORTED_
+#undef VESK_X_EXPORTED
+#undef VESK_X_EXPORTED_ENUM_
+#undef VESK_X_EXPORTED_ENUM
 #undef VESK_X_ENUM_FAMILY

@@ -937,6 +937,13 @@
   X(trt, CreateOSD)                           /* request: the new OSD's settings; response: the token of the OSD created */           \
   X(trt, DeleteOSD)                           /* request: an OSD token; response: nothing */
 
+/* The tables a host's own records may carry (vesk/describe.hpp). */
+#define VESK_MEDIA_EXPORTED(X)       \
+  X(tt__IntRectangle)                \
+  X(tt__MulticastConfiguration)      \
+  X(tt__VideoSourceConfiguration)    \
+  X(tt__VideoEncoderConfiguration)
+#define VESK_DECLARE_EXPORTED VESK_MEDIA_EXPORTED
 #define VESK_DECLARE_ENUMS VESK_MEDIA_ENUMS
 #define VESK_DECLARE_RECORDS VESK_MEDIA_RECORDS
 #define VESK_DECLARE_OPERATIONS VESK_MEDIA_OPERATIONS

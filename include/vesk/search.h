@@ -280,6 +280,11 @@
   /* a search token; the point in time the ended search had reached */                   \
   X(tse, EndSearch)
 
+/* The tables a host's own records may carry (vesk/describe.hpp). */
+#define VESK_SEARCH_EXPORTED(X) X(tt__SourceReference) X(tt__RecordingSourceInformation)
+#define VESK_SEARCH_EXPORTED_ENUMS(X) X(tt__TrackType)
+#define VESK_DECLARE_EXPORTED VESK_SEARCH_EXPORTED
+#define VESK_DECLARE_EXPORTED_ENUMS VESK_SEARCH_EXPORTED_ENUMS
 #define VESK_DECLARE_ENUMS VESK_SEARCH_ENUMS
 #define VESK_DECLARE_RECORDS VESK_SEARCH_RECORDS
 #define VESK_DECLARE_OPERATIONS VESK_SEARCH_OPERATIONS

@@ -111,8 +111,15 @@
   X(wsnt__TopicExpressionType)  \
   X(wsnt__MessageContentFilter)
 
+/* The tables a host's own records may carry (vesk/describe.hpp,
+ * VESK_LIBRARY_RECORD): every record and enumeration of this header. */
+#define VESK_COMMON_EXPORTED(X) VESK_COMMON_RECORDS(X)
+#define VESK_COMMON_EXPORTED_ENUMS(X) VESK_COMMON_ENUMS(X)
+
 #define VESK_DECLARE_ENUMS VESK_COMMON_ENUMS
 #define VESK_DECLARE_RECORDS VESK_COMMON_RECORDS
+#define VESK_DECLARE_EXPORTED VESK_COMMON_EXPORTED
+#define VESK_DECLARE_EXPORTED_ENUMS VESK_COMMON_EXPORTED_ENUMS
 #include "vesk/declare.h"
 
 #endif

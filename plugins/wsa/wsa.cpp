@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/codec.h"
+#include "core/host_alloc.h"
 #include "vesk/soap_env.h"
 
 extern "C" {
@@ -327,6 +328,7 @@ void record_detail(struct soap *soap, Detail kind, const char *info) {
 extern "C" {
 
 VESK_API int soap_wsa(struct soap *soap, struct soap_plugin *plugin, void *) {
+  vesk::check_host_allocator();
   auto *data = static_cast<PluginData *>(__wrap_malloc(sizeof(PluginData)));
   plugin->id = soap_wsa_id;
   plugin->data = data;

@@ -1,7 +1,6 @@
-// Relay outputs: the relay records and the device service's relay operations.
-#include "services/device/relay.h"
+// Relay outputs: the device service's relay operations (the relay records
+// are the common schema's, schema/relay.h).
+#include "services/device/relay_records.h"
 
-VESK_RELAY_ENUMS(VESK_DESCRIBE_ENUM)
-VESK_RELAY_RECORDS(VESK_DESCRIBE)
 VESK_RELAY_OPERATIONS(VESK_DESCRIBE_MESSAGES)
 VESK_RELAY_OPERATIONS(VESK_SKELETON_X)

@@ -1,9 +1,10 @@
-// Descriptors of the device-IO records.  The relay records are the device
-// service's (services/device/relay.h), the source messages the media
-// service's (services/media/media_records.h).
+// Descriptors of the device-IO records.  The relay records are the common
+// schema's (schema/relay.h), the relay and source messages the device and
+// media services' (services/device/relay_records.h,
+// services/media/media_records.h).
 #pragma once
 
-#include "services/device/relay.h"
+#include "services/device/relay_records.h"
 #include "services/media/media_records.h"
 #include "vesk/deviceio.h"
 

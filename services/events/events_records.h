@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/skeleton.h"
-#include "services/media/media_records.h"
+#include "schema/media.h"
 #include "vesk/events.h"
 
 VESK_HEADER_RECORDS(VESK_DESC_DECL)

@@ -1,8 +1,8 @@
 // Descriptors of the imaging records (the settings records are the media
-// service's, services/media/media_records.h).
+// service's, schema/media.h).
 #pragma once
 
-#include "services/media/media_records.h"
+#include "schema/media.h"
 #include "vesk/imaging.h"
 
 VESK_IMAGING_RECORDS(VESK_DESC_DECL)

@@ -1,6 +1,5 @@
-// Media service skeletons.  The GetVideoSources and GetAudioSources request
-// and response records are shared with the device-IO skeletons of the same
-// names (their descriptors are in media_records.h).
+// Media service skeletons and the descriptors of their messages.
 #include "services/media/media_records.h"
 
+VESK_MEDIA_OPERATIONS(VESK_DESCRIBE_MESSAGES)
 VESK_MEDIA_OPERATIONS(VESK_SKELETON_X)

@@ -1,18 +1,8 @@
-// Descriptors of the media records and enumerations, for the services that
-// embed them (PTZ, imaging, device IO, replay, plus).
+// Descriptors of the media service's messages.  The GetVideoSources and
+// GetAudioSources request and response records are shared with the
+// device-IO skeletons of the same names.
 #pragma once
 
-#include "core/skeleton.h"
-#include "schema/common.h"
-#include "vesk/media.h"
+#include "schema/media.h"
 
-VESK_MEDIA_ENUMS(VESK_ENUM_DECL)
-VESK_MEDIA_RECORDS(VESK_DESC_DECL)
 VESK_MEDIA_OPERATIONS(VESK_MESSAGES_DECL)
-
-namespace vesk {
-// Deepest nesting of "tt:Tunnel" elements the transport reader accepts below
-// a "tt:Transport"; deeper input fails with SOAP_LEVEL before any handler
-// runs.  The reader recurses once per level and a client chooses the depth.
-constexpr int kMaxTunnelDepth = 8;
-}  // namespace vesk

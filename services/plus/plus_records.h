@@ -1,11 +1,11 @@
 // Descriptors of the plus records and enumerations: tracks, privacy masks,
 // the PTZ area, the plus video encoder, inputs and channels.  The relay
-// records are the device service's (services/device/relay.h), the polygon,
+// records are the common schema's (schema/relay.h), the polygon,
 // vector, range and address records the common schema's.
 #pragma once
 
 #include "core/skeleton.h"
-#include "services/device/relay.h"
+#include "schema/relay.h"
 #include "vesk/plus.h"
 
 VESK_PLUS_ENUMS(VESK_ENUM_DECL)

@@ -3,7 +3,7 @@
 // common schema's).
 #pragma once
 
-#include "services/media/media_records.h"
+#include "schema/media.h"
 #include "vesk/ptz.h"
 
 VESK_PTZ_ENUMS(VESK_ENUM_DECL)

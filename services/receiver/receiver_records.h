@@ -2,7 +2,7 @@
 // the media service's).
 #pragma once
 
-#include "services/media/media_records.h"
+#include "schema/media.h"
 #include "vesk/receiver.h"
 
 VESK_RECEIVER_ENUMS(VESK_ENUM_DECL)

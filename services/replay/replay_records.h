@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/skeleton.h"
-#include "services/media/media_records.h"
+#include "schema/media.h"
 #include "vesk/replay.h"
 
 VESK_REPLAY_RECORDS(VESK_DESC_DECL)

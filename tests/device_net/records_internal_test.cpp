@@ -10,7 +10,7 @@
 
 #include "core/codec.h"
 #include "schema/common.h"
-#include "services/device/relay.h"
+#include "services/device/relay_records.h"
 #include "support/fixture.h"
 #include "vesk/device_config.h"
 

@@ -3,7 +3,7 @@
 // the bound on nested tunnels wherever the transport reader runs.
 #include <gtest/gtest.h>
 
-#include "services/media/media_records.h"
+#include "schema/media.h"
 #include "support/fixture.h"
 
 using namespace vesk_test;

@@ -1,18 +1,11 @@
-// Fallback handlers for every operation the library binds: weak definitions
-// that record the call and run the test's hook, so that the suite links as
-// soon as a service lands.  A strong handler defined anywhere in the test
-// host (handlers.cpp and the like) replaces its fallback.
+// Handlers of the device, relay, capability, network and media operations
+// for the test host: weak definitions that record the call and run the
+// test's hook.  A strong handler defined anywhere in the test host
+// (handlers.cpp and the like) replaces its default.
 #include "support/fixture.h"
-
-#if __has_include("vesk/relay.h")
-#include "vesk/relay.h"
-#endif
-#if __has_include("vesk/device_config.h")
 #include "vesk/device_config.h"
-#endif
-#if __has_include("vesk/media.h")
 #include "vesk/media.h"
-#endif
+#include "vesk/relay.h"
 
 #define VESK_TEST_FALLBACK(SVC, OP)                                                                   \
   extern "C" __attribute__((weak)) int __##SVC##__##OP(struct soap *soap, struct _##SVC##__##OP *rq,  \
@@ -21,15 +14,7 @@
   }
 
 VESK_DEVICE_OPERATIONS(VESK_TEST_FALLBACK)
-#ifdef VESK_RELAY_OPERATIONS
 VESK_RELAY_OPERATIONS(VESK_TEST_FALLBACK)
-#endif
-#ifdef VESK_CAPABILITY_OPERATIONS
 VESK_CAPABILITY_OPERATIONS(VESK_TEST_FALLBACK)
-#endif
-#ifdef VESK_NETWORK_OPERATIONS
 VESK_NETWORK_OPERATIONS(VESK_TEST_FALLBACK)
-#endif
-#ifdef VESK_MEDIA_OPERATIONS
 VESK_MEDIA_OPERATIONS(VESK_TEST_FALLBACK)
-#endif

@@ -1,6 +1,6 @@
 // Media records: sources, profiles, configurations, stream setup, encoder
 // options and on-screen display.
-#include "services/media/media_records.h"
+#include "schema/media.h"
 
 VESK_MEDIA_ENUMS(VESK_DESCRIBE_ENUM)
 
@@ -50,4 +50,4 @@ template <>
 constexpr vesk::Hooks vesk::hooks<struct tt__Transport> = {read_transport, write_transport, nullptr, 0};
 
 VESK_MEDIA_RECORDS(VESK_DESCRIBE)
-VESK_MEDIA_OPERATIONS(VESK_DESCRIBE_MESSAGES)
+VESK_MEDIA_EXPORTED(VESK_EXPORT_RECORD)

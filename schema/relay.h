@@ -1,5 +1,5 @@
-// Descriptors of the relay records, for the services that embed them (the
-// device, device-IO and plus services).
+// Descriptors of the relay records, shared by the services that embed them
+// (the device, device-IO and plus services).
 #pragma once
 
 #include "core/skeleton.h"
@@ -8,4 +8,3 @@
 
 VESK_RELAY_ENUMS(VESK_ENUM_DECL)
 VESK_RELAY_RECORDS(VESK_DESC_DECL)
-VESK_RELAY_OPERATIONS(VESK_MESSAGES_DECL)

@@ -24,7 +24,7 @@
 #include "host/net/connection.h"
 #include "host/net/dispatch.h"
 #include "host/net/server.h"
-#include "tests/hostile/client.h"
+#include "host/tests/hostile/client.h"
 #include "vesk_server.h"
 
 namespace hostile {
@@ -332,7 +332,8 @@ TEST(AttributeScan, CountsAttributesOfEachStartTagOnly) {
 
 // Responses are stored whole before they go out, with their length in the
 // head: faults keep the status the SOAP version gives them, and a
-// keep-alive connection goes on after an answer.
+// keep-alive connection goes on after an answer, without a Keep-Alive field
+// that would tell the client otherwise.
 TEST_F(Layer, StoredAnswersCarryTheirStatusAndLength) {
   start(1);
   struct Case {
@@ -365,6 +366,8 @@ TEST_F(Layer, StoredAnswersCarryTheirStatusAndLength) {
     EXPECT_EQ(r.content_length, static_cast<long long>(r.body.size()));
     EXPECT_EQ(well_formedness_problem(r.body), "");
     EXPECT_NE(r.body.find(c.holds), std::string::npos) << r.body.substr(0, 300);
+    // No Keep-Alive field with limits that are not the layer's.
+    EXPECT_EQ(r.head.find("Keep-Alive:"), std::string::npos) << r.head;
     if (c.status == 200 || !r.close) {
       Response next;
       ASSERT_EQ(conn.read_response(&next, Clock::now() + kHangLimit), Read::kResponse);
