@@ -337,7 +337,7 @@ static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *c
   if (stamp) {
     gchar *cseq = nullptr;
     if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_CSEQ, &cseq, 0) == GST_RTSP_OK)
-      stamp->cseq.store(std::atoi(cseq));
+      stamp->cseq.store(static_cast<int>(std::strtoul(cseq, nullptr, 10) & 0xFF));
     first_play = !stamp->played.exchange(true);
   }
   const double length = static_cast<double>(r->data_until - r->data_from);
