@@ -1,6 +1,7 @@
 #include "host/net/connection.h"
 
 #include "host/net/framing.h"
+#include "host/net/tls.h"
 
 #include "host/net/utf8.h"
 
@@ -12,7 +13,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <stdsoap2.h>
 
@@ -341,17 +341,8 @@ struct ConnectionLayer::Impl {
   static ssize_t send_some(Conn *c, const char *data, size_t len) {
     if (len == 0) return 0;
     if (c->ssl) {
-      ERR_clear_error();
-      int n = SSL_write(c->ssl, data, static_cast<int>(std::min<size_t>(len, INT_MAX)));
-      if (n > 0) {
-        c->tls_wants = 0;
-        return n;
-      }
-      switch (SSL_get_error(c->ssl, n)) {
-        case SSL_ERROR_WANT_WRITE: c->tls_wants = 0; return 0;
-        case SSL_ERROR_WANT_READ: c->tls_wants = EPOLLIN; return 0;
-        default: ERR_clear_error(); return -1;
-      }
+      ssize_t n = tls_send(c->ssl, data, len, &c->tls_wants);
+      return n == kTlsFailed ? -1 : n;
     }
     for (;;) {
       ssize_t n = ::send(c->fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -366,18 +357,8 @@ struct ConnectionLayer::Impl {
   // input, kNothingNow, or kFailed.
   static ssize_t recv_some(Conn *c, char *buf, size_t len) {
     if (c->ssl) {
-      ERR_clear_error();
-      int n = SSL_read(c->ssl, buf, static_cast<int>(std::min<size_t>(len, INT_MAX)));
-      if (n > 0) {
-        c->tls_wants = 0;
-        return n;
-      }
-      switch (SSL_get_error(c->ssl, n)) {
-        case SSL_ERROR_WANT_READ: c->tls_wants = 0; return kNothingNow;
-        case SSL_ERROR_WANT_WRITE: c->tls_wants = EPOLLOUT; return kNothingNow;
-        case SSL_ERROR_ZERO_RETURN: return 0;  // close_notify, or the end of the stream
-        default: ERR_clear_error(); return kFailed;
-      }
+      ssize_t n = tls_recv(c->ssl, buf, len, &c->tls_wants);
+      return n == kTlsNothingNow ? kNothingNow : n == kTlsFailed ? kFailed : n;
     }
     for (;;) {
       ssize_t n = recv(c->fd, buf, len, 0);
@@ -388,31 +369,25 @@ struct ConnectionLayer::Impl {
   }
   // Decrypted request bytes the TLS session holds that did not fit the
   // buffer: no readiness event will announce them.
-  static bool tls_pending(const Conn *c) { return c->ssl && SSL_pending(c->ssl) > 0; }
+  static bool tls_pending(const Conn *c) { return c->ssl && vesk_camera::tls_pending(c->ssl); }
   static bool reading(State s) { return s == State::kIdle || s == State::kHead || s == State::kBody; }
 
   // Runs the TLS handshake as far as the client's bytes allow.
   void handshake(Conn *c, Clock::time_point now) {
-    ERR_clear_error();
-    int r = SSL_do_handshake(c->ssl);
-    if (r == 1) {
-      c->tls_wants = 0;
-      unlink(c);
-      c->state = State::kIdle;
-      // The first request may have come right behind the handshake.
-      on_event(c, EPOLLIN, now);
-      return;
+    switch (tls_handshake(c->ssl, &c->tls_wants)) {
+      case TlsHandshake::kDone:
+        unlink(c);
+        c->state = State::kIdle;
+        // The first request may have come right behind the handshake.
+        on_event(c, EPOLLIN, now);
+        return;
+      case TlsHandshake::kWaiting:
+        arm(c, kReadEvents);
+        return;
+      case TlsHandshake::kFailed:
+        close_conn(c);
+        return;
     }
-    int e = SSL_get_error(c->ssl, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-      c->tls_wants = e == SSL_ERROR_WANT_WRITE ? static_cast<uint32_t>(EPOLLOUT) : 0u;
-      arm(c, kReadEvents);
-      return;
-    }
-    // A client that speaks no TLS, an old version, no common suite: the
-    // connection ends, with the alert OpenSSL sent.
-    ERR_clear_error();
-    close_conn(c);
   }
 
   // ---- closing (I/O thread)
@@ -434,7 +409,7 @@ struct ConnectionLayer::Impl {
       if (gone && !resuming) gone();
     }
     if (c->ssl) {
-      SSL_free(c->ssl);
+      tls_free(c->ssl);
       c->ssl = nullptr;
     }
     close(c->fd);
@@ -531,11 +506,7 @@ struct ConnectionLayer::Impl {
   // The state after a response is out: closing, or reading on.
   void after_sent(Conn *c) {
     if (c->close_after) {
-      if (c->ssl) {
-        ERR_clear_error();
-        SSL_shutdown(c->ssl);  // close_notify, as far as the socket takes it
-        ERR_clear_error();
-      }
+      if (c->ssl) tls_close_notify(c->ssl);
       shutdown(c->fd, SHUT_WR);
       c->state = c->peer_eof ? State::kClosing : State::kLinger;
     } else {
@@ -793,15 +764,12 @@ struct ConnectionLayer::Impl {
       auto *c = new Conn;
       c->fd = fd;
       if (tls) {
-        c->ssl = SSL_new(tls);
-        if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
-          ERR_clear_error();
-          if (c->ssl) SSL_free(c->ssl);
+        c->ssl = tls_session(tls, fd);
+        if (!c->ssl) {
           delete c;
           close(fd);
           continue;
         }
-        SSL_set_accept_state(c->ssl);
         c->state = State::kHandshake;
       }
       c->peer = key;
