@@ -615,7 +615,8 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
   const std::string live = e.subscribe(anyone, now + 600, "", "");
   ASSERT_FALSE(gone.empty());
   ASSERT_FALSE(live.empty());
-  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(e.termination(anyone, gone));
   const std::string renew = "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>";
   const std::string base = "/onvif/events/subscription/";
