@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatch_table.h"
 #include "host/auth/access.h"
 #include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/reset.h"
+#include "host/tests/dispatch_rows.h"
 #include "host/tests/support.h"
 
 namespace {
@@ -34,11 +34,8 @@ struct Row {
 
 std::vector<Row> rows() {
   std::vector<Row> out;
-#define ROW_OP(row, infix, op, element, action, ...) out.push_back({row, "__" #infix "__" #op, element, action});
-#define ROW_EV(row, infix, op, element) out.push_back({row, "__" #infix "__" #op, element, nullptr});
-  VESK_DISPATCH_TABLE(ROW_OP, ROW_EV)
-#undef ROW_OP
-#undef ROW_EV
+  for (const vesk_test::DispatchRow &r : vesk_test::kDispatchRows)
+    out.push_back({r.row, std::string("__") + r.infix + "__" + r.op, r.element, r.action});
   return out;
 }
 
