@@ -40,7 +40,7 @@ NS="$NS xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
 NS="$NS xmlns:tan=\"$ROOT/ver20/analytics/wsdl\" xmlns:trv=\"$ROOT/ver10/receiver/wsdl\""
 NS="$NS xmlns:tse=\"$ROOT/ver10/search/wsdl\" xmlns:trp=\"$ROOT/ver10/replay/wsdl\""
 NS="$NS xmlns:tvx=\"$ROOT/ver10/plus/wsdl\" xmlns:tvxt=\"$ROOT/ver10/plus/schema\""
-NS="$NS xmlns:trc=\"$ROOT/ver10/recording/wsdl\""
+NS="$NS xmlns:trc=\"$ROOT/ver10/recording/wsdl\" xmlns:tr2=\"$ROOT/ver20/media/wsdl\""
 CT='application/soap+xml; charset=utf-8'
 
 # The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
@@ -57,7 +57,7 @@ ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
       'tan': 'http://www.onvif.org/ver20/analytics/wsdl', 'trv': 'http://www.onvif.org/ver10/receiver/wsdl',
       'tvx': 'http://www.onvif.org/ver10/plus/wsdl', 'tvxt': 'http://www.onvif.org/ver10/plus/schema',
       'tse': 'http://www.onvif.org/ver10/search/wsdl', 'trp': 'http://www.onvif.org/ver10/replay/wsdl',
-      'trc': 'http://www.onvif.org/ver10/recording/wsdl'}
+      'trc': 'http://www.onvif.org/ver10/recording/wsdl', 'tr2': 'http://www.onvif.org/ver20/media/wsdl'}
 try:
     root = ET.parse(sys.argv[1]).getroot()
 except Exception as e:
@@ -523,6 +523,28 @@ both trc GetRecordingJobState $C/GetRecordingJobState trc:GetRecordingJobStateRe
   "<trc:GetRecordingJobState><trc:JobToken>${CJOB:-none}</trc:JobToken></trc:GetRecordingJobState>"
 both trc GetRecordingOptions $C/GetRecordingOptions trc:GetRecordingOptionsResponse \
   "<trc:GetRecordingOptions>$CR</trc:GetRecordingOptions>"
+T=ver20/media/wsdl
+both tr2 GetServiceCapabilities $T/GetServiceCapabilities tr2:GetServiceCapabilitiesResponse '<tr2:GetServiceCapabilities/>'
+both tr2 GetProfiles $T/GetProfiles tr2:GetProfilesResponse '<tr2:GetProfiles><tr2:Type>All</tr2:Type></tr2:GetProfiles>'
+both tr2 GetStreamUri $T/GetStreamUri tr2:GetStreamUriResponse \
+  "<tr2:GetStreamUri><tr2:Protocol>RtspUnicast</tr2:Protocol><tr2:ProfileToken>$PROFILE</tr2:ProfileToken></tr2:GetStreamUri>"
+both tr2 GetSnapshotUri $T/GetSnapshotUri tr2:GetSnapshotUriResponse \
+  "<tr2:GetSnapshotUri><tr2:ProfileToken>$PROFILE</tr2:ProfileToken></tr2:GetSnapshotUri>"
+both tr2 GetVideoSourceConfigurations $T/GetVideoSourceConfigurations tr2:GetVideoSourceConfigurationsResponse \
+  '<tr2:GetVideoSourceConfigurations/>'
+both tr2 GetVideoEncoderConfigurations $T/GetVideoEncoderConfigurations tr2:GetVideoEncoderConfigurationsResponse \
+  "<tr2:GetVideoEncoderConfigurations><tr2:ConfigurationToken>$VEC</tr2:ConfigurationToken></tr2:GetVideoEncoderConfigurations>"
+both tr2 GetVideoEncoderConfigurationOptions $T/GetVideoEncoderConfigurationOptions \
+  tr2:GetVideoEncoderConfigurationOptionsResponse \
+  "<tr2:GetVideoEncoderConfigurationOptions><tr2:ConfigurationToken>$VEC</tr2:ConfigurationToken></tr2:GetVideoEncoderConfigurationOptions>"
+post enc2 "<tr2:GetVideoEncoderConfigurations><tr2:ConfigurationToken>$VEC</tr2:ConfigurationToken></tr2:GetVideoEncoderConfigurations>"
+ENC2_W=$(xq "$WORK/enc2.xml" 'tr2:Configurations/tt:Resolution/tt:Width')
+ENC2_H=$(xq "$WORK/enc2.xml" 'tr2:Configurations/tt:Resolution/tt:Height')
+for enc in H265 H264; do
+  check tr2 SetVideoEncoderConfiguration "$([ $enc = H265 ] && echo action || echo element)" \
+    $T/SetVideoEncoderConfiguration tr2:SetVideoEncoderConfigurationResponse \
+    "<tr2:SetVideoEncoderConfiguration><tr2:Configuration token=\"$VEC\"><tt:Name>Ops</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>$enc</tt:Encoding><tt:Resolution><tt:Width>${ENC2_W:-0}</tt:Width><tt:Height>${ENC2_H:-0}</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality></tr2:Configuration></tr2:SetVideoEncoderConfiguration>"
+done
 V=ver10/device/wsdl
 both tds GetWsdlUrl $V/GetWsdlUrl tds:GetWsdlUrlResponse '<tds:GetWsdlUrl/>'
 both tds GetEndpointReference $V/GetEndpointReference tds:GetEndpointReferenceResponse '<tds:GetEndpointReference/>'
