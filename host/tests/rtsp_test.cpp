@@ -647,6 +647,13 @@ TEST_F(Stream, ReplayRefusesWhatItCannotPlay) {
   const std::string answer = other.request("DESCRIBE", uri, "Require: www.example.com/teleport\r\n");
   EXPECT_EQ(answer.substr(0, 12), "RTSP/1.0 551") << answer;
   EXPECT_EQ(header(answer, "Unsupported"), "www.example.com/teleport") << answer;
+  // A camera with users replays to them only, as it streams.
+  vesk_test::add_user("admin", "s3cret");
+  const std::string challenged = replay(stream_.port(), uri, "", 0, nullptr);
+  EXPECT_EQ(challenged.substr(0, 12), "RTSP/1.0 401") << challenged;
+  EXPECT_FALSE(plays(ffprobe(uri)));
+  Probe user = ffprobe("rtsp://admin:s3cret@" + uri.substr(7));
+  EXPECT_TRUE(plays(user)) << dump(user);
 }
 
 TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
