@@ -8,7 +8,8 @@ it comes from.
 
 - The sub stream's SETUP with a multicast transport names the group, ports
   and TTL of its encoder configuration; after PLAY, RTP of payload type 96
-  arrives on that group and port with that TTL.
+  arrives on that group and port with that TTL, and once the viewer has
+  gone (TEARDOWN or a closed connection) no more.
 - A SETUP that asks for another destination (the client's own unicast
   address), port or a larger TTL is refused or answered with the
   configured group: the stream goes nowhere else.
@@ -130,7 +131,7 @@ def receive(group, port, seconds=5):
     return count, types, ttls
 
 
-def play_multicast(profile, group, port, ttl):
+def play_multicast(profile, group, port, ttl, teardown=True):
     c, head = setup(profile, "RTP/AVP;multicast")
     if status(head) != 200:
         fail("multicast SETUP of %s: %s" % (profile, head.split("\r\n")[0]))
@@ -157,8 +158,15 @@ def play_multicast(profile, group, port, ttl):
         fail("payload types %s on %s:%d" % (types, group, port))
     if ttls != {ttl}:
         fail("TTL %s on %s:%d, not %d" % (ttls, group, port, ttl))
-    c.request("TEARDOWN", uri(profile).split("?")[0], "Session: %s\r\n" % session)
+    if teardown:
+        c.request("TEARDOWN", uri(profile).split("?")[0], "Session: %s\r\n" % session)
     c.close()
+    # With its last viewer gone (by TEARDOWN or by closing its connection)
+    # the group gets nothing more.
+    time.sleep(0.5)
+    count, _, _ = receive(group, port, 1.5)
+    if count:
+        fail("%d packets on %s:%d after the last viewer left" % (count, group, port))
 
 
 def soap(body):
@@ -210,7 +218,7 @@ def main():
             c.close()
     # A new group reaches the next session.
     set_multicast("239.255.7.8", 50100, 3)
-    play_multicast("Profile_2", "239.255.7.8", 50100, 3)
+    play_multicast("Profile_2", "239.255.7.8", 50100, 3, teardown=False)
     # A unicast address is no group to send to; unicast still plays.
     if own:
         set_multicast(own, 50200, 3)
