@@ -60,6 +60,15 @@ const ServiceEntry kMedia = {
     "http://www.onvif.org/ver10/media/wsdl", "/onvif/media_service",
     "<trt:Capabilities SnapshotUri=\"true\" OSD=\"true\"><trt:ProfileCapabilities MaximumNumberOfProfiles=\"2\"/>"
     "<trt:StreamingCapabilities RTPMulticast=\"true\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\"/></trt:Capabilities>"};
+// The companion set's Media2 service over the same profiles and encoders
+// (host/onvif/companion_media2.cpp).
+const ServiceEntry kMedia2 = {
+    "http://www.onvif.org/ver20/media/wsdl", "/onvif/media2_service",
+    "<tr2:Capabilities SnapshotUri=\"true\" Rotation=\"false\" VideoSourceMode=\"false\" OSD=\"false\""
+    " Mask=\"false\"><tr2:ProfileCapabilities MaximumNumberOfProfiles=\"2\""
+    " ConfigurationsSupported=\"VideoSource AudioSource VideoEncoder PTZ\"/><tr2:StreamingCapabilities"
+    " RTSPStreaming=\"true\" RTPMulticast=\"true\" RTP_RTSP_TCP=\"true\" NonAggregateControl=\"false\"/>"
+    "</tr2:Capabilities>"};
 const ServiceEntry kImaging = {"http://www.onvif.org/ver20/imaging/wsdl", "/onvif/imaging_service",
                                "<timg:Capabilities ImageStabilization=\"false\"/>"};
 const ServiceEntry kDeviceIo = {
@@ -102,6 +111,7 @@ const ServiceEntry kReplay = {"http://www.onvif.org/ver10/replay/wsdl", "/onvif/
 const ServiceEntry *const kServices[] = {
     &kDevice,
     &kMedia,
+    &kMedia2,
     &kImaging,
     &kDeviceIo,
     &kPtz,

@@ -26,6 +26,7 @@ SOAP_NMAC struct Namespace namespaces[] = {
     {"trp", "http://www.onvif.org/ver10/replay/wsdl", nullptr, nullptr},
     {"trv", "http://www.onvif.org/ver10/receiver/wsdl", nullptr, nullptr},
     {"trc", "http://www.onvif.org/ver10/recording/wsdl", nullptr, nullptr},
+    {"tr2", "http://www.onvif.org/ver20/media/wsdl", nullptr, nullptr},
     {"tvx", "http://www.onvif.org/ver10/plus/wsdl", nullptr, nullptr},
     {"tvxt", "http://www.onvif.org/ver10/plus/schema", nullptr, nullptr},
     {"ter", "http://www.onvif.org/ver10/error", nullptr, nullptr},

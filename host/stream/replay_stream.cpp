@@ -337,7 +337,7 @@ static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *c
   if (stamp) {
     gchar *cseq = nullptr;
     if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_CSEQ, &cseq, 0) == GST_RTSP_OK)
-      stamp->cseq.store(std::atoi(cseq));
+      stamp->cseq.store(static_cast<int>(std::strtoul(cseq, nullptr, 10) & 0xFF));
     first_play = !stamp->played.exchange(true);
   }
   const double length = static_cast<double>(r->data_until - r->data_from);
@@ -392,16 +392,40 @@ static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *c
   return GST_RTSP_STS_OK;
 }
 
+// The description of a replay names the recording's span in clock time.
+static void vesk_replay_describe_range(const vesk_camera::Recording &r, GstRTSPMessage *message) {
+  guint8 *body = nullptr;
+  guint size = 0;
+  if (gst_rtsp_message_get_body(message, &body, &size) != GST_RTSP_OK || !body) return;
+  std::string sdp(reinterpret_cast<const char *>(body), size);
+  const std::string line = "a=range:npt=";
+  const size_t at = sdp.find(line);
+  if (at == std::string::npos) return;
+  const size_t end = sdp.find("\r\n", at);
+  if (end == std::string::npos) return;
+  sdp.replace(at, end - at,
+              "a=range:clock=" + vesk_camera::clock_text(static_cast<double>(r.data_from)) + "-" +
+                  vesk_camera::clock_text(static_cast<double>(r.data_until)));
+  gst_rtsp_message_set_body(message, reinterpret_cast<const guint8 *>(sdp.data()), static_cast<guint>(sdp.size()));
+  gst_rtsp_message_remove_header(message, GST_RTSP_HDR_CONTENT_LENGTH, -1);
+  gst_rtsp_message_add_header(message, GST_RTSP_HDR_CONTENT_LENGTH, std::to_string(sdp.size()).c_str());
+}
+
 // The Range of a replay's PLAY answer in the recording's time, and its
 // Scale as the client asked (GStreamer gives the scale as Speed).
 static void vesk_replay_send_message(GstRTSPClient *, GstRTSPContext *ctx, GstRTSPMessage *message, gpointer) {
   using namespace vesk_camera;
-  if (!ctx || !ctx->request || ctx->method != GST_RTSP_PLAY) return;
+  if (!ctx || !ctx->request) return;
   const std::optional<Recording> r = recording_of(ctx->uri);
   GstRTSPStatusCode code = GST_RTSP_STS_INVALID;
   if (!r || gst_rtsp_message_parse_response(message, &code, nullptr, nullptr) != GST_RTSP_OK ||
       code != GST_RTSP_STS_OK)
     return;
+  if (ctx->method == GST_RTSP_DESCRIBE) {
+    vesk_replay_describe_range(*r, message);
+    return;
+  }
+  if (ctx->method != GST_RTSP_PLAY) return;
   gchar *scale = nullptr, *speed = nullptr;
   if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_SCALE, &scale, 0) == GST_RTSP_OK) {
     const std::string asked(scale);

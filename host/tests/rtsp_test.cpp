@@ -508,10 +508,12 @@ std::string clock_time(int64_t t) {
 // each with "Require: onvif-replay"; the PLAY answer, then up to `frames`
 // frames of packets in *packets.
 std::string replay(int port, const std::string &uri, const std::string &play_headers, size_t frames,
-                   std::vector<ReplayPacket> *packets, std::string *setup_answer = nullptr) {
+                   std::vector<ReplayPacket> *packets, std::string *setup_answer = nullptr,
+                   std::string *describe_answer = nullptr) {
   RtspConnection c(port);
   const std::string require = "Require: onvif-replay\r\n";
   const std::string sdp = c.request("DESCRIBE", uri, require + "Accept: application/sdp\r\n");
+  if (describe_answer) *describe_answer = sdp;
   if (sdp.substr(0, 15) != "RTSP/1.0 200 OK") return sdp;
   const size_t control = sdp.find("a=control:", sdp.find("m=video"));
   if (control == std::string::npos) return sdp;
@@ -558,10 +560,15 @@ TEST_F(Stream, ReplayPlaysTheRecordingFromAClockTime) {
   const vesk_camera::Recording r = *vesk_camera::RecordingStore::camera().recording("Recording_2");
   const int64_t start = r.data_from + 3600;
   std::vector<ReplayPacket> packets;
-  std::string setup;
+  std::string setup, sdp;
   const std::string play = replay(stream_.port(), uri, "Range: clock=" + clock_time(start) + "-\r\n", 20, &packets,
-                                  &setup);
+                                  &setup, &sdp);
   ASSERT_EQ(play.substr(0, 15), "RTSP/1.0 200 OK") << setup << play;
+  // The description names the recording's span.
+  auto clock_ms = [](int64_t t) { return clock_time(t).substr(0, 15) + ".000Z"; };
+  EXPECT_NE(sdp.find("\r\na=range:clock=" + clock_ms(r.data_from) + "-" + clock_ms(r.data_until) + "\r\n"),
+            std::string::npos)
+      << sdp;
   EXPECT_NE(header(setup, "Session").find(";timeout=15"), std::string::npos) << setup;
   EXPECT_EQ(header(play, "Range").substr(0, 21), "clock=" + clock_time(start).substr(0, 15)) << play;
   ASSERT_FALSE(packets.empty());
@@ -640,6 +647,13 @@ TEST_F(Stream, ReplayRefusesWhatItCannotPlay) {
   const std::string answer = other.request("DESCRIBE", uri, "Require: www.example.com/teleport\r\n");
   EXPECT_EQ(answer.substr(0, 12), "RTSP/1.0 551") << answer;
   EXPECT_EQ(header(answer, "Unsupported"), "www.example.com/teleport") << answer;
+  // A camera with users replays to them only, as it streams.
+  vesk_test::add_user("admin", "s3cret");
+  const std::string challenged = replay(stream_.port(), uri, "", 0, nullptr);
+  EXPECT_EQ(challenged.substr(0, 12), "RTSP/1.0 401") << challenged;
+  EXPECT_FALSE(plays(ffprobe(uri)));
+  Probe user = ffprobe("rtsp://admin:s3cret@" + uri.substr(7));
+  EXPECT_TRUE(plays(user)) << dump(user);
 }
 
 TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {

@@ -941,6 +941,8 @@
 #define VESK_MEDIA_EXPORTED(X)       \
   X(tt__IntRectangle)                \
   X(tt__MulticastConfiguration)      \
+  X(tt__AudioSourceConfiguration)    \
+  X(tt__PTZConfiguration)            \
   X(tt__VideoSourceConfiguration)    \
   X(tt__VideoEncoderConfiguration)
 #define VESK_DECLARE_EXPORTED VESK_MEDIA_EXPORTED

@@ -313,6 +313,96 @@ int __trc__GetRecordingOptions(struct soap *soap, struct _trc__GetRecordingOptio
   return 0;
 }
 
+struct tt__VideoEncoder2Configuration *encoder2(struct soap *soap) {
+  auto *c = make<struct tt__VideoEncoder2Configuration>(soap);
+  c->Name = text(soap, "Main");
+  c->UseCount = 1;
+  c->token = text(soap, "VideoEncoderConfig_1");
+  c->Encoding = text(soap, "H265");
+  c->Resolution = make<struct tt__VideoResolution2>(soap);
+  c->Resolution->Width = 1920;
+  c->Resolution->Height = 1080;
+  c->RateControl = make<struct tt__VideoRateControl2>(soap);
+  c->RateControl->FrameRateLimit = 25;
+  c->RateControl->BitrateLimit = 4096;
+  c->RateControl->ConstantBitRate = value(soap, xsd__boolean__false_);
+  c->Quality = 5;
+  c->GovLength = value(soap, 50);
+  c->Profile = text(soap, "Main");
+  return c;
+}
+
+int __tr2__GetServiceCapabilities(struct soap *soap, struct _tr2__GetServiceCapabilities *,
+                                  struct _tr2__GetServiceCapabilitiesResponse *r) {
+  r->Capabilities = make<struct tr2__Capabilities2>(soap);
+  r->Capabilities->ProfileCapabilities = make<struct tr2__ProfileCapabilities>(soap);
+  r->Capabilities->ProfileCapabilities->MaximumNumberOfProfiles = value(soap, 2);
+  r->Capabilities->ProfileCapabilities->ConfigurationsSupported = text(soap, "VideoSource VideoEncoder");
+  r->Capabilities->StreamingCapabilities = make<struct tr2__StreamingCapabilities>(soap);
+  r->Capabilities->StreamingCapabilities->RTSPStreaming = value(soap, xsd__boolean__true_);
+  r->Capabilities->SnapshotUri = value(soap, xsd__boolean__true_);
+  return 0;
+}
+int __tr2__GetProfiles(struct soap *soap, struct _tr2__GetProfiles *q, struct _tr2__GetProfilesResponse *r) {
+  if (q) seen["GetProfiles"] = std::to_string(q->__sizeType) + (q->__sizeType ? q->Type[0] : "");
+  r->__sizeProfiles = 1;
+  r->Profiles = make<struct tr2__MediaProfile>(soap);
+  r->Profiles->Name = text(soap, "Main");
+  r->Profiles->token = text(soap, "Profile_1");
+  r->Profiles->fixed = value(soap, xsd__boolean__true_);
+  r->Profiles->Configurations = make<struct tr2__ConfigurationSet>(soap);
+  r->Profiles->Configurations->VideoSource = source_configuration(soap);
+  r->Profiles->Configurations->VideoEncoder = encoder2(soap);
+  return 0;
+}
+int __tr2__GetStreamUri(struct soap *soap, struct _tr2__GetStreamUri *q, struct _tr2__GetStreamUriResponse *r) {
+  if (q) seen["GetStreamUri"] = q->Protocol ? q->Protocol : "";
+  r->Uri = text(soap, "rtsp://192.0.2.10:554/stream/Profile_1");
+  return 0;
+}
+int __tr2__GetSnapshotUri(struct soap *soap, struct _tr2__GetSnapshotUri *, struct _tr2__GetSnapshotUriResponse *r) {
+  r->Uri = text(soap, "http://192.0.2.10/onvif/snapshot/Profile_1");
+  return 0;
+}
+int __tr2__GetVideoSourceConfigurations(struct soap *soap, struct _tr2__GetVideoSourceConfigurations *,
+                                        struct _tr2__GetVideoSourceConfigurationsResponse *r) {
+  r->__sizeConfigurations = 1;
+  r->Configurations = source_configuration(soap);
+  return 0;
+}
+int __tr2__GetVideoEncoderConfigurations(struct soap *soap, struct _tr2__GetVideoEncoderConfigurations *,
+                                         struct _tr2__GetVideoEncoderConfigurationsResponse *r) {
+  r->__sizeConfigurations = 1;
+  r->Configurations = encoder2(soap);
+  return 0;
+}
+int __tr2__GetVideoEncoderConfigurationOptions(struct soap *soap, struct _tr2__GetVideoEncoderConfigurationOptions *,
+                                               struct _tr2__GetVideoEncoderConfigurationOptionsResponse *r) {
+  auto *o = make<struct tt__VideoEncoder2ConfigurationOptions>(soap);
+  o->Encoding = text(soap, "H264");
+  o->QualityRange = make<struct tt__FloatRange>(soap);
+  o->QualityRange->Max = 10;
+  o->__sizeResolutionsAvailable = 1;
+  o->ResolutionsAvailable = make<struct tt__VideoResolution2>(soap);
+  o->ResolutionsAvailable->Width = 1920;
+  o->ResolutionsAvailable->Height = 1080;
+  o->BitrateRange = range(soap, 64, 8192);
+  o->GovLengthRange = text(soap, "1 100");
+  o->FrameRatesSupported = text(soap, "25 15 5");
+  o->ProfilesSupported = text(soap, "Baseline Main High");
+  r->__sizeOptions = 1;
+  r->Options = o;
+  return 0;
+}
+int __tr2__SetVideoEncoderConfiguration(struct soap *, struct _tr2__SetVideoEncoderConfiguration *q,
+                                        struct _tr2__SetVideoEncoderConfigurationResponse *) {
+  if (q && q->Configuration && q->Configuration->Resolution)
+    seen["SetVideoEncoderConfiguration"] = std::string(q->Configuration->Encoding) + ":" +
+                                           std::to_string(q->Configuration->Resolution->Width) + ":" +
+                                           (q->Configuration->GovLength ? std::to_string(*q->Configuration->GovLength) : "");
+  return 0;
+}
+
 }  // extern "C"
 
 namespace {
@@ -323,6 +413,7 @@ std::vector<struct Namespace> table_with_recording() {
   std::vector<struct Namespace> t;
   for (const struct Namespace *n = namespaces; n->id; ++n) t.push_back(*n);
   t.push_back({"trc", "http://www.onvif.org/ver10/recording/wsdl", nullptr, nullptr});
+  t.push_back({"tr2", "http://www.onvif.org/ver20/media/wsdl", nullptr, nullptr});
   t.push_back({nullptr, nullptr, nullptr, nullptr});
   return t;
 }
@@ -336,7 +427,8 @@ void companion_context(struct soap *soap) {
 const char kNs[] =
     " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\""
     " xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\" xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\""
-    " xmlns:trc=\"http://www.onvif.org/ver10/recording/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
+    " xmlns:trc=\"http://www.onvif.org/ver10/recording/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\""
+    " xmlns:tr2=\"http://www.onvif.org/ver20/media/wsdl\"";
 
 struct Op {
   const char *element;  // "svc:Operation"
@@ -394,6 +486,19 @@ const Op kOps[] = {
     {"trc:GetRecordingJobs", "", ""},
     {"trc:GetRecordingJobState", "<trc:JobToken>RecordingJob_1</trc:JobToken>", ""},
     {"trc:GetRecordingOptions", "<trc:RecordingToken>Recording_1</trc:RecordingToken>", ""},
+    {"tr2:GetServiceCapabilities", "", ""},
+    {"tr2:GetProfiles", "<tr2:Type>All</tr2:Type>", "1All"},
+    {"tr2:GetStreamUri", "<tr2:Protocol>RtspUnicast</tr2:Protocol><tr2:ProfileToken>Profile_1</tr2:ProfileToken>",
+     "RtspUnicast"},
+    {"tr2:GetSnapshotUri", "<tr2:ProfileToken>Profile_1</tr2:ProfileToken>", ""},
+    {"tr2:GetVideoSourceConfigurations", "", ""},
+    {"tr2:GetVideoEncoderConfigurations", "<tr2:ProfileToken>Profile_1</tr2:ProfileToken>", ""},
+    {"tr2:GetVideoEncoderConfigurationOptions", "", ""},
+    {"tr2:SetVideoEncoderConfiguration",
+     "<tr2:Configuration token=\"VideoEncoderConfig_1\" GovLength=\"30\" Profile=\"Main\"><tt:Name>Main</tt:Name>"
+     "<tt:UseCount>1</tt:UseCount><tt:Encoding>H265</tt:Encoding><tt:Resolution><tt:Width>1280</tt:Width>"
+     "<tt:Height>720</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality></tr2:Configuration>",
+     "H265:1280:30"},
 };
 
 std::string action_of(const char *element) {

@@ -4,7 +4,8 @@
  * dispatch table, which clients and conformance tools call (users, WSDL URL,
  * discovery mode, network protocols, the endpoint reference; video source
  * options and compatible configurations; PTZ status and absolute, relative
- * and home moves; the imaging status; the recording service).  Opt-in: a
+ * and home moves; the imaging status; the recording service; Media2's
+ * profiles, URIs and video source and encoder configurations).  Opt-in: a
  * host links libvesk_companion besides libvesk_server, gives each context
  * the companion's extension rows (VeskCompanion_register) and writes the
  * handlers __<service>__<operation> of the operations it serves; the
@@ -14,8 +15,10 @@
  * vesk/declare.h), and served by the extension machinery of
  * vesk/extension.h; the records follow the official ONVIF schemas
  * (onvif.xsd, common.xsd, devicemgmt.wsdl, media.wsdl, ptz.wsdl,
- * imaging.wsdl, recording.wsdl).  The namespace table must bind "trc" to
- * the recording service's namespace, http://www.onvif.org/ver10/recording/wsdl.
+ * imaging.wsdl, recording.wsdl, ver20 media.wsdl).  The namespace table
+ * must bind "trc" to the recording service's namespace,
+ * http://www.onvif.org/ver10/recording/wsdl, and "tr2" to Media2's,
+ * http://www.onvif.org/ver20/media/wsdl.
  */
 #ifndef VESK_COMPANION_H
 #define VESK_COMPANION_H
@@ -332,6 +335,130 @@
 #define VESK_FIELDS__trc__GetRecordingOptionsResponse(F) \
   F(Options, REC, PTR, 1, EL, trc__RecordingOptions)
 
+/* ---- media2 (tr2) ------------------------------------------------------------------ */
+
+#define VESK_FIELDS_tt__VideoResolution2(F)  \
+  F(Width,          INT, VAL,  1, EL,   0)   \
+  F(Height,         INT, VAL,  1, EL,   0)   \
+  F(__any,          ANY, LIST, 0, EL,   0)   \
+  F(__anyAttribute, ANY, VAL,  0, ATTR, 0)
+#define VESK_FIELDS_tt__VideoRateControl2(F)       \
+  F(FrameRateLimit,  FLOAT, VAL,  1, EL,   0)      \
+  F(BitrateLimit,    INT,   VAL,  1, EL,   0)      \
+  F(__any,           ANY,   LIST, 0, EL,   0)      \
+  F(ConstantBitRate, BOOL,  PTR,  0, ATTR, 0)      \
+  F(__anyAttribute,  ANY,   VAL,  0, ATTR, 0)
+/* A video encoder as Media2 sees it: Encoding is "H264" or "H265" (the
+ * media service's and the plus service's encoder, one state); Profile and
+ * GovLength are attributes. */
+#define VESK_FIELDS_tt__VideoEncoder2Configuration(F)                       \
+  F(Name,                TOKEN, VAL,  1, EL,   0)                           \
+  F(UseCount,            INT,   VAL,  1, EL,   0)                           \
+  F(token,               STR,   VAL,  1, ATTR, 0)                           \
+  F(Encoding,            STR,   VAL,  1, EL,   0)                           \
+  F(Resolution,          REC,   PTR,  1, EL,   tt__VideoResolution2)        \
+  F(RateControl,         REC,   PTR,  0, EL,   tt__VideoRateControl2)       \
+  F(Multicast,           REC,   PTR,  0, EL,   tt__MulticastConfiguration)  \
+  F(Quality,             FLOAT, VAL,  1, EL,   0)                           \
+  F(__any,               ANY,   LIST, 0, EL,   0)                           \
+  F(GovLength,           INT,   PTR,  0, ATTR, 0)                           \
+  F(AnchorFrameDistance, INT,   PTR,  0, ATTR, 0)                           \
+  F(Profile,             STR,   VAL,  0, ATTR, 0)                           \
+  F(GuaranteedFrameRate, BOOL,  PTR,  0, ATTR, 0)                           \
+  F(__anyAttribute,      ANY,   VAL,  0, ATTR, 0)
+/* One encoding's options; GovLengthRange, FrameRatesSupported and
+ * ProfilesSupported are space-separated lists. */
+#define VESK_FIELDS_tt__VideoEncoder2ConfigurationOptions(F)                  \
+  F(Encoding,                     STR,  VAL,  1, EL,   0)                     \
+  F(QualityRange,                 REC,  PTR,  1, EL,   tt__FloatRange)        \
+  F(ResolutionsAvailable,         REC,  ARR,  1, EL,   tt__VideoResolution2)  \
+  F(BitrateRange,                 REC,  PTR,  1, EL,   tt__IntRange)          \
+  F(__any,                        ANY,  LIST, 0, EL,   0)                     \
+  F(GovLengthRange,               STR,  VAL,  0, ATTR, 0)                     \
+  F(MaxAnchorFrameDistance,       INT,  PTR,  0, ATTR, 0)                     \
+  F(FrameRatesSupported,          STR,  VAL,  0, ATTR, 0)                     \
+  F(ProfilesSupported,            STR,  VAL,  0, ATTR, 0)                     \
+  F(ConstantBitRateSupported,     BOOL, PTR,  0, ATTR, 0)                     \
+  F(GuaranteedFrameRateSupported, BOOL, PTR,  0, ATTR, 0)                     \
+  F(__anyAttribute,               ANY,  VAL,  0, ATTR, 0)
+#define VESK_FIELDS_tr2__ProfileCapabilities(F)      \
+  F(__any,                   ANY, LIST, 0, EL,   0)  \
+  F(MaximumNumberOfProfiles, INT, PTR,  0, ATTR, 0)  \
+  F(ConfigurationsSupported, STR, VAL,  0, ATTR, 0)  \
+  F(__anyAttribute,          ANY, VAL,  0, ATTR, 0)
+#define VESK_FIELDS_tr2__StreamingCapabilities(F)  \
+  F(__any,               ANY,  LIST, 0, EL,   0)   \
+  F(RTSPStreaming,       BOOL, PTR,  0, ATTR, 0)   \
+  F(RTPMulticast,        BOOL, PTR,  0, ATTR, 0)   \
+  F(RTP_RTSP_TCP,        BOOL, PTR,  0, ATTR, 0)   \
+  F(NonAggregateControl, BOOL, PTR,  0, ATTR, 0)   \
+  F(AutoStartMulticast,  BOOL, PTR,  0, ATTR, 0)   \
+  F(__anyAttribute,      ANY,  VAL,  0, ATTR, 0)
+/* Written as "tr2:Capabilities". */
+#define VESK_FIELDS_tr2__Capabilities2(F)                                   \
+  F(ProfileCapabilities,   REC,  PTR,  1, EL,   tr2__ProfileCapabilities)   \
+  F(StreamingCapabilities, REC,  PTR,  1, EL,   tr2__StreamingCapabilities) \
+  F(__any,                 ANY,  LIST, 0, EL,   0)                          \
+  F(SnapshotUri,           BOOL, PTR,  0, ATTR, 0)                          \
+  F(Rotation,              BOOL, PTR,  0, ATTR, 0)                          \
+  F(VideoSourceMode,       BOOL, PTR,  0, ATTR, 0)                          \
+  F(OSD,                   BOOL, PTR,  0, ATTR, 0)                          \
+  F(Mask,                  BOOL, PTR,  0, ATTR, 0)                          \
+  F(__anyAttribute,        ANY,  VAL,  0, ATTR, 0)
+/* The configurations of a profile, each written when not null. */
+#define VESK_FIELDS_tr2__ConfigurationSet(F)                             \
+  F(VideoSource,    REC, PTR,  0, EL,   tt__VideoSourceConfiguration)    \
+  F(AudioSource,    REC, PTR,  0, EL,   tt__AudioSourceConfiguration)    \
+  F(VideoEncoder,   REC, PTR,  0, EL,   tt__VideoEncoder2Configuration)  \
+  F(PTZ,            REC, PTR,  0, EL,   tt__PTZConfiguration)            \
+  F(__any,          ANY, LIST, 0, EL,   0)                               \
+  F(__anyAttribute, ANY, VAL,  0, ATTR, 0)
+/* Written as "tr2:Profiles". */
+#define VESK_FIELDS_tr2__MediaProfile(F)                        \
+  F(Name,           TOKEN, VAL, 1, EL,   0)                     \
+  F(Configurations, REC,   PTR, 0, EL,   tr2__ConfigurationSet) \
+  F(token,          STR,   VAL, 1, ATTR, 0)                     \
+  F(fixed,          BOOL,  PTR, 0, ATTR, 0)                     \
+  F(__anyAttribute, ANY,   VAL, 0, ATTR, 0)
+
+#define VESK_FIELDS__tr2__GetServiceCapabilities(F)
+#define VESK_FIELDS__tr2__GetServiceCapabilitiesResponse(F) \
+  F(Capabilities, REC, PTR, 1, EL, tr2__Capabilities2)
+/* No Type: the profiles without their configurations; "All": with every
+ * one; else with the kinds named. */
+#define VESK_FIELDS__tr2__GetProfiles(F) \
+  F(Token, TOKEN, VAL, 0, EL, 0)         \
+  F(Type,  STR,   ARR, 0, EL, 0)
+#define VESK_FIELDS__tr2__GetProfilesResponse(F) \
+  F(Profiles, REC, ARR, 0, EL, tr2__MediaProfile)
+#define VESK_FIELDS__tr2__GetStreamUri(F) \
+  F(Protocol,     STR,   VAL, 1, EL, 0)   \
+  F(ProfileToken, TOKEN, VAL, 1, EL, 0)
+#define VESK_FIELDS__tr2__GetStreamUriResponse(F) \
+  F(Uri, STR, VAL, 1, EL, 0)
+#define VESK_FIELDS__tr2__GetSnapshotUri(F) \
+  F(ProfileToken, TOKEN, VAL, 1, EL, 0)
+#define VESK_FIELDS__tr2__GetSnapshotUriResponse(F) \
+  F(Uri, STR, VAL, 1, EL, 0)
+#define VESK_FIELDS__tr2__GetVideoSourceConfigurations(F) \
+  F(ConfigurationToken, TOKEN, VAL, 0, EL, 0)             \
+  F(ProfileToken,       TOKEN, VAL, 0, EL, 0)
+#define VESK_FIELDS__tr2__GetVideoSourceConfigurationsResponse(F) \
+  F(Configurations, REC, ARR, 0, EL, tt__VideoSourceConfiguration)
+#define VESK_FIELDS__tr2__GetVideoEncoderConfigurations(F) \
+  F(ConfigurationToken, TOKEN, VAL, 0, EL, 0)              \
+  F(ProfileToken,       TOKEN, VAL, 0, EL, 0)
+#define VESK_FIELDS__tr2__GetVideoEncoderConfigurationsResponse(F) \
+  F(Configurations, REC, ARR, 0, EL, tt__VideoEncoder2Configuration)
+#define VESK_FIELDS__tr2__GetVideoEncoderConfigurationOptions(F) \
+  F(ConfigurationToken, TOKEN, VAL, 0, EL, 0)                    \
+  F(ProfileToken,       TOKEN, VAL, 0, EL, 0)
+#define VESK_FIELDS__tr2__GetVideoEncoderConfigurationOptionsResponse(F) \
+  F(Options, REC, ARR, 0, EL, tt__VideoEncoder2ConfigurationOptions)
+#define VESK_FIELDS__tr2__SetVideoEncoderConfiguration(F) \
+  F(Configuration, REC, PTR, 1, EL, tt__VideoEncoder2Configuration)
+#define VESK_FIELDS__tr2__SetVideoEncoderConfigurationResponse(F)
+
 /* ---- record lists --------------------------------------------------------------- */
 
 #define VESK_COMPANION_RECORDS(X)                    \
@@ -362,7 +489,16 @@
   X(tt__RecordingJobStateInformation)                \
   X(trc__JobOptions)                                 \
   X(trc__TrackOptions)                               \
-  X(trc__RecordingOptions)
+  X(trc__RecordingOptions)                           \
+  X(tt__VideoResolution2)                            \
+  X(tt__VideoRateControl2)                           \
+  X(tt__VideoEncoder2Configuration)                  \
+  X(tt__VideoEncoder2ConfigurationOptions)           \
+  X(tr2__ProfileCapabilities)                        \
+  X(tr2__StreamingCapabilities)                      \
+  X(tr2__Capabilities2)                              \
+  X(tr2__ConfigurationSet)                           \
+  X(tr2__MediaProfile)
 
 /* The operations: M(X, service, operation, access class, action base), in the
  * order the rows are tried.  The access class is the ONVIF one the camera
@@ -421,7 +557,23 @@
   /* job token -> the job's state */                                                                  \
   M(X, trc, GetRecordingJobState, READ_MEDIA, "http://www.onvif.org/ver10/recording/wsdl/")          \
   /* recording token -> the jobs and tracks it may still take */                                     \
-  M(X, trc, GetRecordingOptions, READ_MEDIA, "http://www.onvif.org/ver10/recording/wsdl/")
+  M(X, trc, GetRecordingOptions, READ_MEDIA, "http://www.onvif.org/ver10/recording/wsdl/")            \
+  /* nothing -> the Media2 service's capabilities */                                                  \
+  M(X, tr2, GetServiceCapabilities, PRE_AUTH, "http://www.onvif.org/ver20/media/wsdl/")              \
+  /* profile token and configuration kinds -> the profiles */                                         \
+  M(X, tr2, GetProfiles, READ_MEDIA, "http://www.onvif.org/ver20/media/wsdl/")                       \
+  /* protocol and profile token -> the stream URI */                                                  \
+  M(X, tr2, GetStreamUri, READ_MEDIA, "http://www.onvif.org/ver20/media/wsdl/")                      \
+  /* profile token -> the snapshot URI */                                                             \
+  M(X, tr2, GetSnapshotUri, READ_MEDIA, "http://www.onvif.org/ver20/media/wsdl/")                    \
+  /* configuration or profile token -> the video source configurations */                            \
+  M(X, tr2, GetVideoSourceConfigurations, READ_MEDIA, "http://www.onvif.org/ver20/media/wsdl/")      \
+  /* configuration or profile token -> the video encoder configurations */                           \
+  M(X, tr2, GetVideoEncoderConfigurations, READ_MEDIA, "http://www.onvif.org/ver20/media/wsdl/")     \
+  /* configuration or profile token -> the options of each encoding */                               \
+  M(X, tr2, GetVideoEncoderConfigurationOptions, READ_MEDIA, "http://www.onvif.org/ver20/media/wsdl/") \
+  /* a video encoder configuration, H.264 or H.265 -> nothing */                                      \
+  M(X, tr2, SetVideoEncoderConfiguration, ACTUATE, "http://www.onvif.org/ver20/media/wsdl/")
 
 /* Operations: X(service, operation), as the library's service headers list
  * theirs. */
