@@ -30,6 +30,8 @@ class Text {
   bool ok() const { return !failed_; }
 
   void put(const char *s, size_t n) {
+    // Nothing to add (an empty buffer's data() may be null: no memcpy from it).
+    if (!n) return;
     if (static_cast<size_t>(cap_ - end_) < n && !grow(n)) return;
     __builtin_memcpy(end_, s, n);
     end_ += n;
