@@ -14,6 +14,7 @@
 #   ROWS="plain digest ..."         the rows to count (plain digest profiles
 #                                   streamuri big)
 #   BUILD_DIR=...                   release build to use (default build-bench)
+#   RAW=1                           lines "row instructions" (for throughput.sh)
 #   TOP=1                           also the functions with most instructions
 set -euo pipefail
 
@@ -75,11 +76,15 @@ label() {
     big) echo "GetDeviceInformation, 16 KB request" ;;
   esac
 }
-printf '%-38s %12s\n' "request" "instr/req"
+[ -n "${RAW:-}" ] || printf '%-38s %12s\n' "request" "instr/req"
 for kind in ${ROWS:-plain digest profiles streamuri big}; do
   a=$(instructions "$kind" "$base")
   b=$(instructions "$kind" $((base + n)))
-  printf '%-38s %12d\n' "$(label "$kind")" $(((b - a) / n))
+  if [ -n "${RAW:-}" ]; then
+    echo "$kind $(((b - a) / n))"
+  else
+    printf '%-38s %12d\n' "$(label "$kind")" $(((b - a) / n))
+  fi
   if [ -n "${TOP:-}" ]; then
     callgrind_annotate --inclusive=no "$tmp/$kind.$((base + n))" 2>/dev/null | sed -n '1,/^-- Auto/p' |
       grep -E '^ *[0-9,]+ ' | head -25

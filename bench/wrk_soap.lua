@@ -8,8 +8,11 @@
 --                 username token with a password digest (its own nonce,
 --                 Created of the current second): never a replay
 --
--- Prints one machine-readable line at the end:
+-- Prints machine-readable lines at the end:
 --   RESULT <requests> <duration_us> <non2xx> <errors> <p50_us> <p99_us>
+--   TOKENS distinct|repeated   with DIGEST_USER: whether every thread had
+--                              a number of its own (nonces are the thread's
+--                              number, a counter and randomness)
 local bit = require("bit")
 local band, bor, bxor, bnot, rol, lshift, rshift, tobit =
   bit.band, bit.bor, bit.bxor, bit.bnot, bit.rol, bit.lshift, bit.rshift, bit.tobit
@@ -71,30 +74,34 @@ wrk.method = "POST"
 wrk.headers["Content-Type"] = os.getenv("CONTENT_TYPE")
 wrk.body = template
 
-local counter = 0
-local thread_id = 0
+-- Each thread's number comes from setup() through thread:set, as the global
+-- wrk_thread of that thread's state (no local of that name may hide it):
+-- it starts every nonce, so that threads never share one.
+-- Tokens this thread made: a global, read by done() through thread:get.
+sent = 0
+local threads = {}
 function setup(thread)
-  thread_id = thread_id + 1
-  thread:set("id", thread_id)
+  threads[#threads + 1] = thread
+  thread:set("wrk_thread", #threads)
 end
 
-local id
+local me = 0
 function init(args)
-  id = id or 0
-  math.randomseed(os.time() * 1000 + (id or 0))
+  me = wrk_thread or 0
+  math.randomseed(os.time() * 1000 + me)
 end
 
 local stamp_second, stamp = -1, nil
 local function token()
-  counter = counter + 1
+  sent = sent + 1
   local now = os.time()
   if now ~= stamp_second then
     stamp_second = now
     stamp = os.date("!%Y-%m-%dT%H:%M:%SZ", now)
   end
-  -- 16 bytes: thread, counter and randomness, so that no two are alike.
-  local nonce = string.char(band(id or 0, 255), band(rshift(counter, 24), 255), band(rshift(counter, 16), 255),
-    band(rshift(counter, 8), 255), band(counter, 255))
+  -- 16 bytes: thread, count and randomness, so that no two are alike.
+  local nonce = string.char(band(me, 255), band(rshift(sent, 24), 255), band(rshift(sent, 16), 255),
+    band(rshift(sent, 8), 255), band(sent, 255))
   for _ = 1, 11 do nonce = nonce .. string.char(math.random(0, 255)) end
   local digest = base64(sha1(nonce .. stamp .. password))
   return '<s:Header><Security s:mustUnderstand="1" xmlns="http://docs.oasis-open.org/wss/2004/01/' ..
@@ -116,4 +123,13 @@ function done(summary, latency, requests)
   local e = summary.errors
   io.write(string.format("RESULT %d %d %d %d %d %d\n", summary.requests, summary.duration, e.status,
                          e.connect + e.read + e.write + e.timeout, latency:percentile(50), latency:percentile(99)))
+  if user then
+    local seen, distinct = {}, true
+    for _, t in ipairs(threads) do
+      local n, made = t:get("wrk_thread"), t:get("sent")
+      if not n or n < 1 or n > 255 or seen[n] or (made or 0) >= 2 ^ 32 then distinct = false end
+      seen[n or 0] = true
+    end
+    io.write(distinct and "TOKENS distinct\n" or "TOKENS repeated\n")
+  end
 end

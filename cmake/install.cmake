@@ -82,9 +82,22 @@ if(TARGET vesk-camera)
   file(RELATIVE_PATH VESK_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
   set_target_properties(vesk-camera PROPERTIES INSTALL_RPATH "\$ORIGIN/${VESK_BIN_TO_LIB}")
   install(TARGETS vesk-camera RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT camera)
+  # Its manual page, written by the daemon from its option table (under the
+  # emulator in a cross build; without one there is no page).
+  if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+    set(VESK_MAN_PAGE ${PROJECT_BINARY_DIR}/man/vesk-camera.1)
+    add_custom_command(OUTPUT ${VESK_MAN_PAGE}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vesk-camera> --help-man > ${VESK_MAN_PAGE}
+      DEPENDS vesk-camera COMMENT "Manual page vesk-camera(1)")
+    add_custom_target(vesk_camera_man ALL DEPENDS ${VESK_MAN_PAGE})
+    install(FILES ${VESK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT camera)
+  endif()
 endif()
 # The companion set, which the daemon serves: installed with it (the Debian
 # packages of the library do not carry it yet).
-install(TARGETS vesk_companion vesk_companion_fallback
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera NAMELINK_COMPONENT camera
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera)
+if(TARGET vesk_companion)
+  install(TARGETS vesk_companion vesk_companion_fallback
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera NAMELINK_COMPONENT camera
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera)
+endif()

@@ -96,14 +96,16 @@ username tokens and WS-Addressing.
 This package holds the shared library.")
 # Dependencies from the library's own links (the gSOAP runtime package,
 # libc6, libstdc++6: dpkg-shlibdeps takes the architecture from the object
-# itself), and a shlibs file with the ldconfig trigger.  (CPack also adds
-# postinst and postrm scripts that run ldconfig, which the trigger makes
-# redundant but harmless.)
+# itself), and a shlibs file with the ldconfig trigger, which registers the
+# library with the loader.  The postinst and postrm scripts CPack adds to
+# run ldconfig once more are taken out again after packing
+# (deb-no-ldconfig-scripts.cmake): the package has no maintainer scripts.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 file(WRITE ${PROJECT_BINARY_DIR}/package/runtime/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/package/runtime/triggers)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-no-ldconfig-scripts.cmake)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${VESK_DEB_DEV})

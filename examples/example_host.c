@@ -82,14 +82,17 @@ static void *fresh(struct soap *soap, size_t size) {
  * its password (and timestamp, when there is one) verify; anything else is
  * refused with ter:NotAuthorized.  An unknown user's token is verified too,
  * against a password nobody has, so that it costs what a wrong password
- * costs. */
+ * costs.  Whatever the outcome, the caller's security header is gone before
+ * anything is answered, a fault of a later step included. */
 static int authenticate(struct soap *soap) {
   const char *user = soap_wsse_get_Username(soap);
   int known = user && strcmp(user, camera_user) == 0;
   int verified = soap_wsse_verify_Password(soap, known ? camera_password : "\001nobody\001") == SOAP_OK;
   int ok = known && verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+  soap_wsse_delete_Security(soap);
   if (ok) return SOAP_OK;
   soap->header = NULL;
+  soap->fault = NULL; /* the checks' own faults and their details go too */
   return soap_sender_fault_subcode(soap, "ter:NotAuthorized", "Sender not Authorized", NULL);
 }
 

@@ -44,6 +44,9 @@ int apply(const vesk_camera::CameraOptions &o) {
   if (o.search_step_ms >= 0)
     vesk_camera::SearchEngine::instance().set_step(std::chrono::milliseconds(o.search_step_ms));
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
+  if (o.replay_cache_bytes) soap_wsse_set_replay_cache_bytes(o.replay_cache_bytes);
+  if (soap_wsse_set_replay_shares(o.replay_share, o.replay_reserve))
+    return usage_error("bad --replay-share or --replay-reserve");
   vesk_camera::set_element_retry(o.element_retry);
   if (o.push_to_subscriber_only) vesk_camera::set_consumers_subscriber_only(true);
   if (!vesk_camera::set_shares({o.user_share, o.admin_reserve}))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/options.h"
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +33,9 @@ bool number(const char *text, long long min, long long max, T *out) {
   return true;
 }
 
-// HOST:PORT, with the host of an IPv6 address in brackets.
-bool listen_address(const std::string &text, ServerOptions *o) {
+// HOST:PORT, with the host of an IPv6 address in brackets.  The host is a
+// numeric address: a name is never looked up, and is refused saying so.
+bool listen_address(const std::string &text, ServerOptions *o, std::string *why) {
   std::string host, port;
   if (!text.empty() && text[0] == '[') {
     size_t close = text.find(']');
@@ -47,6 +50,11 @@ bool listen_address(const std::string &text, ServerOptions *o) {
   }
   int p;
   if (host.empty() || !number(port.c_str(), 0, 65535, &p)) return false;
+  unsigned char address[sizeof(struct in6_addr)];
+  if (inet_pton(text[0] == '[' ? AF_INET6 : AF_INET, host.c_str(), address) != 1) {
+    *why = "needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name";
+    return false;
+  }
   o->host = host;
   o->port = p;
   return true;
@@ -79,7 +87,7 @@ using Why = std::string;
 const Option kOptions[] = {
     {"--listen", "HOST:PORT",
      "address to serve on (default 127.0.0.1:8080; IPv6 as [::1]:8080; port 0 picks a free one)",
-     [](O &o, const char *v, Why *) { return listen_address(v, &o.server); }},
+     [](O &o, const char *v, Why *why) { return listen_address(v, &o.server, why); }},
     {"--workers", "N",
      "worker threads running requests (default 4); connections waiting for a request, or still sending one, "
      "hold none",
@@ -141,9 +149,22 @@ const Option kOptions[] = {
        return true;
      }},
     {"--replay-cache", "N",
-     "password digest tokens remembered against replays (default 16384, about 100 bytes each); each is kept "
-     "until it goes stale (9 minutes), and while the cache is full new tokens are refused",
+     "room for N password digest tokens of a typical size in the cache that refuses their replays "
+     "(default: what 2 MiB holds, over 20000); the same as --replay-cache-bytes N times 70 to 90",
      [](O &o, const char *v, Why *) { return number(v, 1, 1LL << 26, &o.replay_cache); }},
+    {"--replay-cache-bytes", "BYTES",
+     "the size of that cache in bytes (default 2097152).  A token is kept until it goes stale, at most 9 "
+     "minutes; when the cache is full its oldest tokens go, and tokens no newer than a forgotten one are "
+     "refused, never accepted unrecorded",
+     [](O &o, const char *v, Why *) { return number(v, 1024, 1LL << 30, &o.replay_cache_bytes); }},
+    {"--replay-share", "PERCENT",
+     "the most of that cache the tokens of one user who is not an Administrator may fill (default 25): a "
+     "user who sends more pushes out its own oldest tokens, nobody else's; Administrators may fill all of it",
+     [](O &o, const char *v, Why *) { return number(v, 1, 100, &o.replay_share); }},
+    {"--replay-reserve", "PERCENT",
+     "the part of that cache only Administrators fill (default 25), so that other users together never "
+     "crowd them out",
+     [](O &o, const char *v, Why *) { return number(v, 0, 99, &o.replay_reserve); }},
     {"--allow-reroute", "URL-PREFIX",
      "WS-Addressing replies and faults may be sent to ReplyTo and FaultTo endpoints on this prefix's host and "
      "port, under its path, e.g. http://192.0.2.5:8080/ (repeatable; without it nothing is rerouted)",
@@ -173,9 +194,9 @@ const Option kOptions[] = {
      "itself, unless it serves on a loopback address, which no other machine could reach)",
      [](O &o, const char *, Why *) { o.discovery = false;
        return true; }},
-    {"--discovery-uuid", "UUID",
-     "the endpoint address discovery names the camera by, urn:uuid:UUID (default: derived from the machine and "
-     "the port served on)",
+    {"--discovery-uuid", "urn:uuid:UUID",
+     "the endpoint address discovery names the camera by, a UUID URN such as "
+     "urn:uuid:6ba7b810-9dad-11d1-80b4-00c04fd430c8 (default: derived from the machine and the port served on)",
      [](O &o, const char *v, Why *why) {
        if (!valid_urn_uuid(v)) return refuse(why, "needs urn:uuid:UUID");
        o.discovery_uuid = v;
@@ -267,6 +288,66 @@ std::string usage_text() {
     if (o.help) row(o.argument ? std::string(o.name) + " " + o.argument : std::string(o.name), o.help);
   row("--version", "show the version");
   row("--help", "show this help");
+  row("--help-man", "write this help as the manual page vesk-camera(1), in roff");
+  return out;
+}
+
+namespace {
+
+// Text for roff: backslashes and minus signs escaped, and a line that
+// would start with a control character kept as text.
+std::string roff(const char *text) {
+  std::string out;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\\')
+      out += "\\e";
+    else if (*p == '-')
+      out += "\\-";
+    else
+      out += *p;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+}  // namespace
+
+std::string man_page() {
+  std::string out =
+      ".TH VESK\\-CAMERA 1 \"\" \"vesk\\-camera " VESK_VERSION "\" \"User Commands\"\n"
+      ".SH NAME\n"
+      "vesk\\-camera \\- the reference ONVIF camera daemon of libvesk_server\n"
+      ".SH SYNOPSIS\n"
+      ".B vesk\\-camera\n"
+      "[\\fIoptions\\fR]\n"
+      ".SH DESCRIPTION\n"
+      "A simulated IP camera served over ONVIF by libvesk_server: the device, media, imaging, device\\-IO, "
+      "PTZ, event, analytics, recording search, replay, receiver and plus services on HTTP or HTTPS, "
+      "WS\\-Discovery, an RTSP test stream and JPEG snapshots.  It prints the address it listens on "
+      "(\\fBlistening on\\fR \\fIURL\\fR) and, with a stream, where it streams "
+      "(\\fBstreaming on\\fR \\fIURL\\fR) on standard output, and stops on SIGINT or SIGTERM.\n"
+      ".SH OPTIONS\n";
+  auto row = [&](const char *name, const char *argument, const char *help) {
+    out += ".TP\n";
+    if (argument)
+      out += ".BI " + roff(name) + " \" " + roff(argument) + "\"\n";
+    else
+      out += ".B " + roff(name) + "\n";
+    out += roff(help);
+    out += "\n";
+  };
+  for (const Option &o : kOptions)
+    if (o.help) row(o.name, o.argument, o.help);
+  row("--version", nullptr, "show the version");
+  row("--help", nullptr, "show the options");
+  row("--help-man", nullptr, "write this manual page (roff)");
+  out +=
+      ".SH EXIT STATUS\n"
+      "0 after a stop by SIGINT or SIGTERM, or after \\fB\\-\\-help\\fR or \\fB\\-\\-version\\fR; "
+      "1 when the camera cannot start (an address or port in use, unusable TLS files); 2 on a bad command "
+      "line.\n"
+      ".SH SEE ALSO\n"
+      "The host author's guide, host\\-guide.md, and README.md of libvesk_server.\n";
   return out;
 }
 
@@ -276,6 +357,10 @@ ParseOutcome parse_options(int argc, const char *const *argv, CameraOptions *opt
     const char *arg = argv[i];
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       std::fputs(usage_text().c_str(), out);
+      return ParseOutcome::exit;
+    }
+    if (!std::strcmp(arg, "--help-man")) {
+      std::fputs(man_page().c_str(), out);
       return ParseOutcome::exit;
     }
     if (!std::strcmp(arg, "--version")) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/net/server.h"
+#include "vesk/wsse.h"
 
 namespace vesk_camera {
 
@@ -31,6 +32,9 @@ struct CameraOptions {
   bool element_retry = true;
   long long search_step_ms = -1;  // -1: the engine's default
   size_t replay_cache = 0;        // 0: the library's default
+  size_t replay_cache_bytes = 0;  // 0: the library's default (or what replay_cache says)
+  unsigned replay_share = WSSE_REPLAY_SHARE_DEFAULT;
+  unsigned replay_reserve = WSSE_REPLAY_RESERVE_DEFAULT;
   bool cleartext_passwords = false;  // Basic and PasswordText on plain HTTP too
   std::vector<UserOption> users;
   std::vector<std::string> users_files;
@@ -75,5 +79,9 @@ ParseOutcome parse_options(int argc, const char *const *argv, CameraOptions *opt
 
 // The help text, from the table.
 std::string usage_text();
+
+// The manual page vesk-camera(1) in roff, from the same table (printed by
+// --help-man; the build installs it).
+std::string man_page();
 
 }  // namespace vesk_camera

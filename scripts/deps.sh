@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Install the Debian packages the project builds and tests with.
 #
-#   scripts/deps.sh [--minimal] [--bench] [--fuzz] [--package] [--all]
+#   scripts/deps.sh [--minimal] [--bench] [--fuzz] [--package] [--clients] [--all]
 #
 #   (default)  native toolchain, gSOAP runtime, GoogleTest, OpenSSL, the schema
 #              validator's tools, GStreamer's RTSP server with the stream's
@@ -10,6 +10,8 @@
 #   --bench    add the benchmark tools: wrk, nginx-light, valgrind, Google Benchmark
 #   --fuzz     add clang with its sanitizer and libFuzzer runtime
 #   --package  add lintian, which the Debian package test then runs
+#   --clients  add node and npm, with which the client tests install and run
+#              the npm ONVIF clients (without them those tests are skipped)
 #   --all      everything above
 #
 # Packages already installed are skipped; when nothing is missing the script
@@ -17,7 +19,7 @@
 # Runs apt-get as root, or through sudo otherwise.
 set -euo pipefail
 
-armhf=1 bench=0 fuzz=0 package=0
+armhf=1 bench=0 fuzz=0 package=0 clients=0
 for arg in "$@"; do
   case "$arg" in
     --minimal) armhf=0 ;;
@@ -25,7 +27,8 @@ for arg in "$@"; do
     --bench) bench=1 ;;
     --fuzz) fuzz=1 ;;
     --package) package=1 ;;
-    --all) armhf=1 bench=1 fuzz=1 package=1 ;;
+    --clients) clients=1 ;;
+    --all) armhf=1 bench=1 fuzz=1 package=1 clients=1 ;;
     -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "deps.sh: unknown option: $arg" >&2; exit 2 ;;
   esac
@@ -61,6 +64,7 @@ fi
 [ "$bench" = 1 ] && packages+=(wrk nginx-light valgrind libbenchmark-dev)
 [ "$fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)
 [ "$package" = 1 ] && packages+=(lintian)
+[ "$clients" = 1 ] && packages+=(nodejs npm)
 
 native_arch=$(dpkg --print-architecture)
 # True when package NAME or NAME:ARCH is installed for that architecture

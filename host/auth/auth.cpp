@@ -1,5 +1,8 @@
 #include "host/auth/auth.h"
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "host/net/banner.h"
@@ -31,8 +35,22 @@ std::map<std::string, Account> &users() {
 }
 
 // Verified against when the user is unknown, so that an unknown name costs
-// the same as a wrong password.
-const char kNobody[] = "\x01unknown-user\x01";
+// the same as a wrong password.  Drawn at start: a token made for a known
+// password of nobody would pass the library's check, and take room in the
+// replay cache under any name its sender likes.
+const std::string &nobody_password() {
+  static const std::string password = [] {
+    unsigned char bytes[24];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+      std::random_device device;
+      for (unsigned char &b : bytes) b = static_cast<unsigned char>(device());
+    }
+    std::string text = "\x01unknown-user\x01";
+    for (unsigned char b : bytes) text += "0123456789abcdef"[b >> 4], text += "0123456789abcdef"[b & 15];
+    return text;
+  }();
+  return password;
+}
 
 std::optional<Level> level_named(std::string text) {
   for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -213,13 +231,16 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
                       !std::strcmp(token->Password->Type, wsse_PasswordDigestURI);
   if (!digest && !cleartext_password_ok(soap)) return std::nullopt;
   const char *name = token ? token->Username : nullptr;
-  std::string password = kNobody;
+  std::string password = nobody_password();
   Level level = Level::User;
   bool known = name && *name && find_user(name, &password, &level);
   // Verified in every case, so that an unknown name costs what a wrong password does.
   bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
   bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
+  // The checks' own faults (an expired timestamp's detail among them) never
+  // reach the caller: a refusal is raised afresh.
   soap->error = SOAP_OK;
+  soap->fault = nullptr;
   if (known && verified && fresh) {
     *user = name;
     return level;
@@ -329,7 +350,26 @@ std::string response_action(const std::string &action) {
   return action + "Response";
 }
 
+namespace {
+
+// The replay cache's view of the camera's users: an Administrator may hold
+// all of it and fill the administrators' reserve; everybody else, known or
+// not, holds the default share.
+void replay_account(const char *user, struct soap_wsse_replay_account *account, void *) {
+  std::string password;
+  Level level = Level::User;
+  if (user && find_user(user, &password, &level) && level == Level::Administrator) {
+    account->percent = 100;
+    account->administrator = 1;
+  }
+  OPENSSL_cleanse(password.data(), password.size());
+}
+
+}  // namespace
+
 int register_security(struct soap *soap) {
+  static std::once_flag accounts;
+  std::call_once(accounts, [] { soap_wsse_set_replay_accounts(replay_account, nullptr); });
   if (int e = soap_register_plugin_arg(soap, soap_wsse, nullptr)) return e;
   if (int e = soap_register_plugin_arg(soap, soap_wsa, nullptr)) return e;
   if (int e = register_http_auth(soap)) return e;

@@ -29,8 +29,11 @@ namespace vesk_camera {
 
 namespace {
 
-constexpr unsigned kRepliesPerSecond = 20;
-constexpr unsigned kReplyBurst = 40;
+// Replies a second, and bursts: overall, to one sender address, and to one
+// sender network (/24, /64).
+constexpr vesk_camera::SenderBudgets::Rates kOverallReplies{20, 40};
+constexpr vesk_camera::SenderBudgets::Rates kSenderReplies{5, 10};
+constexpr vesk_camera::SenderBudgets::Rates kNetworkReplies{10, 20};
 constexpr size_t kRecentIds = 32;      // probes remembered to drop their repeats
 constexpr int kDatagramsPerWake = 64;  // read per socket before looking at the others
 constexpr int kScopeCheckMs = 1000;    // how often a scope change is looked for
@@ -132,7 +135,7 @@ struct DiscoveryService::State {
   AppSequence sequence;
   unsigned metadata_version = 1;
   std::string scopes;
-  ReplyBudget budget{kRepliesPerSecond, kReplyBurst};
+  SenderBudgets budget{kOverallReplies, kSenderReplies, kNetworkReplies};
   std::deque<std::string> recent;
 
   ~State() {
@@ -312,6 +315,9 @@ void DiscoveryService::State::answer(int fd, bool v6, const char *data, size_t s
                                      socklen_t from_len, const std::string &local) {
   if (!discoverable()) return;  // NonDiscoverable: silent
   if (!reply_allowed(reinterpret_cast<const sockaddr *>(&from), from_len, broadcasts)) return;
+  // A sender past its budget is not even read: a flood costs little more
+  // than its reception.
+  if (!budget.allows(reinterpret_cast<const sockaddr *>(&from), from_len, monotonic_ms())) return;
   DiscoveryRequest request;
   if (!read_discovery_request(soap, std::string_view(data, size), &request)) return;
   // A probe sent several times over UDP is answered once.
@@ -322,7 +328,7 @@ void DiscoveryService::State::answer(int fd, bool v6, const char *data, size_t s
   refresh();  // an answer names the scopes of this moment
   const DiscoveryTarget self = target(xaddr(local, v6));
   if (!discovery_matches(request, self)) return;
-  if (!budget.take(monotonic_ms())) return;
+  if (!budget.take(reinterpret_cast<const sockaddr *>(&from), from_len, monotonic_ms())) return;
   const std::string id = random_urn_uuid();
   if (id.empty()) return;
   const std::string reply = request.kind == DiscoveryRequest::kProbe

@@ -108,18 +108,64 @@ bool valid_urn_uuid(std::string_view text);
 bool reply_allowed(const struct sockaddr *sender, socklen_t length,
                    const std::vector<uint32_t> &broadcasts = {});
 
-// Replies allowed per second overall, with a burst: a flood of probes costs
-// a bounded stream of answers.  `now_ms` is a monotonic clock.
+// Replies allowed per second, with a burst: a flood of probes costs a
+// bounded stream of answers.  `now_ms` is a monotonic clock.
 class ReplyBudget {
  public:
   ReplyBudget(unsigned per_second, unsigned burst) : rate_(per_second), burst_(burst), tokens_(burst * 1000ULL) {}
+  // Takes one reply when there is one.
   bool take(uint64_t now_ms);
+  // Whether there is one, taking nothing.
+  bool available(uint64_t now_ms);
+  // Whether the budget is back to its whole burst: it would be the same
+  // made anew.
+  bool full(uint64_t now_ms);
 
  private:
+  void refill(uint64_t now_ms);
   unsigned rate_, burst_;
   uint64_t tokens_;  // thousandths of a reply
   uint64_t last_ms_ = 0;
   bool started_ = false;
+};
+
+// The replies the camera may send, overall and to each sender: a reply
+// costs the overall budget, the budget of the sender's address and that of
+// its network (the /24 of an IPv4 address, the /64 of an IPv6 one), and goes
+// out only when all three have it, so that one flooder (or one network of
+// them) spends its own budgets and leaves the overall one to everybody
+// else.  Senders are remembered in a bounded table; when it is full, one
+// whose budget has filled up again goes, else the one heard from longest
+// ago.
+class SenderBudgets {
+ public:
+  struct Rates {
+    unsigned per_second, burst;
+  };
+  SenderBudgets(Rates overall, Rates sender, Rates network, size_t slots = 256);
+  // Takes a reply to `sender` when all three budgets have one.
+  bool take(const struct sockaddr *sender, socklen_t length, uint64_t now_ms) {
+    return spend(sender, length, now_ms, true);
+  }
+  // Whether they have, taking nothing: a datagram that could not be
+  // answered anyway is dropped before it is read.
+  bool allows(const struct sockaddr *sender, socklen_t length, uint64_t now_ms) {
+    return spend(sender, length, now_ms, false);
+  }
+
+ private:
+  struct Slot {
+    unsigned char key[17];  // family, then the address or network bytes
+    ReplyBudget budget;
+    uint64_t heard_ms;
+  };
+  bool spend(const struct sockaddr *sender, socklen_t length, uint64_t now_ms, bool take);
+  // The slot of `key`, made (in place of another than `keep`) when it has none.
+  Slot &slot(const unsigned char key[17], Rates rates, uint64_t now_ms, const Slot *keep);
+  ReplyBudget overall_;
+  Rates sender_, network_;
+  size_t slots_;
+  std::vector<Slot> table_;  // never past slots_: references to slots stay good
 };
 
 struct DiscoveryOptions {

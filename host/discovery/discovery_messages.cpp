@@ -548,18 +548,101 @@ bool reply_allowed(const struct sockaddr *sender, socklen_t length, const std::v
   return true;
 }
 
-bool ReplyBudget::take(uint64_t now_ms) {
-  const uint64_t full = burst_ * 1000ULL;
+void ReplyBudget::refill(uint64_t now_ms) {
+  const uint64_t most = burst_ * 1000ULL;
   if (started_ && now_ms > last_ms_) {
     uint64_t elapsed = now_ms - last_ms_;
     // Long idle (at least a millisecond per thousandth) fills the bucket
     // without the product overflowing.
-    tokens_ = elapsed >= full ? full : std::min<uint64_t>(full, tokens_ + elapsed * rate_);
+    tokens_ = elapsed >= most ? most : std::min<uint64_t>(most, tokens_ + elapsed * rate_);
   }
   if (!started_ || now_ms > last_ms_) last_ms_ = now_ms;
   started_ = true;
-  if (tokens_ < 1000) return false;
+}
+
+bool ReplyBudget::available(uint64_t now_ms) {
+  refill(now_ms);
+  return tokens_ >= 1000;
+}
+
+bool ReplyBudget::full(uint64_t now_ms) {
+  refill(now_ms);
+  return tokens_ >= burst_ * 1000ULL;
+}
+
+bool ReplyBudget::take(uint64_t now_ms) {
+  if (!available(now_ms)) return false;
   tokens_ -= 1000;
+  return true;
+}
+
+SenderBudgets::SenderBudgets(Rates overall, Rates sender, Rates network, size_t slots)
+    : overall_(overall.per_second, overall.burst), sender_(sender), network_(network), slots_(slots ? slots : 1) {
+  table_.reserve(slots_);
+}
+
+SenderBudgets::Slot &SenderBudgets::slot(const unsigned char key[17], Rates rates, uint64_t now_ms,
+                                         const Slot *keep) {
+  Slot *idle = nullptr, *oldest = nullptr;
+  for (Slot &s : table_) {
+    if (!std::memcmp(s.key, key, sizeof s.key)) {
+      s.heard_ms = now_ms;
+      return s;
+    }
+    if (&s == keep) continue;
+    if (!idle && s.budget.full(now_ms)) idle = &s;
+    if (!oldest || s.heard_ms < oldest->heard_ms) oldest = &s;
+  }
+  Slot fresh{{}, ReplyBudget(rates.per_second, rates.burst), now_ms};
+  std::memcpy(fresh.key, key, sizeof fresh.key);
+  if (table_.size() < slots_) return table_.emplace_back(fresh);
+  Slot &reused = idle ? *idle : *oldest;
+  reused = fresh;
+  return reused;
+}
+
+namespace {
+
+// Slot keys of a sender: the family (with the high bit for the network),
+// then the address or network bytes.  False for a sender of another family.
+bool sender_keys(const struct sockaddr *sender, socklen_t length, unsigned char address[17],
+                 unsigned char network[17]) {
+  std::memset(address, 0, 17);
+  std::memset(network, 0, 17);
+  if (sender->sa_family == AF_INET && length >= sizeof(sockaddr_in)) {
+    const auto *a = reinterpret_cast<const sockaddr_in *>(sender);
+    address[0] = 4;
+    network[0] = 0x84;
+    std::memcpy(address + 1, &a->sin_addr, 4);
+    std::memcpy(network + 1, &a->sin_addr, 3);  // the /24
+    return true;
+  }
+  if (sender->sa_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
+    const auto *a = reinterpret_cast<const sockaddr_in6 *>(sender);
+    address[0] = 6;
+    network[0] = 0x86;
+    std::memcpy(address + 1, &a->sin6_addr, 16);
+    std::memcpy(network + 1, &a->sin6_addr, 8);  // the /64
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SenderBudgets::spend(const struct sockaddr *sender, socklen_t length, uint64_t now_ms, bool take) {
+  unsigned char address[17], network[17];
+  if (!sender_keys(sender, length, address, network)) return false;
+  // A new sender's slot never takes the place of its own network's.
+  Slot &net = slot(network, network_, now_ms, nullptr);
+  ReplyBudget &of_network = net.budget;
+  ReplyBudget &of_sender = slot(address, sender_, now_ms, &net).budget;
+  if (!overall_.available(now_ms) || !of_network.available(now_ms) || !of_sender.available(now_ms)) return false;
+  if (take) {
+    overall_.take(now_ms);
+    of_network.take(now_ms);
+    of_sender.take(now_ms);
+  }
   return true;
 }
 

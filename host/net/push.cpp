@@ -267,6 +267,9 @@ struct Pusher::Impl {
           } else {
             j.state = Job::kResolving;
             std::lock_guard<std::mutex> lock(m);
+            // Bounded while a lookup hangs: the oldest waiting one goes
+            // (its request runs out of time as it would have anyway).
+            if (lookups.size() >= kMaxInFlight) lookups.pop_front();
             lookups.push_back({j.id, j.generation, j.request.host, j.request.port});
             lookup_cv.notify_one();
           }
@@ -305,7 +308,11 @@ struct Pusher::Impl {
       for (auto &[done, answered] : finished)
         if (done) done(answered);
       finished.clear();
-      if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) continue;
+      if (poll(fds.data(), fds.size(), timeout) < 0) {
+        // Interrupted, or out of memory for a moment: deadlines still count.
+        for (struct pollfd &f : fds) f.revents = 0;
+        if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       if (fds[0].revents & POLLIN) {
         char drain[64];
         while (read(wake[0], drain, sizeof drain) > 0) {

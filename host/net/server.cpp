@@ -3,6 +3,7 @@
 #include "host/auth/auth.h"
 #include "host/net/dispatch.h"
 #include "host/sim/events_engine.h"
+#include "host/sim/parking.h"
 #include "host/sim/plus_store_state.h"
 #include "host/sim/search_engine.h"
 #include "host/stream/snapshot.h"
@@ -106,14 +107,28 @@ ConnectionLimits limits_for(const ServerOptions &options) {
   return l;
 }
 
+// The engines park and resume requests on the connection layer through
+// this, never through the layer itself.
+class LayerParking final : public Parking {
+ public:
+  explicit LayerParking(ConnectionLayer &layer) : layer_(layer) {}
+  uint64_t park(struct soap *soap, std::function<void()> gone) override {
+    return ConnectionLayer::park(soap, std::move(gone));
+  }
+  bool resume(uint64_t ticket, Send send) override { return layer_.resume(ticket, std::move(send)); }
+
+ private:
+  ConnectionLayer &layer_;
+};
+
 Server::Server(const ServerOptions &options) : options_(options) {}
 
 Server::~Server() {
-  if (layer_) {
-    EventEngine::instance().detach(layer_.get());
-    SearchEngine::instance().detach(layer_.get());
+  if (parking_) {
+    EventEngine::instance().detach(parking_.get());
+    SearchEngine::instance().detach(parking_.get());
     EventEngine::instance().stop();
-    PlusSearches::instance().detach(layer_.get());
+    PlusSearches::instance().detach(parking_.get());
   }
   stop();
   join();
@@ -178,12 +193,12 @@ bool Server::start(std::string *error) {
       });
   if (tls) layer_->use_tls(tls);
   if (!layer_->start(listen_fd_, error)) return false;
-  // Parked pulls are answered through this layer.
-  EventEngine::instance().attach(layer_.get());
-  SearchEngine::instance().attach(layer_.get());
+  // Parked pulls and search results are answered through this layer.
+  parking_ = std::make_unique<LayerParking>(*layer_);
+  EventEngine::instance().attach(parking_.get());
+  SearchEngine::instance().attach(parking_.get());
   EventEngine::instance().start();
-  // And parked search results.
-  PlusSearches::instance().attach(layer_.get());
+  PlusSearches::instance().attach(parking_.get());
   return true;
 }
 

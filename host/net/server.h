@@ -60,6 +60,7 @@ class Server {
   int listen_fd_ = -1;
   int bound_port_ = 0;
   std::unique_ptr<ConnectionLayer> layer_;
+  std::unique_ptr<class LayerParking> parking_;
 };
 
 // The layer's bounds for these options.

@@ -52,6 +52,23 @@ int unknown_subscription(struct soap *soap) {
   return sender_fault(soap, "ter:InvalidArgVal", nullptr, "No such subscription");
 }
 
+// Renew of a subscription that expired or never was: the WS-Resource fault
+// the event WSDL names for it, its base fault (the time of the fault) as
+// the detail, so that a client knows to subscribe again.
+int resource_unknown(struct soap *soap) {
+  int rc = sender_fault(soap, "wsrf-rw:ResourceUnknownFault", nullptr, "No such subscription");
+  const char **detail = soap_faultdetail(soap);
+  const char *when = soap_dateTime2s(soap, static_cast<time_t>(now()));
+  if (!detail || !when) return eom(soap);
+  *detail = vesk_camera::text(soap, std::string("<wsrf-r:ResourceUnknownFault xmlns:wsrf-r=\"http://docs.oasis-open.org/"
+                                                "wsrf/r-2\" xmlns:wsrf-bf=\"http://docs.oasis-open.org/wsrf/bf-2\">"
+                                                "<wsrf-bf:Timestamp>") +
+                                        when +
+                                        "</wsrf-bf:Timestamp><wsrf-bf:Description>No such subscription"
+                                        "</wsrf-bf:Description></wsrf-r:ResourceUnknownFault>");
+  return *detail ? rc : eom(soap);
+}
+
 // The filter's topic expression, checked; an empty text selects every topic.
 int topic_filter(struct soap *soap, const struct wsnt__FilterType *f, std::string *out) {
   out->clear();
@@ -98,11 +115,11 @@ int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const
 int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().termination(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
+  if (!EventEngine::instance().termination(vesk_camera::owner_of(soap), id)) return resource_unknown(soap);
   int64_t t = now();
   Termination term = vesk_camera::termination_for(rq ? rq->TerminationTime : nullptr, t);
   if (term.error) return bad_termination(soap, term.error, false);
-  if (!EventEngine::instance().renew(vesk_camera::owner_of(soap), id, term.at)) return unknown_subscription(soap);
+  if (!EventEngine::instance().renew(vesk_camera::owner_of(soap), id, term.at)) return resource_unknown(soap);
   rs->TerminationTime = static_cast<time_t>(term.at);
   if (!(rs->CurrentTime = fresh<time_t>(soap))) return eom(soap);
   *rs->CurrentTime = static_cast<time_t>(t);

@@ -31,6 +31,8 @@ SOAP_NMAC struct Namespace namespaces[] = {
     {"tvxt", "http://www.onvif.org/ver10/plus/schema", nullptr, nullptr},
     {"ter", "http://www.onvif.org/ver10/error", nullptr, nullptr},
     {"tns1", "http://www.onvif.org/ver10/topics", nullptr, nullptr},
+    // WS-ResourceFramework: the resource fault of an unknown subscription.
+    {"wsrf-rw", "http://docs.oasis-open.org/wsrf/rw-2", nullptr, nullptr},
     // Addressing (2004/08 and 2005/08), security, discovery application sequence.
     {"wsa", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr, nullptr},
     {"wsa5", "http://www.w3.org/2005/08/addressing", nullptr, nullptr},

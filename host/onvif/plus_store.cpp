@@ -252,7 +252,7 @@ int __tvx__StartRecordingSearch(struct soap *soap, struct _tvx__StartRecordingSe
   if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   vc::SearchQuery q;
   if (int e = search_query(soap, rq, &q)) return e;
-  std::string token = vc::PlusSearches::instance().start(q);
+  std::string token = vc::PlusSearches::instance().start(vc::owner_of(soap), q);
   if (token.empty()) return vc::receiver_fault(soap, "ter:Action", "ter:ResourceProblem", "Too many searches");
   if (!(rs->SearchToken = vc::text(soap, token))) return eom(soap);
   return done(soap);
@@ -262,7 +262,8 @@ int __tvx__EndRecordingSearch(struct soap *soap, struct _tvx__EndRecordingSearch
                               struct _tvx__EndRecordingSearchResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
-  if (!rq->SearchToken || !vc::PlusSearches::instance().end(rq->SearchToken)) return no_search(soap);
+  if (!rq->SearchToken || !vc::PlusSearches::instance().end(vc::owner_of(soap), rq->SearchToken))
+    return no_search(soap);
   return done(soap);
 }
 
@@ -284,8 +285,9 @@ int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordin
   }
   int most = rq->MaxResults ? *rq->MaxResults : vc::PlusSearches::kMaxResults;
   vc::PlusSearchAnswer now;
-  switch (vc::PlusSearches::instance().results(rq->SearchToken, rq->MinResults ? *rq->MinResults : 1, most, wait_ms,
-                                               soap, send_results, &now)) {
+  switch (vc::PlusSearches::instance().results(vc::owner_of(soap), rq->SearchToken,
+                                               rq->MinResults ? *rq->MinResults : 1, most, wait_ms, soap,
+                                               send_results, &now)) {
     case vc::PlusSearches::Results::kUnknown:
       return no_search(soap);
     case vc::PlusSearches::Results::kBusy:

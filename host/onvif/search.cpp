@@ -414,7 +414,8 @@ int fetch_results(struct soap *soap, const char *token, const int *min, const in
   if (!token) return invalid_token(soap);
   Bounds b;
   if (int e = bounds(soap, min, max, wait, &b)) return e;
-  switch (SearchEngine::instance().fetch(token, kind, b.min, b.max, b.wait_ms, soap, answer, std::move(send))) {
+  switch (SearchEngine::instance().fetch(vesk_camera::owner_of(soap), token, kind, b.min, b.max, b.wait_ms, soap,
+                                         answer, std::move(send))) {
     case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
     case SearchEngine::Fetch::kParked: return SOAP_STOP;
     case SearchEngine::Fetch::kAnswered: break;
@@ -526,8 +527,8 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
     m.recording = r.token;
     matches.push_back(std::move(m));
   }
-  std::string token = SearchEngine::instance().start(SearchKind::recordings, std::move(matches), kRecordingsPerStep,
-                                                     alive, vc::camera_now());
+  std::string token = SearchEngine::instance().start(vesk_camera::owner_of(soap), SearchKind::recordings,
+                                                     std::move(matches), kRecordingsPerStep, alive, vc::camera_now());
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
   return done(soap);
@@ -589,8 +590,8 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
     m.event = std::move(e);
     matches.push_back(std::move(m));
   }
-  std::string token =
-      SearchEngine::instance().start(SearchKind::events, std::move(matches), kEventsPerStep, alive, end);
+  std::string token = SearchEngine::instance().start(vesk_camera::owner_of(soap), SearchKind::events,
+                                                     std::move(matches), kEventsPerStep, alive, end);
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
   return done(soap);
@@ -629,7 +630,7 @@ int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *reques
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<int> state =
-      request->SearchToken ? SearchEngine::instance().state(request->SearchToken) : std::nullopt;
+      request->SearchToken ? SearchEngine::instance().state(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!state) return invalid_token(soap);
   response->State = *state == 2 ? tt__SearchState__Completed : tt__SearchState__Searching;
   return done(soap);
@@ -639,7 +640,7 @@ int __tse__EndSearch(struct soap *soap, struct _tse__EndSearch *request, struct 
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<int64_t> reached =
-      request->SearchToken ? SearchEngine::instance().end(request->SearchToken) : std::nullopt;
+      request->SearchToken ? SearchEngine::instance().end(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!reached) return invalid_token(soap);
   response->Endpoint = static_cast<time_t>(*reached);
   return done(soap);

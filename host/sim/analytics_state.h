@@ -110,7 +110,7 @@ class Analytics : public Locked<AnalyticsState> {
   void reset();
 
  private:
-  Analytics() { reset(); }
+  Analytics() : Locked(LockRank::kAnalytics) { reset(); }
 };
 
 // The configured cell motion module: its name and sensitivity (0 detects

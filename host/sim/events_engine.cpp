@@ -18,8 +18,8 @@
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
 #include "host/sim/clock.h"
+#include "host/sim/lock_order.h"
 #include "host/net/banner.h"
-#include "host/net/connection.h"
 #include "host/sim/digital_inputs.h"
 #include "host/net/endpoint.h"
 #include "host/net/push.h"
@@ -244,8 +244,8 @@ struct EventEngine::Impl {
     uint64_t dropped = 0;  // messages the full queue dropped, oldest first
     Owner owner;         // the account that made it
   };
-  std::mutex m;
-  std::condition_variable cv;
+  RankedMutex m{LockRank::kEvents};
+  std::condition_variable_any cv;
   std::map<std::string, Sub> subs;
   std::thread thread;
   bool running = false;
@@ -258,7 +258,13 @@ struct EventEngine::Impl {
   uint64_t serial = 0;
   size_t parked = 0;
   std::mutex layer_m;
-  ConnectionLayer *layer = nullptr;
+  Parking *layer = nullptr;
+
+  // Parks `soap` on the attached layer; 0 (answer now) without one.
+  uint64_t park(struct soap *soap, std::function<void()> gone) {
+    std::lock_guard<std::mutex> lock(layer_m);
+    return layer ? layer->park(soap, std::move(gone)) : 0;
+  }
 
   struct Resume {
     uint64_t ticket;
@@ -386,7 +392,7 @@ EventEngine::Impl &EventEngine::impl() {
 
 void EventEngine::start(int motion_seconds) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   if (m.running) return;
   m.running = true;
   m.motion_seconds = motion_seconds > 0 ? motion_seconds : 5;
@@ -398,7 +404,7 @@ void EventEngine::stop() {
   Impl &m = impl();
   std::vector<Impl::Resume> resumes;
   {
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     m.running = false;
     m.motion = false;
     std::fill(std::begin(m.inputs), std::end(m.inputs), false);
@@ -413,12 +419,12 @@ void EventEngine::stop() {
   m.resume_all(resumes);
 }
 
-void EventEngine::attach(ConnectionLayer *layer) {
+void EventEngine::attach(Parking *layer) {
   std::lock_guard<std::mutex> lock(impl().layer_m);
   impl().layer = layer;
 }
 
-void EventEngine::detach(ConnectionLayer *layer) {
+void EventEngine::detach(Parking *layer) {
   std::lock_guard<std::mutex> lock(impl().layer_m);
   if (impl().layer == layer) impl().layer = nullptr;
 }
@@ -434,7 +440,7 @@ std::string EventEngine::subscribe(const Owner &who, int64_t termination, std::s
     id += hex[b & 15];
   }
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   std::vector<Holder> holders;
   holders.reserve(m.subs.size());
   for (const auto &[other, sub] : m.subs) holders.push_back({sub.owner.name, sub.owner.administrator});
@@ -452,7 +458,7 @@ std::string EventEngine::subscribe(const Owner &who, int64_t termination, std::s
 
 std::optional<int64_t> EventEngine::termination(const Owner &who, const std::string &id) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return std::nullopt;
   return it->second.termination;
@@ -460,7 +466,7 @@ std::optional<int64_t> EventEngine::termination(const Owner &who, const std::str
 
 bool EventEngine::renew(const Owner &who, const std::string &id, int64_t termination) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   it->second.termination = termination;
@@ -471,7 +477,7 @@ bool EventEngine::unsubscribe(const Owner &who, const std::string &id) {
   Impl &m = impl();
   std::vector<Impl::Resume> resumes;
   {
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.find_locked(id, who);
     if (it == m.subs.end()) return false;
     if (it->second.pending && it->second.ticket) {
@@ -486,7 +492,7 @@ bool EventEngine::unsubscribe(const Owner &who, const std::string &id) {
 
 bool EventEngine::synchronize(const Owner &who, const std::string &id) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   for (Event &e : m.properties_locked())
@@ -497,7 +503,7 @@ bool EventEngine::synchronize(const Owner &who, const std::string &id) {
 
 bool EventEngine::pause(const Owner &who, const std::string &id, bool paused) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.find_locked(id, who);
   if (it == m.subs.end()) return false;
   it->second.paused = paused;
@@ -506,7 +512,7 @@ bool EventEngine::pause(const Owner &who, const std::string &id, bool paused) {
 
 bool EventEngine::seek(const Owner &who, const std::string &id, int64_t utc, bool reverse) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.find_locked(id, who);
   if (it == m.subs.end() || !it->second.consumer.empty()) return false;
   std::deque<Event> &q = it->second.queue;
@@ -519,7 +525,7 @@ std::string EventEngine::create_pull_point(const Owner &who, int64_t termination
   std::string id = subscribe(who, termination, "", "");
   if (id.empty()) return id;
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it != m.subs.end()) it->second.pull_point = true;
   return id;
@@ -528,7 +534,7 @@ std::string EventEngine::create_pull_point(const Owner &who, int64_t termination
 std::optional<std::vector<Event>> EventEngine::take(const Owner &who, const std::string &id, size_t limit,
                                                     int64_t termination) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.find_locked(id, who);
   if (it == m.subs.end() || !it->second.pull_point) return std::nullopt;
   it->second.termination = std::max(it->second.termination, termination);
@@ -553,7 +559,7 @@ EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int
   timeout = std::clamp(timeout, 0, kMaxPullSeconds);
   uint64_t serial;
   {
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.find_locked(id, who);
     if (it == m.subs.end() || !it->second.consumer.empty()) return Pull::kUnknown;
     Impl::Sub &s = it->second;
@@ -569,9 +575,9 @@ EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int
     s.limit = limit;
     s.deadline = real_seconds() + timeout;
   }
-  uint64_t ticket = ConnectionLayer::park(soap, [id, serial] {
+  uint64_t ticket = m.park(soap, [id, serial] {
     Impl &m = EventEngine::instance().impl();
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.subs.find(id);
     if (it != m.subs.end() && it->second.pending && it->second.serial == serial) {
       it->second.pending = false;
@@ -579,7 +585,7 @@ EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int
       --m.parked;
     }
   });
-  std::unique_lock<std::mutex> lock(m.m);
+  std::unique_lock<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (!ticket) {
     if (it != m.subs.end() && it->second.serial == serial) {
@@ -603,37 +609,37 @@ EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int
 
 void EventEngine::publish(Event event) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   m.queue_locked(event);
   m.cv.notify_all();
 }
 
 std::vector<Event> EventEngine::properties() {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   return m.properties_locked();
 }
 
 size_t EventEngine::subscriptions() {
-  std::lock_guard<std::mutex> lock(impl().m);
+  std::lock_guard<RankedMutex> lock(impl().m);
   return impl().subs.size();
 }
 
 std::optional<EventEngine::Backlog> EventEngine::backlog(const std::string &id) {
   Impl &m = impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   auto it = m.subs.find(id);
   if (it == m.subs.end()) return std::nullopt;
   return Backlog{it->second.queue.size(), it->second.dropped, it->second.sending};
 }
 
 size_t EventEngine::parked_pulls() {
-  std::lock_guard<std::mutex> lock(impl().m);
+  std::lock_guard<RankedMutex> lock(impl().m);
   return impl().parked;
 }
 
 void EventEngine::Impl::run() {
-  std::unique_lock<std::mutex> lock(m);
+  std::unique_lock<RankedMutex> lock(m);
   while (running) {
     cv.wait_for(lock, std::chrono::milliseconds(200));
     if (!running) break;
@@ -746,7 +752,7 @@ void EventEngine::Impl::send(Push p) {
 // A push ended: the subscription may send its next one, and ends after
 // kMaxPushFailures failed pushes in a row.
 void EventEngine::Impl::pushed(const std::string &id, bool answered) {
-  std::lock_guard<std::mutex> lock(m);
+  std::lock_guard<RankedMutex> lock(m);
   auto it = subs.find(id);
   if (it == subs.end()) return;
   it->second.sending = false;
@@ -817,7 +823,7 @@ bool digital_input_changed(std::string_view token, bool active) {
   EventEngine::Impl &m = EventEngine::instance().impl();
   for (int i = 0; i < kInputCount; ++i) {
     if (token != kDigitalInputs[i].token) continue;
-    std::lock_guard<std::mutex> lock(m.m);
+    std::lock_guard<RankedMutex> lock(m.m);
     m.set_input_locked(i, active);
     return true;
   }
@@ -830,7 +836,7 @@ void encoder_changed(std::string_view token) {
 
 void analytics_changed() {
   EventEngine::Impl &m = EventEngine::instance().impl();
-  std::lock_guard<std::mutex> lock(m.m);
+  std::lock_guard<RankedMutex> lock(m.m);
   m.follow_module_locked();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/auth/quota.h"
+#include "host/sim/parking.h"
 
 struct soap;
 struct sockaddr;
@@ -23,7 +24,6 @@ struct wsnt__NotificationMessageHolderType;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 struct EventItem {
   std::string name, value;
@@ -86,8 +86,8 @@ class EventEngine {
   // subscription and puts the simulated inputs back at rest.
   void stop();
   // The layer whose parked contexts the engine resumes (one at a time).
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
 
   // A new subscription of account `who`: pull point (empty consumer) or
   // pushed to `consumer`.  Its id (32 hex digits from the system's random

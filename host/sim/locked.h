@@ -1,8 +1,11 @@
-// A state the handlers share, held behind one lock: visit() is the only way
-// to it, so every reader and writer takes the lock.
+// A state the handlers share, held behind one lock of its rank
+// (host/sim/lock_order.h): visit() is the only way to it, so every reader
+// and writer takes the lock.
 #pragma once
 
 #include <mutex>
+
+#include "host/sim/lock_order.h"
 
 namespace vesk_camera {
 
@@ -12,16 +15,16 @@ class Locked {
   // Calls visit(State&) under the lock and returns what it returns.
   template <typename Visit>
   auto visit(Visit &&v) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     return v(state_);
   }
 
  protected:
-  Locked() = default;
+  explicit Locked(LockRank rank) : mutex_(rank) {}
   ~Locked() = default;
 
  private:
-  std::mutex mutex_;
+  RankedMutex mutex_;
   State state_;
 };
 

@@ -230,7 +230,7 @@ class Media : public Locked<MediaState> {
   void reset();
 
  private:
-  Media() { reset(); }
+  Media() : Locked(LockRank::kMedia) { reset(); }
 };
 
 // The host part of the address the client reached the camera on, "HOST" or

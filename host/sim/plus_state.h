@@ -74,7 +74,7 @@ class Plus : public Locked<PlusState> {
   void reset();
 
  private:
-  Plus() { reset(); }
+  Plus() : Locked(LockRank::kPlus) { reset(); }
 };
 
 }  // namespace vesk_camera

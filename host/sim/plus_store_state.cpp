@@ -14,7 +14,6 @@
 #include <mutex>
 #include <thread>
 
-#include "host/net/connection.h"
 #include "host/sim/recording_store.h"
 
 namespace vesk_camera {
@@ -180,6 +179,7 @@ int64_t ms_since(Clock::time_point t) {
 struct PlusSearches::Impl {
   struct Search {
     std::string token;
+    Owner owner;  // the account that started it
     std::vector<SearchResult> all;
     size_t delivered = 0;
     Clock::time_point started, touched;
@@ -223,7 +223,13 @@ struct PlusSearches::Impl {
   std::thread thread;
   bool running = false;
   std::mutex layer_m;
-  ConnectionLayer *layer = nullptr;
+  Parking *layer = nullptr;
+
+  // Parks `soap` on the attached layer; 0 (answer now) without one.
+  uint64_t park(struct soap *soap, std::function<void()> gone) {
+    std::lock_guard<std::mutex> lock(layer_m);
+    return layer ? layer->park(soap, std::move(gone)) : 0;
+  }
 
   // The search of `token`: the token's length is checked first, then each
   // live token compared in full.
@@ -232,6 +238,11 @@ struct PlusSearches::Impl {
     for (Search &s : searches)
       if (s.token.size() == token.size() && !CRYPTO_memcmp(s.token.data(), token.data(), token.size())) return &s;
     return nullptr;
+  }
+  // The same, for `who`: none when it is another account's.
+  Search *find_locked(const Owner &who, std::string_view token) {
+    Search *s = find_locked(token);
+    return s && may_use(who, s->owner) ? s : nullptr;
   }
   void resume_all(std::vector<Resume> &resumes) {
     std::lock_guard<std::mutex> lock(layer_m);
@@ -297,7 +308,7 @@ PlusSearches &PlusSearches::instance() {
   return *searches;
 }
 
-void PlusSearches::attach(ConnectionLayer *layer) {
+void PlusSearches::attach(Parking *layer) {
   {
     std::lock_guard<std::mutex> lock(impl_->layer_m);
     impl_->layer = layer;
@@ -309,7 +320,7 @@ void PlusSearches::attach(ConnectionLayer *layer) {
   }
 }
 
-void PlusSearches::detach(ConnectionLayer *layer) {
+void PlusSearches::detach(Parking *layer) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
     impl_->running = false;
@@ -321,7 +332,7 @@ void PlusSearches::detach(ConnectionLayer *layer) {
   if (impl_->layer == layer) impl_->layer = nullptr;
 }
 
-std::string PlusSearches::start(const SearchQuery &query) {
+std::string PlusSearches::start(const Owner &who, const SearchQuery &query) {
   unsigned char random[8];
   if (RAND_bytes(random, sizeof random) != 1) return {};
   static const char kHex[] = "0123456789abcdef";
@@ -336,10 +347,13 @@ std::string PlusSearches::start(const SearchQuery &query) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
     impl_->sweep_locked(resumes);
-    full = impl_->searches.size() >= kMaxSearches;
+    std::vector<Holder> holders;
+    for (const Impl::Search &s : impl_->searches) holders.push_back({s.owner.name, s.owner.administrator});
+    full = !may_take(who, kMaxSearches, holders);
     if (!full) {
       Impl::Search s;
       s.token = token;
+      s.owner = who;
       s.all = std::move(all);
       s.started = s.touched = Clock::now();
       s.keep_alive_ms = std::clamp<int64_t>(query.keep_alive_ms, 1000, kMaxKeepAliveMs);
@@ -350,11 +364,11 @@ std::string PlusSearches::start(const SearchQuery &query) {
   return full ? std::string() : token;
 }
 
-bool PlusSearches::end(std::string_view token) {
+bool PlusSearches::end(const Owner &who, std::string_view token) {
   std::vector<Impl::Resume> resumes;
   {
     std::lock_guard<std::mutex> lock(impl_->m);
-    Impl::Search *s = impl_->find_locked(token);
+    Impl::Search *s = impl_->find_locked(who, token);
     if (!s) return false;
     if (s->pending && s->ticket) {
       resumes.push_back({s->ticket, std::move(s->send), PlusSearchAnswer{true, {}}});
@@ -366,8 +380,9 @@ bool PlusSearches::end(std::string_view token) {
   return true;
 }
 
-PlusSearches::Results PlusSearches::results(std::string_view token, int min_results, int max_results, int64_t wait_ms,
-                                            struct soap *soap, Send send, PlusSearchAnswer *now) {
+PlusSearches::Results PlusSearches::results(const Owner &who, std::string_view token, int min_results,
+                                            int max_results, int64_t wait_ms, struct soap *soap, Send send,
+                                            PlusSearchAnswer *now) {
   Impl &m = *impl_;
   max_results = std::clamp(max_results, 1, kMaxResults);
   min_results = std::clamp(min_results, 1, max_results);
@@ -376,7 +391,7 @@ PlusSearches::Results PlusSearches::results(std::string_view token, int min_resu
   uint64_t serial;
   {
     std::lock_guard<std::mutex> lock(m.m);
-    Impl::Search *s = m.find_locked(key);
+    Impl::Search *s = m.find_locked(who, key);
     if (!s) return Results::kUnknown;
     if (s->pending) return Results::kBusy;
     s->touched = Clock::now();
@@ -392,7 +407,7 @@ PlusSearches::Results PlusSearches::results(std::string_view token, int min_resu
     s->deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     s->send = send;  // a copy: answering here needs it too
   }
-  uint64_t ticket = ConnectionLayer::park(soap, [this, key, serial] {
+  uint64_t ticket = m.park(soap, [this, key, serial] {
     Impl &m = *impl_;
     std::lock_guard<std::mutex> lock(m.m);
     Impl::Search *s = m.find_locked(key);

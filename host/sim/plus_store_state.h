@@ -11,6 +11,7 @@
 // process's memory only and are wiped when dropped.
 #pragma once
 
+#include "host/auth/quota.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,11 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sim/parking.h"
+
 struct soap;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 // ---- addresses of peers -----------------------------------------------------
 
@@ -89,14 +91,18 @@ class PlusSearches {
   static PlusSearches &instance();
 
   // The layer whose parked requests are answered (one at a time).
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
 
-  // A new search: its token, or empty when too many searches are live.
-  std::string start(const SearchQuery &query);
+  // A new search of account `who`: its token, or empty when too many
+  // searches are live or `who` may take no more (host/auth/quota.h).
+  //
+  // A search of another account than `who` is, to the calls below, no
+  // search at all, unless `who` is an Administrator.
+  std::string start(const Owner &who, const SearchQuery &query);
   // Ends search `token`: false when there is none.  A waiting results
   // request is answered at once with what remains.
-  bool end(std::string_view token);
+  bool end(const Owner &who, std::string_view token);
 
   enum class Results { kUnknown, kBusy, kAnswered, kParked };
   // Results of search `token`: at once when at least `min_results` wait (or
@@ -104,7 +110,7 @@ class PlusSearches {
   // the connection layer and answered through `send` when they are, or when
   // the wait is over.  Each call keeps the search alive.
   using Send = std::function<void(struct soap *, const PlusSearchAnswer &)>;
-  Results results(std::string_view token, int min_results, int max_results, int64_t wait_ms, struct soap *soap,
+  Results results(const Owner &who, std::string_view token, int min_results, int max_results, int64_t wait_ms, struct soap *soap,
                   Send send, PlusSearchAnswer *now);
 
   // Live searches and parked results requests, for tests.

@@ -391,28 +391,28 @@ Ptz &Ptz::instance() {
 PtzClock::time_point Ptz::now_locked() const { return manual_ ? manual_now_ : PtzClock::now(); }
 
 PtzClock::time_point Ptz::now() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   return now_locked();
 }
 
 void Ptz::use_manual_clock() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   if (!manual_) manual_now_ = PtzClock::now();
   manual_ = true;
 }
 
 void Ptz::advance_clock(std::chrono::milliseconds by) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   manual_now_ += by;
 }
 
 void Ptz::use_real_clock() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   manual_ = false;
 }
 
 void Ptz::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   PtzClock::time_point t = now_locked();
   state_ = PtzState{};
   state_.pan.limits = kPanLimits;

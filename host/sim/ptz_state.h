@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/sim/media_state.h"
+#include "host/sim/lock_order.h"
 
 namespace vesk_camera {
 
@@ -249,7 +250,7 @@ class Ptz {
   // and returns what it returns.
   template <typename Visit>
   auto visit(Visit &&v) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     PtzClock::time_point t = now_locked();
     state_.advance(t);
     return v(state_, t);
@@ -267,7 +268,7 @@ class Ptz {
  private:
   Ptz() { reset(); }
   PtzClock::time_point now_locked() const;
-  std::mutex mutex_;
+  RankedMutex mutex_{LockRank::kPtz};
   PtzState state_;
   bool manual_ = false;
   PtzClock::time_point manual_now_{};

@@ -16,7 +16,7 @@ Relays &Relays::instance() {
 }
 
 void Relays::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   relays_ = {Relay{"relay0", {}, false}, Relay{"relay1", {true, "PT0S", true}, false}};
 }
 
@@ -27,12 +27,12 @@ Relay *Relays::find(std::string_view token) {
 }
 
 bool Relays::exists(std::string_view token) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   return const_cast<Relays *>(this)->find(token) != nullptr;
 }
 
 bool Relays::set_settings(std::string_view token, const RelaySettings &settings) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   Relay *r = find(token);
   if (r) r->settings = settings;
   return r != nullptr;
@@ -41,7 +41,7 @@ bool Relays::set_settings(std::string_view token, const RelaySettings &settings)
 bool Relays::set_active(std::string_view token, bool active) {
   bool changed;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     Relay *r = find(token);
     if (!r) return false;
     changed = r->active != active;

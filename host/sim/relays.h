@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include "host/sim/lock_order.h"
 
 struct soap;
 struct _tds__GetRelayOutputsResponse;
@@ -37,7 +38,7 @@ class Relays {
   // Calls visit(const std::array<Relay, kCount>&) under the lock.
   template <typename Visit>
   auto visit(Visit &&v) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     return v(relays_);
   }
   // False when no relay has the token.
@@ -51,7 +52,7 @@ class Relays {
   Relays() { reset(); }
   Relay *find(std::string_view token);
 
-  mutable std::mutex mutex_;
+  mutable RankedMutex mutex_{LockRank::kRelays};
   std::array<Relay, kCount> relays_;
 };
 

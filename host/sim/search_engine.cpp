@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "host/net/connection.h"
 
 namespace vesk_camera {
 
@@ -34,6 +33,7 @@ std::string new_token() {
 
 struct SearchEngine::Impl {
   struct Search {
+    Owner owner;  // the account that started it
     SearchKind kind = SearchKind::recordings;
     std::vector<SearchMatch> matches;
     size_t per_step = 1;
@@ -64,7 +64,13 @@ struct SearchEngine::Impl {
   bool running = false, quit = false;
   std::thread thread;
   std::mutex layer_m;
-  ConnectionLayer *layer = nullptr;
+  Parking *layer = nullptr;
+
+  // Parks `soap` on the attached layer; 0 (answer now) without one.
+  uint64_t park(struct soap *soap, std::function<void()> gone) {
+    std::lock_guard<std::mutex> lock(layer_m);
+    return layer ? layer->park(soap, std::move(gone)) : 0;
+  }
 
   // Matches the scan has found by `now`.
   size_t found(const Search &s, Clock::time_point now) const {
@@ -175,12 +181,12 @@ SearchEngine &SearchEngine::instance() {
   return engine;
 }
 
-void SearchEngine::attach(ConnectionLayer *layer) {
+void SearchEngine::attach(Parking *layer) {
   std::lock_guard<std::mutex> lock(impl_->layer_m);
   impl_->layer = layer;
 }
 
-void SearchEngine::detach(ConnectionLayer *layer) {
+void SearchEngine::detach(Parking *layer) {
   reset();
   std::lock_guard<std::mutex> lock(impl_->layer_m);
   if (impl_->layer == layer) impl_->layer = nullptr;
@@ -204,16 +210,19 @@ void SearchEngine::set_step(std::chrono::milliseconds step) {
   impl_->step = std::max(step, std::chrono::milliseconds(0));
 }
 
-std::string SearchEngine::start(SearchKind kind, std::vector<SearchMatch> matches, size_t per_step,
-                                int64_t keep_alive, int64_t reached_at_end) {
+std::string SearchEngine::start(const Owner &who, SearchKind kind, std::vector<SearchMatch> matches,
+                                size_t per_step, int64_t keep_alive, int64_t reached_at_end) {
   Impl &m = *impl_;
   std::lock_guard<std::mutex> lock(m.m);
   Clock::time_point now = Clock::now();
   m.drop_expired_locked(now);
-  if (m.searches.size() >= static_cast<size_t>(kMaxSearches)) return "";
+  std::vector<Holder> holders;
+  for (const auto &[other, search] : m.searches) holders.push_back({search.owner.name, search.owner.administrator});
+  if (!may_take(who, kMaxSearches, holders)) return "";
   std::string token = new_token();
   if (token.empty() || m.searches.count(token)) return "";
   Impl::Search &s = m.searches[token];
+  s.owner = who;
   s.kind = kind;
   if (matches.size() > kMaxMatches) matches.resize(kMaxMatches);
   s.matches = std::move(matches);
@@ -227,8 +236,9 @@ std::string SearchEngine::start(SearchKind kind, std::vector<SearchMatch> matche
   return token;
 }
 
-SearchEngine::Fetch SearchEngine::fetch(const std::string &token, SearchKind kind, size_t min, size_t max,
-                                        int64_t wait_ms, struct soap *soap, SearchAnswer *out, Send send) {
+SearchEngine::Fetch SearchEngine::fetch(const Owner &who, const std::string &token, SearchKind kind, size_t min,
+                                        size_t max, int64_t wait_ms, struct soap *soap, SearchAnswer *out,
+                                        Send send) {
   Impl &m = *impl_;
   max = std::clamp<size_t>(max, 1, kMaxResults);
   min = std::min(min, max);
@@ -240,7 +250,8 @@ SearchEngine::Fetch SearchEngine::fetch(const std::string &token, SearchKind kin
     std::lock_guard<std::mutex> lock(m.m);
     Clock::time_point now = Clock::now();
     auto it = m.searches.find(token);
-    if (it == m.searches.end() || it->second.kind != kind || (!it->second.pending && now >= it->second.expires))
+    if (it == m.searches.end() || it->second.kind != kind || (!it->second.pending && now >= it->second.expires) ||
+        !may_use(who, it->second.owner))
       return Fetch::kUnknown;
     Impl::Search &s = it->second;
     // A newer request takes over from one still waiting: that one is
@@ -263,7 +274,7 @@ SearchEngine::Fetch SearchEngine::fetch(const std::string &token, SearchKind kin
   Send late = std::move(send);
   m.resume_all(resumes);
   if (answered) return Fetch::kAnswered;
-  uint64_t ticket = ConnectionLayer::park(soap, [this, token, serial] {
+  uint64_t ticket = m.park(soap, [this, token, serial] {
     std::lock_guard<std::mutex> lock(impl_->m);
     auto it = impl_->searches.find(token);
     if (it != impl_->searches.end() && it->second.pending && it->second.serial == serial) {
@@ -298,16 +309,18 @@ SearchEngine::Fetch SearchEngine::fetch(const std::string &token, SearchKind kin
   return Fetch::kParked;
 }
 
-std::optional<int> SearchEngine::state(const std::string &token) {
+std::optional<int> SearchEngine::state(const Owner &who, const std::string &token) {
   Impl &m = *impl_;
   std::lock_guard<std::mutex> lock(m.m);
   Clock::time_point now = Clock::now();
   auto it = m.searches.find(token);
-  if (it == m.searches.end() || (!it->second.pending && now >= it->second.expires)) return std::nullopt;
+  if (it == m.searches.end() || (!it->second.pending && now >= it->second.expires) ||
+      !may_use(who, it->second.owner))
+    return std::nullopt;
   return m.scanned(it->second, now) ? 2 : 1;
 }
 
-std::optional<int64_t> SearchEngine::end(const std::string &token) {
+std::optional<int64_t> SearchEngine::end(const Owner &who, const std::string &token) {
   Impl &m = *impl_;
   std::vector<Impl::Resume> resumes;
   int64_t reached;
@@ -315,7 +328,9 @@ std::optional<int64_t> SearchEngine::end(const std::string &token) {
     std::lock_guard<std::mutex> lock(m.m);
     Clock::time_point now = Clock::now();
     auto it = m.searches.find(token);
-    if (it == m.searches.end() || (!it->second.pending && now >= it->second.expires)) return std::nullopt;
+    if (it == m.searches.end() || (!it->second.pending && now >= it->second.expires) ||
+        !may_use(who, it->second.owner))
+      return std::nullopt;
     Impl::Search &s = it->second;
     size_t have = m.found(s, now);
     if (have == s.matches.size() || s.kind == SearchKind::recordings)

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "host/auth/quota.h"
 #include "host/sim/recording_store.h"
+#include "host/sim/parking.h"
 
 struct soap;
 
 namespace vesk_camera {
 
-class ConnectionLayer;
 
 enum class SearchKind { recordings, events };
 
@@ -51,8 +52,8 @@ class SearchEngine {
   ~SearchEngine();
 
   // The layer whose parked contexts the engine resumes.
-  void attach(ConnectionLayer *layer);
-  void detach(ConnectionLayer *layer);
+  void attach(Parking *layer);
+  void detach(Parking *layer);
   // Forgets every search; parked requests are answered with what they have.
   void reset();
   // How long one step of the simulated scan takes; each step finds
@@ -60,11 +61,15 @@ class SearchEngine {
   // match at once.  Tests change it.
   void set_step(std::chrono::milliseconds step);
 
-  // A new search over `matches` (in result order), alive for `keep_alive`
-  // seconds after each use, `reached` the point in time the scan reaches at
-  // its end.  Its token, or "" when kMaxSearches are alive.
-  std::string start(SearchKind kind, std::vector<SearchMatch> matches, size_t per_step, int64_t keep_alive,
-                    int64_t reached_at_end);
+  // A new search of account `who` over `matches` (in result order), alive
+  // for `keep_alive` seconds after each use, `reached` the point in time the
+  // scan reaches at its end.  Its token, or "" when kMaxSearches are alive
+  // or `who` may take no more (host/auth/quota.h).
+  //
+  // A search of another account than `who` is, to the calls below, an
+  // unknown token, unless `who` is an Administrator.
+  std::string start(const Owner &who, SearchKind kind, std::vector<SearchMatch> matches, size_t per_step,
+                    int64_t keep_alive, int64_t reached_at_end);
 
   enum class Fetch { kAnswered, kParked, kUnknown };
   // The answer a parked request gets, written on its context by `send`.
@@ -74,14 +79,14 @@ class SearchEngine {
   // is done, or `wait_ms` is 0 or the context cannot be parked; else parked
   // (kParked) and answered through `send` later.  kUnknown for a token that
   // is unknown, expired or of the other kind.
-  Fetch fetch(const std::string &token, SearchKind kind, size_t min, size_t max, int64_t wait_ms, struct soap *soap,
+  Fetch fetch(const Owner &who, const std::string &token, SearchKind kind, size_t min, size_t max, int64_t wait_ms, struct soap *soap,
               SearchAnswer *out, Send send);
   // The scan state of a search: 1 searching, 2 completed (the tt:SearchState
   // codes); none for an unknown token.
-  std::optional<int> state(const std::string &token);
+  std::optional<int> state(const Owner &who, const std::string &token);
   // Ends a search: the point in time its scan had reached; none for an
   // unknown token.  A parked request on it is answered with what it has.
-  std::optional<int64_t> end(const std::string &token);
+  std::optional<int64_t> end(const Owner &who, const std::string &token);
 
   size_t searches();
   size_t parked();

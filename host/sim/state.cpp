@@ -97,7 +97,7 @@ NetworkInterface *Network::find(std::string_view token) {
 }
 
 Camera::Camera() : identity_(kIdentity), network_(default_network()) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   reset_locked();
 }
 
@@ -119,7 +119,7 @@ void Camera::reset_locked() {
 
 ClockReading Camera::clock() const {
   int64_t now = real_utc();
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   int64_t utc = now + offset_;
   return {ntp_, daylight_savings_, tz_text_, civil_from_seconds(utc),
           civil_from_seconds(utc + local_shift(tz_, utc, daylight_savings_))};
@@ -127,7 +127,7 @@ ClockReading Camera::clock() const {
 
 void Camera::set_clock(const ClockSetting &setting) {
   int64_t now = real_utc();
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   ntp_ = setting.ntp;
   daylight_savings_ = setting.daylight_savings;
   if (setting.tz) {
@@ -176,19 +176,19 @@ ScopeError Camera::set_scopes(const char *const *scopes, size_t count) {
     for (size_t j = std::size(kFixedScopes); j < next.size() && !seen; ++j) seen = next[j].uri == scopes[i];
     if (!seen) next.push_back({false, scopes[i]});
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   scopes_.swap(next);
   return ScopeError::kNone;
 }
 
 void Camera::factory_default(bool hard) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   reset_locked();
   if (hard) network_ = default_network();
 }
 
 void Camera::reboot() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   reset_locked();
   for (NetworkInterface &i : network_.interfaces) {
     i.ipv4.clear();
@@ -198,7 +198,7 @@ void Camera::reboot() {
 }
 
 unsigned Camera::boot_count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<RankedMutex> lock(mutex_);
   return boots_;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/sim/clock.h"
+#include "host/sim/lock_order.h"
 
 namespace vesk_camera {
 
@@ -150,7 +151,7 @@ class Camera {
   // scopes first, under the lock.
   template <typename Visit>
   auto visit_scopes(Visit &&visit) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     return visit(scopes_);
   }
   // Checks a replacement of the configurable scopes without applying it.
@@ -163,7 +164,7 @@ class Camera {
   // Calls visit(Network&) with the network settings, under the lock.
   template <typename Visit>
   auto visit_network(Visit &&visit) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<RankedMutex> lock(mutex_);
     return visit(network_);
   }
 
@@ -180,7 +181,7 @@ class Camera {
   void reset_locked();
 
   const Identity identity_;
-  mutable std::mutex mutex_;
+  mutable RankedMutex mutex_{LockRank::kCamera};
   // Clock: simulated UTC = real UTC + offset_.
   int64_t offset_ = 0;
   bool ntp_ = false;

@@ -1,5 +1,7 @@
 #include "host/stream/rtsp.h"
 
+#include <arpa/inet.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string_view>
@@ -18,6 +20,8 @@
 
 #include "host/auth/auth.h"
 #include "host/auth/http_auth.h"
+#include "host/sim/recording_store.h"
+#include "host/stream/replay_stream.h"
 #endif
 
 namespace vesk_camera {
@@ -68,6 +72,28 @@ std::string stream_pipeline(const std::string &profile) {
         constant ? ":nal-hrd=cbr" : "", h264);
     if (n < 0 || static_cast<size_t>(n) >= sizeof text) return {};
     return text;
+  });
+}
+
+std::optional<MulticastGroup> multicast_group(const std::string &profile) {
+  return Media::instance().visit([&](MediaState &s) -> std::optional<MulticastGroup> {
+    const Profile *p = s.profile(profile);
+    const VideoEncoderConfig *v = p && p->video_encoder ? s.video_encoder(p->video_encoder) : nullptr;
+    if (!v) return std::nullopt;
+    const Multicast &m = v->multicast;
+    // RTP on an even port, RTCP on the next one.
+    if (m.port < 2 || m.port > 65534 || m.port % 2 || m.ttl < 1 || m.ttl > 255) return std::nullopt;
+    // A multicast group, and none of the groups of the link's own control
+    // traffic (224.0.0.0/24, ff02::/16 and narrower): the stream goes to
+    // every host that joins it, never to one host the configuration names.
+    unsigned char a[16];
+    if (!m.ipv6) {
+      if (inet_pton(AF_INET, m.address.c_str(), a) != 1 || (a[0] & 0xF0) != 0xE0) return std::nullopt;
+      if (a[0] == 224 && a[1] == 0 && a[2] == 0) return std::nullopt;
+    } else {
+      if (inet_pton(AF_INET6, m.address.c_str(), a) != 1 || a[0] != 0xFF || (a[1] & 0x0F) < 3) return std::nullopt;
+    }
+    return MulticastGroup{m.address, m.port, m.ttl};
   });
 }
 
@@ -182,6 +208,7 @@ struct VeskStreamFactory {
   GstRTSPMediaFactory parent;
   GstRTSPMedia *kept;  // prepared once more by the factory; under kept_lock
   GMutex kept_lock;
+  gchar *profile;      // the profile token, set once at the start
 };
 struct VeskStreamFactoryClass {
   GstRTSPMediaFactoryClass parent_class;
@@ -198,7 +225,9 @@ static gchar *vesk_stream_factory_gen_key(GstRTSPMediaFactory *, const GstRTSPUr
   const std::string profile = profile_of(url);
   const std::string pipeline = vesk_camera::stream_pipeline(profile);
   if (pipeline.empty()) return nullptr;
-  return g_strdup_printf("%s\n%s", profile.c_str(), pipeline.c_str());
+  const auto group = vesk_camera::multicast_group(profile);
+  return g_strdup_printf("%s\n%s\n%s/%d/%d", profile.c_str(), pipeline.c_str(), group ? group->address.c_str() : "",
+                         group ? group->port : 0, group ? group->ttl : 0);
 }
 
 static GstElement *vesk_stream_factory_create_element(GstRTSPMediaFactory *, const GstRTSPUrl *url) {
@@ -256,12 +285,27 @@ static void vesk_stream_factory_configure(GstRTSPMediaFactory *factory, GstRTSPM
   // The factory outlives its media: the mount points hold it until the
   // server goes, after every session.
   g_signal_connect(media, "prepared", G_CALLBACK(vesk_stream_media_prepared), factory);
+  // Multicast to the group, ports and TTL of the profile's encoder
+  // configuration, and nowhere else: without a usable group a multicast
+  // SETUP is refused (461 Unsupported transport).
+  const char *profile = reinterpret_cast<VeskStreamFactory *>(factory)->profile;
+  if (const auto group = vesk_camera::multicast_group(profile ? profile : "")) {
+    GstRTSPAddressPool *pool = gst_rtsp_address_pool_new();
+    if (gst_rtsp_address_pool_add_range(pool, group->address.c_str(), group->address.c_str(),
+                                        static_cast<guint16>(group->port), static_cast<guint16>(group->port + 1),
+                                        static_cast<guint8>(group->ttl))) {
+      gst_rtsp_media_set_address_pool(media, pool);
+      gst_rtsp_media_set_max_mcast_ttl(media, static_cast<guint>(group->ttl));
+    }
+    g_object_unref(pool);
+  }
 }
 
 static void vesk_stream_factory_finalize(GObject *object) {
   auto *factory = reinterpret_cast<VeskStreamFactory *>(object);
   vesk_stream_factory_release(factory);
   g_mutex_clear(&factory->kept_lock);
+  g_free(factory->profile);
   G_OBJECT_CLASS(vesk_stream_factory_parent_class)->finalize(object);
 }
 
@@ -273,6 +317,7 @@ static void vesk_stream_factory_class_init(VeskStreamFactoryClass *klass) {
 }
 static void vesk_stream_factory_init(VeskStreamFactory *factory) {
   factory->kept = nullptr;
+  factory->profile = nullptr;
   g_mutex_init(&factory->kept_lock);
 }
 
@@ -302,6 +347,7 @@ static void vesk_stream_play_request(GstRTSPClient *, GstRTSPContext *ctx, gpoin
 
 static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client, gpointer) {
   g_signal_connect(client, "play-request", G_CALLBACK(vesk_stream_play_request), nullptr);
+  vesk_camera::replay_client_connected(client);
 }
 
 }  // extern "C"
@@ -427,10 +473,19 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
   for (const std::string &profile : profiles) {
     auto *factory = GST_RTSP_MEDIA_FACTORY(g_object_new(vesk_stream_factory_get_type(), nullptr));
     impl->factories.push_back(reinterpret_cast<VeskStreamFactory *>(g_object_ref(factory)));
+    impl->factories.back()->profile = g_strdup(profile.c_str());
     gst_rtsp_media_factory_set_shared(factory, TRUE);
     gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                     GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     gst_rtsp_mount_points_add_factory(mounts, (kStreamPath + profile).c_str(), factory);
+  }
+  // Each recording's replay, one pipeline per client.
+  for (const Recording &r : RecordingStore::camera().recordings()) {
+    GstRTSPMediaFactory *factory = replay_factory(r.token);
+    if (!factory) continue;
+    gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                    GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    gst_rtsp_mount_points_add_factory(mounts, (kReplayPath + r.token).c_str(), factory);
   }
   g_object_unref(mounts);
 

@@ -3,7 +3,12 @@
 // the resolution, frame rate, bit rate, GOV length and H.264 profile of the
 // profile's video encoder configuration as it stands when a session starts:
 // a changed configuration reaches the sessions that start after the change,
-// running ones keep what they have.
+// running ones keep what they have.  Key frames come every GOV length
+// frames, the bit rate is constant (CBR) or capped (VBR) at the limit as
+// the bit-rate type says.  Sessions of a profile share one pipeline, which
+// stays prepared for the next client when the last one leaves.  By RTP
+// unicast (UDP or TCP) and by RTP multicast to the group, ports and TTL of
+// the encoder configuration's Multicast (see multicast_group).
 //
 // Built on GStreamer's RTSP server when the build found it (stream_built());
 // otherwise RtspServer::start refuses and only the URIs are handed out.
@@ -17,6 +22,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vesk_camera {
@@ -37,6 +43,17 @@ bool stream_built();
 // test pattern at the encoder configuration's settings, payloaded as
 // "pay0".  Empty for an unknown profile or one without a video encoder.
 std::string stream_pipeline(const std::string &profile);
+
+// Where a profile's stream goes by multicast: its video encoder
+// configuration's group, RTP port (RTCP on the next) and TTL.  None when
+// that configuration names no multicast group the camera sends to (a
+// unicast or link-local control address, an odd or zero port, TTL 0):
+// multicast SETUPs of the profile are then refused.
+struct MulticastGroup {
+  std::string address;
+  int port = 0, ttl = 0;
+};
+std::optional<MulticastGroup> multicast_group(const std::string &profile);
 
 class RtspServer {
  public:

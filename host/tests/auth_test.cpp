@@ -13,9 +13,11 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "core/dispatch_table.h"
+#include "vesk/wsse.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ const char kGetHostname[] = "<GetHostname xmlns=\"http://www.onvif.org/ver10/dev
 class Auth : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Camera::instance().factory_default(true);
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
   }
@@ -98,6 +100,28 @@ TEST_F(Auth, PlainTextPasswordsNeedTheOptionOnPlainHttp) {
   EXPECT_EQ(exchange(kInfo, digest_token("admin", "S3cret-pw")).status, 200);
 }
 
+// One User-level account that sends fresh digest tokens as fast as it can
+// fills only its own share of the replay cache: the Administrator and
+// another User still log in with fresh tokens, and its own oldest tokens
+// are the ones that go.
+TEST_F(Auth, ReplayCacheFloodByOneUserLocksNobodyOut) {
+  vesk_test::add_user("flooder", "flood-pw", "User");
+  vesk_test::add_user("viewer", "view-pw", "User");
+  const size_t bytes = soap_wsse_replay_cache_bytes();
+  soap_wsse_set_replay_cache_bytes(64 << 10);
+  int taken = 0;
+  for (int i = 0; i < 1500; ++i) taken += exchange(kInfo, digest_token("flooder", "flood-pw")).status == 200;
+  EXPECT_GE(taken, 50);  // its share's worth at least
+  EXPECT_LE(soap_wsse_replay_cache_used(), soap_wsse_replay_cache_bytes());
+  for (int i = 0; i < 10; ++i) {
+    Reply admin = exchange(kInfo, digest_token("admin", "S3cret-pw"));
+    EXPECT_EQ(admin.status, 200) << i << "\n" << admin.body;
+    Reply viewer = exchange(kInfo, digest_token("viewer", "view-pw"));
+    EXPECT_EQ(viewer.status, 200) << i << "\n" << viewer.body;
+  }
+  soap_wsse_set_replay_cache_bytes(bytes);
+}
+
 // A WS-Security header of the given token content.
 std::string security(const std::string &content) {
   return "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
@@ -109,6 +133,16 @@ const std::string kDigestType =
     " Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest\"";
 const std::string kTextType =
     " Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText\"";
+
+// A security header with a wsu:Timestamp that expired long ago put in
+// before its token.
+std::string with_expired_timestamp(std::string header) {
+  header.insert(header.find('>') + 1,
+                "<wsu:Timestamp xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-"
+                "utility-1.0.xsd\"><wsu:Created>2020-01-01T00:00:00Z</wsu:Created><wsu:Expires>2020-01-01T00:00:10Z"
+                "</wsu:Expires></wsu:Timestamp>");
+  return header;
+}
 
 std::string hostname_of_camera() {
   Reply r = exchange(kGetHostname);
@@ -153,11 +187,13 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
       {"digest as plain text", text_token("admin", digest)},
       {"created an hour ago", digest_token("admin", "S3cret-pw", 3600)},
       {"created an hour ahead", digest_token("admin", "S3cret-pw", -3600)},
+      {"right digest, timestamp expired", with_expired_timestamp(digest_token("admin", "S3cret-pw"))},
   };
   const std::string before = hostname_of_camera();
   ASSERT_FALSE(before.empty());
   int n = 0;
   for (const char *ns : {vesk_test::kSoap12, vesk_test::kSoap11}) {
+    std::string first;  // every refusal is the same answer, whichever check failed
     for (const Case &c : cases) {
       std::string name = "pwned" + std::to_string(++n);
       vesk_test::Request request;
@@ -171,6 +207,8 @@ TEST_F(Auth, EveryIncompleteOrWrongTokenIsRefused) {
       EXPECT_TRUE(has(r.body, "ter:NotAuthorized")) << c.what << " (" << ns << ")\n" << r.body;
       EXPECT_FALSE(has(r.body, "wsse:")) << c.what << ": the refusal names no detail of the check\n" << r.body;
       expect_no_echo(r);
+      if (first.empty()) first = r.body;
+      EXPECT_EQ(r.body, first) << c.what << " (" << ns << ")";
       EXPECT_EQ(hostname_of_camera(), before) << c.what << " (" << ns << ")";
     }
   }

@@ -7,11 +7,19 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <net/if.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <stdsoap2.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -413,6 +421,52 @@ TEST(Discovery, ReplyBudgetBoundsTheAnswerRate) {
   EXPECT_FALSE(budget.take(t));
 }
 
+// Each sender spends its own budget and its network's: a flooder is held to
+// them, and leaves the overall budget to everybody else.
+TEST(Discovery, SenderBudgetsKeepOneFlooderFromStarvingOthers) {
+  using Rates = vesk_camera::SenderBudgets::Rates;
+  vesk_camera::SenderBudgets budgets(Rates{20, 40}, Rates{5, 10}, Rates{10, 20}, 8);
+  const uint64_t t = 1000000;
+  auto take = [&](const sockaddr_storage &from, uint64_t now) {
+    const socklen_t length = from.ss_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+    return budgets.take(reinterpret_cast<const sockaddr *>(&from), length, now);
+  };
+  auto answered = [&](const char *address, int tries, uint64_t now) {
+    const sockaddr_storage from = std::strchr(address, ':') ? v6(address, 3702) : v4(address, 3702);
+    int n = 0;
+    for (int i = 0; i < tries; ++i) n += take(from, now);
+    return n;
+  };
+  // A flooder gets its burst, then one reply per 200 ms.
+  EXPECT_EQ(answered("192.0.2.66", 1000, t), 10);
+  EXPECT_EQ(answered("192.0.2.66", 1000, t + 199), 0);
+  EXPECT_EQ(answered("192.0.2.66", 1000, t + 200), 1);
+  // Other addresses of its /24 share the network's budget: 20, and 2 earned
+  // in the 200 ms, of which 11 are spent.
+  EXPECT_EQ(answered("192.0.2.67", 1000, t + 200), 10);
+  EXPECT_EQ(answered("192.0.2.68", 1000, t + 200), 1);
+  // Anybody else is answered, up to the overall budget: 40, and 4 earned,
+  // of which 22 are spent.
+  EXPECT_EQ(answered("198.51.100.7", 2, t + 200), 2);
+  EXPECT_EQ(answered("203.0.113.9", 1000, t + 200), 10);
+  EXPECT_EQ(answered("203.0.114.9", 1000, t + 200), 10);  // the overall budget's last ones
+  EXPECT_EQ(answered("203.0.115.9", 1, t + 200), 0);
+  // IPv6 senders count by /64: a network of flooders shares one budget.
+  int v6 = 0;
+  for (int host = 1; host <= 30; ++host)
+    v6 += answered(("2001:db8:1:2::" + std::to_string(host)).c_str(), 100, t + 10000);
+  EXPECT_EQ(v6, 20);
+  EXPECT_EQ(answered("2001:db8:1:3::1", 100, t + 10000), 10);
+  // A family without an address is never answered.
+  sockaddr_storage other{};
+  other.ss_family = AF_UNIX;
+  EXPECT_FALSE(budgets.take(reinterpret_cast<const sockaddr *>(&other), sizeof other, t + 20000));
+  // A table full of senders makes room: a new sender starts with its burst.
+  for (int host = 1; host <= 20; ++host)
+    answered(("10.0." + std::to_string(host) + ".1").c_str(), 1, t + 30000 + host);
+  EXPECT_EQ(answered("10.9.9.9", 1000, t + 40000), 10);
+}
+
 TEST(Discovery, DefaultOnUnlessServingOnLoopback) {
   struct Case {
     const char *host;
@@ -519,6 +573,115 @@ TEST(Discovery, ServiceAnswersTheSenderOnceAndDropsTheRest) {
     EXPECT_GT(number(second), number(reply));
     service.stop();
   }
+}
+
+// In a network namespace of its own (loopback only), a flooder at
+// 127.0.0.2 sends matching probes far faster than the camera answers
+// anybody, while a client at 127.0.1.5, another network, probes ten times:
+// it is answered at least nine times.  Runs in a child process, which
+// alone enters the namespace; skipped where namespaces cannot be made.
+TEST(Discovery, FloodFromOneAddressLeavesOtherClientsAnswered) {
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(result[0]);
+    auto finish = [&](int answered, const char *why) {
+      char line[256];
+      int n = std::snprintf(line, sizeof line, "%d %s", answered, why);
+      if (write(result[1], line, static_cast<size_t>(n)) < 0) _exit(3);
+      _exit(0);
+    };
+    if (unshare(CLONE_NEWNET) != 0) finish(-1, "cannot make a network namespace (needs CAP_SYS_ADMIN)");
+    const int ctl = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    struct ifreq lo {};
+    std::strcpy(lo.ifr_name, "lo");
+    if (ctl < 0 || ioctl(ctl, SIOCGIFFLAGS, &lo) != 0) finish(-1, "no loopback interface in the namespace");
+    lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
+    if (ioctl(ctl, SIOCSIFFLAGS, &lo) != 0) finish(-1, "cannot bring loopback up in the namespace");
+    close(ctl);
+
+    vesk_camera::DiscoveryOptions options;
+    options.listen_host = "127.0.0.1";
+    options.service_url = "http://127.0.0.1:8080/onvif/device_service";
+    options.endpoint = kEndpoint;
+    options.port = 0;
+    options.multicast = false;
+    vesk_camera::DiscoveryService service;
+    std::string error;
+    if (!service.start(options, &error)) finish(-2, error.c_str());
+    const sockaddr_storage camera = v4("127.0.0.1", static_cast<uint16_t>(service.port()));
+    auto bound = [](const char *address) {
+      int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_storage a = v4(address, 0);
+      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(sockaddr_in)) != 0) {
+        close(fd);
+        fd = -1;
+      }
+      return fd;
+    };
+    const int flooder = bound("127.0.0.2"), client = bound("127.0.1.5");
+    if (flooder < 0 || client < 0) finish(-2, "cannot bind the senders");
+    std::atomic<bool> flooding{true};
+    std::atomic<int> flood_sent{0};
+    std::thread flood([&] {
+      // About 2000 probes a second, each with an id of its own.
+      for (unsigned i = 0; flooding; ++i) {
+        Envelope e;
+        char id[64];
+        std::snprintf(id, sizeof id, "urn:uuid:f1000000-0000-4000-8000-%012u", i);
+        e.id = id;
+        const std::string m = text(e);
+        if (sendto(flooder, m.data(), m.size(), 0, reinterpret_cast<const sockaddr *>(&camera),
+                   sizeof(sockaddr_in)) > 0)
+          ++flood_sent;
+        if (i % 20 == 19) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the overall budget is long spent
+    timeval wait{1, 0};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    int answered = 0;
+    for (int i = 0; i < 10; ++i) {
+      Envelope e;
+      char id[64];
+      std::snprintf(id, sizeof id, "urn:uuid:c1000000-0000-4000-8000-%012d", i);
+      e.id = id;
+      const std::string m = text(e);
+      sendto(client, m.data(), m.size(), 0, reinterpret_cast<const sockaddr *>(&camera), sizeof(sockaddr_in));
+      char buf[65536];
+      for (;;) {
+        ssize_t n = recv(client, buf, sizeof buf, 0);
+        if (n <= 0) break;  // no answer within a second
+        if (element_text(std::string(buf, static_cast<size_t>(n)), "wsa:RelatesTo") == id) {
+          ++answered;
+          break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    flooding = false;
+    flood.join();
+    service.stop();
+    char why[64];
+    std::snprintf(why, sizeof why, "flood of %d probes", flood_sent.load());
+    finish(answered, why);
+  }
+  close(result[1]);
+  char line[256] = {};
+  size_t got = 0;
+  for (ssize_t n; got < sizeof line - 1 && (n = read(result[0], line + got, sizeof line - 1 - got)) > 0;)
+    got += static_cast<size_t>(n);
+  close(result[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the namespace's child failed: " << status;
+  const int answered = std::atoi(line);
+  const std::string why = got ? std::string(line).substr(std::string(line).find(' ') + 1) : "no result";
+  if (answered == -1) GTEST_SKIP() << why;
+  ASSERT_GE(answered, 0) << why;
+  EXPECT_GE(answered, 9) << "answers to 10 probes during a " << why;
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 
 #include "host/auth/auth.h"
 #include "host/net/banner.h"
+#include "host/net/endpoint.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "support/sink.h"
@@ -54,8 +56,7 @@ class Events : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::Relays::instance().reset();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_consumers();
     EventEngine::instance().stop();
   }
@@ -377,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "</wsnt:ConsumerReference></wsnt:Subscribe>",
                 "wsnt:SubscribeCreationFailedFault"},
         Refusal{"UnknownSubscription", "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>",
-                "No such subscription"},
+                "wsrf-rw:ResourceUnknownFault"},
         Refusal{"SeekUnknown", "<tev:Seek><tev:UtcTime>2026-01-01T00:00:00Z</tev:UtcTime></tev:Seek>",
                 "No such subscription"},
         Refusal{"PauseUnknown", "<wsnt:PauseSubscription/>", "No such subscription"},
@@ -433,11 +434,15 @@ TEST_F(Events, ConsumersAreOrdinaryUnicastAddressesByDefault) {
       {"http://239.255.255.250:1900/n", false}, {"http://[ff02::1]/n", false}, {"http://255.255.255.255/n", false},
       {"http://240.0.0.1/n", false}, {"http://192.0.2.300/n", false}, {"http://1.2.3/n", false},
       {"http://017.0.0.1/n", false}, {"http://cam.example/n", false}, {"http://[::ffff:7f00:1]/n", false},
-      {"http://192.0.2.5:8080/vms", true}, {"http://10.1.2.3/n", true}, {"http://[2001:db8::5]:8080/n", true},
+      {"http://203.0.113.5:8080/vms", true}, {"http://198.51.100.23/n", true}, {"http://[2001:db8::5]:8080/n", true},
       {"http://[::ffff:198.51.100.9]/n", true},
   };
   size_t taken = 0;
   for (const Case &c : cases) {
+    // An ordinary address that happens to be this machine's is refused.
+    std::optional<vesk_camera::Endpoint> e = vesk_camera::parse_endpoint(c.address);
+    std::optional<vesk_camera::IpAddress> a = e ? vesk_camera::literal_address(e->host) : std::nullopt;
+    if (c.taken && a && vesk_camera::refused_address(*a)) continue;
     Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + c.address +
                    "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
     EXPECT_EQ(r.status == 200, c.taken) << c.address << "\n" << r.body;
@@ -477,18 +482,18 @@ TEST_F(Events, ConsumerOnTheCamerasOwnAddressIsRefused) {
 TEST_F(Events, ConsumersCanBeRestrictedToTheSubscriber) {
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
-  ASSERT_EQ(inet_pton(AF_INET, "192.0.2.5", &peer.sin_addr), 1);
+  ASSERT_EQ(inet_pton(AF_INET, "203.0.113.5", &peer.sin_addr), 1);
   const auto *subscriber = reinterpret_cast<const sockaddr *>(&peer);
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://192.0.2.6/n", subscriber), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://203.0.113.6/n", subscriber), "");
   vesk_camera::set_consumers_subscriber_only(true);
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://192.0.2.5:9000/n", subscriber), "");
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:192.0.2.5]/n", subscriber), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.6/n", subscriber), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.5/n", nullptr), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://203.0.113.5:9000/n", subscriber), "");
+  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:203.0.113.5]/n", subscriber), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.6/n", subscriber), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.5/n", nullptr), "");
   // Refused addresses stay refused even for a subscriber calling from one.
   peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_NE(vesk_camera::consumer_refusal("http://127.0.0.1/n", subscriber), "");
-  Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://192.0.2.5/n"
+  Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://203.0.113.5/n"
                  "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
   EXPECT_TRUE(has(r.body, "wsnt:SubscribeCreationFailedFault")) << r.body;
 }
@@ -502,7 +507,7 @@ TEST_F(Events, AllowListEntriesTakeWhatTheyName) {
   ASSERT_TRUE(vesk_camera::allow_consumer("http://nvr.example:8080/"));
   EXPECT_EQ(vesk_camera::consumer_refusal("http://127.0.0.1:8000/vms/1", nullptr), "");
   EXPECT_EQ(vesk_camera::consumer_refusal("http://nvr.example:8080/events", nullptr), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://192.0.2.5/n", nullptr), "");
+  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.5/n", nullptr), "");
   EXPECT_NE(vesk_camera::consumer_refusal("http://[::ffff:127.0.0.1]:8000/vms", nullptr), "");
 }
 
@@ -596,6 +601,49 @@ TEST_F(Events, ExpiredSubscriptionsAreReaped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(e.termination(anyone, soon));
   EXPECT_EQ(e.termination(anyone, later), now + 60);
+}
+
+// Renew of a subscription that expired, or never was, is the WS-Resource
+// fault the event WSDL names for it, in both SOAP versions, with its base
+// fault as the detail; a live subscription renews.
+TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
+  EventEngine &e = EventEngine::instance();
+  e.start();
+  const int64_t now = static_cast<int64_t>(time(nullptr));
+  const vesk_camera::Owner anyone{"", true};
+  const std::string gone = e.subscribe(anyone, now + 1, "", "");
+  const std::string live = e.subscribe(anyone, now + 600, "", "");
+  ASSERT_FALSE(gone.empty());
+  ASSERT_FALSE(live.empty());
+  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(e.termination(anyone, gone));
+  const std::string renew = "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>";
+  const std::string base = "/onvif/events/subscription/";
+  Reply renewed = call(renew, base + live);
+  EXPECT_EQ(renewed.status, 200) << renewed.body;
+  const std::string fault_detail = "<wsrf-r:ResourceUnknownFault xmlns:wsrf-r=\"http://docs.oasis-open.org/wsrf/r-2\"";
+  for (const std::string &path : {base + gone, base + std::string(32, 'a'), std::string(kEvents)}) {
+    for (const char *ns : {vesk_test::kSoap12, vesk_test::kSoap11}) {
+      SCOPED_TRACE(path + " " + ns);
+      Request request;
+      request.ns = ns;
+      request.xmlns = kXmlns;
+      request.path = path;
+      request.host = kHost;
+      Reply r = exchange(renew, request, {.loop = Loop::host});
+      EXPECT_EQ(r.status, ns == std::string(vesk_test::kSoap12) ? 400 : 500) << r.body;
+      EXPECT_TRUE(has(r.body, ns == std::string(vesk_test::kSoap12)
+                                  ? "<SOAP-ENV:Subcode><SOAP-ENV:Value>wsrf-rw:ResourceUnknownFault</SOAP-ENV:Value>"
+                                  : "<faultcode>wsrf-rw:ResourceUnknownFault</faultcode>"))
+          << r.body;
+      EXPECT_TRUE(has(r.body, "xmlns:wsrf-rw=\"http://docs.oasis-open.org/wsrf/rw-2\"")) << r.body;
+      EXPECT_TRUE(has(r.body, fault_detail)) << r.body;
+      EXPECT_TRUE(has(r.body, "<wsrf-bf:Timestamp>20")) << r.body;
+      EXPECT_FALSE(has(r.body, "ter:InvalidArgVal")) << r.body;
+    }
+  }
+  EXPECT_TRUE(e.termination(anyone, live));
 }
 
 // Over the daemon's server with one worker: a pull with nothing to answer

@@ -48,6 +48,7 @@ TEST(Options, ValuesReachTheirFields) {
                     "http://192.0.2.5:8080/", "--allow-consumer", "http://192.0.2.6/events", "--no-discovery",
                     "--discovery-uuid", "urn:uuid:6ba7b810-9dad-11d1-80b4-00c04fd430c8", "--search-step", "0",
                     "--rtsp-port", "0", "--no-rtsp", "--no-element-retry", "--allow-cleartext-passwords",
+                    "--replay-cache-bytes", "65536", "--replay-share", "10", "--replay-reserve", "40",
                     "--user-share", "50", "--admin-reserve", "10"});
   ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
   const CameraOptions &o = p.options;
@@ -77,6 +78,9 @@ TEST(Options, ValuesReachTheirFields) {
   EXPECT_FALSE(o.rtsp);
   EXPECT_FALSE(o.element_retry);
   EXPECT_TRUE(o.cleartext_passwords);
+  EXPECT_EQ(o.replay_cache_bytes, 65536u);
+  EXPECT_EQ(o.replay_share, 10u);
+  EXPECT_EQ(o.replay_reserve, 40u);
   EXPECT_EQ(o.user_share, 50u);
   EXPECT_EQ(o.admin_reserve, 10u);
 }
@@ -108,6 +112,12 @@ TEST(Options, AnErrorIsOneLineThatPointsToHelp) {
       {{"--listen", "localhost"}, "bad --listen: localhost"},
       {{"--listen", "[::1]8080"}, "bad --listen: [::1]8080"},
       {{"--listen", "::1:80"}, "bad --listen: ::1:80"},
+      {{"--listen", "localhost:0"},
+       "--listen needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name: localhost:0"},
+      {{"--listen", "[camera.local]:80"},
+       "--listen needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name: [camera.local]:80"},
+      {{"--listen", "127.0.0.1.5:80"},
+       "--listen needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name: 127.0.0.1.5:80"},
       {{"--rtsp-port", "65536"}, "bad --rtsp-port: 65536"},
       {{"--user-share", "0"}, "bad --user-share: 0"},
       {{"--admin-reserve", "100"}, "bad --admin-reserve: 100"},
@@ -135,7 +145,8 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheRelease) {
   ASSERT_EQ(help.outcome, ParseOutcome::exit);
   EXPECT_TRUE(help.err.empty());
   for (const char *name : {"--listen HOST:PORT", "--workers N", "--tls-key FILE", "--user NAME", "--users FILE",
-                           "--no-discovery", "--no-element-retry", "--version", "--help"})
+                           "--discovery-uuid urn:uuid:UUID", "--no-discovery", "--no-element-retry", "--version",
+                           "--help", "--help-man"})
     EXPECT_NE(help.out.find(std::string("  ") + name), std::string::npos) << name;
   size_t longest = 0, start = 0;
   for (size_t nl; (nl = help.out.find('\n', start)) != std::string::npos; start = nl + 1)

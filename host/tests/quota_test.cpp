@@ -14,6 +14,8 @@
 #include "host/auth/auth.h"
 #include "host/auth/quota.h"
 #include "host/sim/events_engine.h"
+#include "host/sim/plus_store_state.h"
+#include "host/sim/search_engine.h"
 #include "host/tests/support.h"
 
 using namespace vesk_test;
@@ -76,6 +78,8 @@ class Quota : public ::testing::Test {
   static void reset() {
     vesk_camera::clear_users();
     EventEngine::instance().stop();
+    vesk_camera::SearchEngine::instance().reset();
+    vesk_camera::PlusSearches::instance().reset();
     ASSERT_TRUE(vesk_camera::set_shares({}));
   }
   // `body` on `path` as `user`, through the host's serve loop with its
@@ -204,6 +208,127 @@ TEST_F(Quota, SubscriptionsBelongToTheirMaker) {
   EXPECT_NE(as("bob", "<wsnt:DestroyPullPoint/>", point).status, 200);
   EXPECT_EQ(as("alice", "<wsnt:GetMessages/>", point).status, 200);
   EXPECT_EQ(as("admin", "<wsnt:DestroyPullPoint/>", point).status, 200);
+}
+
+constexpr const char kSearch[] = "/onvif/search_service";
+constexpr const char kPlus[] = "/onvif/plus_service";
+
+std::string iso(time_t t) {
+  char buf[32];
+  struct tm tm;
+  gmtime_r(&t, &tm);
+  strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+// The two kinds of search, each with how it starts, and the requests on a
+// search of it (the token spliced in at its place).
+struct SearchKind {
+  const char *name;
+  const char *path;
+  std::string start;
+  const char *token_element;
+  size_t capacity;
+  std::vector<std::string> uses;  // each with "@" for the token; the last one ends it
+};
+
+std::vector<SearchKind> search_kinds() {
+  const time_t now = time(nullptr);
+  const std::string span = "<tvx:StartPoint>" + iso(now - 3 * 86400) + "</tvx:StartPoint><tvx:EndPoint>" +
+                           iso(now) + "</tvx:EndPoint>";
+  return {
+      {"recording search",
+       kSearch,
+       "<tse:FindRecordings><tse:Scope/><tse:KeepAliveTime>PT1M</tse:KeepAliveTime></tse:FindRecordings>",
+       "tse:SearchToken",
+       vesk_camera::SearchEngine::kMaxSearches,
+       {"<tse:GetRecordingSearchResults><tse:SearchToken>@</tse:SearchToken><tse:MaxResults>1</tse:MaxResults>"
+        "</tse:GetRecordingSearchResults>",
+        "<tse:GetSearchState><tse:SearchToken>@</tse:SearchToken></tse:GetSearchState>",
+        "<tse:EndSearch><tse:SearchToken>@</tse:SearchToken></tse:EndSearch>"}},
+      {"event search",
+       kSearch,
+       "<tse:FindEvents><tse:StartPoint>" + iso(now - 86400) +
+           "</tse:StartPoint><tse:Scope/><tse:IncludeStartState>false</tse:IncludeStartState>"
+           "<tse:KeepAliveTime>PT1M</tse:KeepAliveTime></tse:FindEvents>",
+       "tse:SearchToken",
+       vesk_camera::SearchEngine::kMaxSearches,
+       {"<tse:GetEventSearchResults><tse:SearchToken>@</tse:SearchToken><tse:MaxResults>1</tse:MaxResults>"
+        "</tse:GetEventSearchResults>",
+        "<tse:GetSearchState><tse:SearchToken>@</tse:SearchToken></tse:GetSearchState>",
+        "<tse:EndSearch><tse:SearchToken>@</tse:SearchToken></tse:EndSearch>"}},
+      {"smart search",
+       kPlus,
+       "<tvx:StartRecordingSearch>" + span +
+           "<tvx:Scope/><tvx:KeepAliveTime>PT1M</tvx:KeepAliveTime></tvx:StartRecordingSearch>",
+       "tvx:SearchToken",
+       vesk_camera::PlusSearches::kMaxSearches,
+       {"<tvx:GetRecordingSearchResults><tvx:SearchToken>@</tvx:SearchToken></tvx:GetRecordingSearchResults>",
+        "<tvx:EndRecordingSearch><tvx:SearchToken>@</tvx:SearchToken></tvx:EndRecordingSearch>"}},
+  };
+}
+
+std::string with_token(std::string body, const std::string &token) { return body.replace(body.find('@'), 1, token); }
+
+// A search of `kind` by `user`: its token, empty when refused.
+std::string start_search(const SearchKind &kind, const std::string &user) {
+  Reply r = Quota::as(user, kind.start, kind.path);
+  if (r.status != 200) {
+    EXPECT_TRUE(has(r.body, "ter:ResourceProblem")) << r.body;
+    return "";
+  }
+  return element(r.body, kind.token_element);
+}
+
+int searches_taken(const SearchKind &kind, const std::string &user, int tries) {
+  int taken = 0;
+  for (int i = 0; i < tries; ++i)
+    if (!start_search(kind, user).empty()) ++taken;
+  return taken;
+}
+
+// Both search services: one User takes a quarter of the searches, the
+// non-administrators together leave a quarter to Administrators.
+TEST_F(Quota, SearchesKeepRoomForAdministrators) {
+  for (const SearchKind &kind : search_kinds()) {
+    SCOPED_TRACE(kind.name);
+    const int all = static_cast<int>(kind.capacity), quarter = all / 4;
+    EXPECT_EQ(searches_taken(kind, "alice", all), quarter);
+    EXPECT_EQ(searches_taken(kind, "bob", all), quarter);
+    EXPECT_EQ(searches_taken(kind, "carol", all), quarter);
+    EXPECT_EQ(searches_taken(kind, "dave", 2), 0);
+    EXPECT_EQ(searches_taken(kind, "admin", all), quarter);
+    reset();
+    SetUp();
+  }
+}
+
+// A search is its maker's: another User's results, state and end requests
+// answer as for an unknown token; its maker and an Administrator are served.
+TEST_F(Quota, SearchesBelongToTheirMaker) {
+  for (const SearchKind &kind : search_kinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::string mine = start_search(kind, "alice");
+    ASSERT_FALSE(mine.empty());
+    const std::string unknown = mine.substr(0, mine.size() - 4) + (mine.substr(mine.size() - 4) == "abcd" ? "dcba" : "abcd");
+    for (size_t i = 0; i < kind.uses.size(); ++i) {
+      const std::string &use = kind.uses[i];
+      SCOPED_TRACE(use);
+      Reply foreign = as("bob", with_token(use, mine), kind.path), missing = as("bob", with_token(use, unknown), kind.path);
+      EXPECT_NE(foreign.status, 200) << foreign.body;
+      EXPECT_EQ(foreign.status, missing.status);
+      EXPECT_EQ(foreign.body, missing.body);
+      const bool last = i + 1 == kind.uses.size();
+      if (!last) {
+        EXPECT_EQ(as("alice", with_token(use, mine), kind.path).status, 200);
+      }
+      Reply admin = as("admin", with_token(use, mine), kind.path);
+      EXPECT_EQ(admin.status, 200) << admin.body;
+    }
+    // Ended by the Administrator: gone for its maker too.
+    Reply gone = as("alice", with_token(kind.uses.back(), mine), kind.path);
+    EXPECT_NE(gone.status, 200);
+  }
 }
 
 // Without users everybody is the one anonymous administrator, as before:

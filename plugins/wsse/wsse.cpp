@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <climits>
 
 #include "core/host_alloc.h"
+#include "plugins/wsse/replay.h"
 #include "vesk/soap_env.h"
 
 extern "C" {
@@ -189,27 +191,67 @@ void password_digest(const unsigned char *nonce, size_t nonce_len, const char *c
 
 // ---- replay cache ------------------------------------------------------------
 //
-// A hash set of entries keyed on digest and nonce bytes (chained through
-// `chain`), and a binary min-heap of the same entries ordered by expiry
-// time.  Each check first drops the entries that expired, from the top of
-// the heap, so that the set only holds tokens that could still be accepted.
+// Every verified digest is an entry, keyed on digest and nonce bytes in one
+// hash set (chained through `chain`, buckets picked by a random multiplier
+// so that a sender cannot aim at one), and held in the partition of the
+// account that presented it: a binary min-heap of that account's entries by
+// expiry time.  The cache is bounded in bytes; each entry, and each
+// partition with its name, costs what it allocates plus its pointers.
+//
+// Room.  An account holds at most its share of the cache; a part of it (the
+// reserve) only administrators fill.  A token that needs room its account's
+// share does not leave pushes out that account's own oldest entries; room
+// the cache as a whole lacks comes from the largest partition.  An entry
+// that leaves before its token goes stale raises its partition's mark to
+// the token's Created time, and a token of that account dated at or before
+// the mark is refused: a forgotten entry never lets its replay in.  Every
+// entry leaves at most WSSE_REPLAY_WINDOW seconds after it was made, tokens
+// dated ahead of the clock included (their mark keeps them out after).
+
+struct Partition;
 
 struct ReplayEntry {
-  int64_t expires;      // wsu:Created + the replay window
+  int64_t expires;      // min(wsu:Created, the time it was made) + the window
+  int64_t created;      // wsu:Created
   ReplayEntry *chain;   // next entry of the same bucket
+  Partition *owner;
   int32_t count;        // presentations after the first
   unsigned char digest[kDigestSize];
   uint8_t nonce_len;
   unsigned char nonce[1];  // nonce_len bytes, allocated to length
 };
 
+struct Partition {
+  Partition *chain;     // next partition of the same name bucket
+  Partition *prev, *next;  // every partition, for the purge
+  ReplayEntry **heap;   // the account's entries by expiry
+  size_t size, capacity;
+  size_t bytes;         // what the partition and its entries cost
+  int64_t mark;         // tokens dated at or before it are refused
+  bool administrator;
+  size_t name_len;
+  char name[1];         // name_len bytes and a terminator, allocated to length
+};
+
+constexpr int64_t kNoMark = INT64_MIN;
+constexpr size_t kPointerCost = 2 * sizeof(void *);  // a bucket or heap slot, and the allocator's header
+
 struct ReplayCache {
   ReplayEntry **buckets = nullptr;
   unsigned bucket_bits = 0;  // 1 << bucket_bits buckets once allocated
-  ReplayEntry **heap = nullptr;
-  size_t heap_capacity = 0;
-  size_t size = 0;
-  size_t limit = WSSE_REPLAY_CACHE_DEFAULT_LIMIT;
+  Partition **names = nullptr;
+  unsigned name_bits = 0;
+  Partition *partitions = nullptr;
+  size_t partition_count = 0;
+  size_t entries = 0;
+  size_t bytes = 0;        // what every partition costs
+  size_t shared_bytes = 0;  // of it, what non-administrators' partitions cost
+  size_t limit = WSSE_REPLAY_CACHE_DEFAULT_BYTES;
+  unsigned share = WSSE_REPLAY_SHARE_DEFAULT;
+  unsigned reserve = WSSE_REPLAY_RESERVE_DEFAULT;
+  soap_wsse_replay_account_fn account_fn = nullptr;
+  void *account_arg = nullptr;
+  int64_t purged = 0;      // the second of the last purge
   uint64_t multiplier = 0;  // odd, random: the bucket of a digest is unknown to the sender
 };
 
@@ -220,88 +262,259 @@ ReplayCache g_replay;
 
 bool earlier_expiry_last(const ReplayEntry *a, const ReplayEntry *b) { return a->expires > b->expires; }
 
-size_t bucket_of(const unsigned char digest[kDigestSize], unsigned bits) {
+uint64_t hash_bytes(const unsigned char *p, size_t n) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3u;
+  return h;
+}
+
+size_t bucket_of(uint64_t key, unsigned bits) { return static_cast<size_t>((key * g_replay.multiplier) >> (64 - bits)); }
+
+uint64_t digest_key(const unsigned char digest[kDigestSize]) {
   uint64_t x;
   std::memcpy(&x, digest, sizeof x);
-  return static_cast<size_t>((x * g_replay.multiplier) >> (64 - bits));
+  return x;
 }
 
 ReplayEntry **chain_of(const ReplayEntry *e) {
-  return &g_replay.buckets[bucket_of(e->digest, g_replay.bucket_bits)];
+  return &g_replay.buckets[bucket_of(digest_key(e->digest), g_replay.bucket_bits)];
 }
 
-ReplayEntry *find_locked(const unsigned char digest[kDigestSize], const unsigned char *nonce, size_t nonce_len) {
-  if (!g_replay.buckets) return nullptr;
-  for (ReplayEntry *e = g_replay.buckets[bucket_of(digest, g_replay.bucket_bits)]; e; e = e->chain)
-    if (e->nonce_len == nonce_len && !std::memcmp(e->digest, digest, kDigestSize) &&
+void pick_multiplier_locked() {
+  ReplayCache &c = g_replay;
+  if (c.multiplier) return;
+  if (getrandom(&c.multiplier, sizeof c.multiplier, 0) != static_cast<ssize_t>(sizeof c.multiplier))
+    c.multiplier = static_cast<uint64_t>(time(nullptr)) * 0x9e3779b97f4a7c15u ^ reinterpret_cast<uintptr_t>(&c);
+  c.multiplier |= 1;
+}
+
+// A table of 1 << bits chains rebuilt from `items` (count n) into *table.
+template <typename T, typename Key>
+bool rehash(T ***table, unsigned *table_bits, unsigned bits, T **items, size_t n, Key key) {
+  auto **fresh = static_cast<T **>(__wrap_malloc((size_t{1} << bits) * sizeof(T *)));
+  if (!fresh) return false;
+  std::memset(fresh, 0, (size_t{1} << bits) * sizeof *fresh);
+  for (size_t i = 0; i < n; ++i) {
+    T **head = &fresh[bucket_of(key(items[i]), bits)];
+    items[i]->chain = *head;
+    *head = items[i];
+  }
+  __wrap_free(*table);
+  *table = fresh;
+  *table_bits = bits;
+  return true;
+}
+
+Partition *find_partition_locked(const char *name, size_t len) {
+  if (!g_replay.names) return nullptr;
+  const uint64_t key = hash_bytes(reinterpret_cast<const unsigned char *>(name), len);
+  for (Partition *p = g_replay.names[bucket_of(key, g_replay.name_bits)]; p; p = p->chain)
+    if (p->name_len == len && !std::memcmp(p->name, name, len)) return p;
+  return nullptr;
+}
+
+uint64_t partition_key(const Partition *p) {
+  return hash_bytes(reinterpret_cast<const unsigned char *>(p->name), p->name_len);
+}
+
+ReplayEntry *find_locked(const Partition *owner, const unsigned char digest[kDigestSize], const unsigned char *nonce,
+                         size_t nonce_len) {
+  if (!g_replay.buckets || !owner) return nullptr;
+  for (ReplayEntry *e = g_replay.buckets[bucket_of(digest_key(digest), g_replay.bucket_bits)]; e; e = e->chain)
+    if (e->owner == owner && e->nonce_len == nonce_len && !std::memcmp(e->digest, digest, kDigestSize) &&
         !std::memcmp(e->nonce, nonce, nonce_len))
       return e;
   return nullptr;
 }
 
-// Drops the entries that expired before `now`.
-void purge_locked(int64_t now) {
+size_t entry_alloc(size_t nonce_len) { return std::max(sizeof(ReplayEntry), offsetof(ReplayEntry, nonce) + nonce_len); }
+size_t entry_cost(size_t nonce_len) { return entry_alloc(nonce_len) + kPointerCost; }
+size_t partition_alloc(size_t name_len) { return offsetof(Partition, name) + name_len + 1; }
+
+void charge_locked(Partition *p, size_t bytes, bool add) {
   ReplayCache &c = g_replay;
-  while (c.size && c.heap[0]->expires < now) {
-    std::pop_heap(c.heap, c.heap + c.size, earlier_expiry_last);
-    ReplayEntry *e = c.heap[--c.size];
-    ReplayEntry **pp = chain_of(e);
-    while (*pp != e) pp = &(*pp)->chain;
-    *pp = e->chain;
-    __wrap_free(e);
+  if (add) {
+    p->bytes += bytes;
+    c.bytes += bytes;
+    if (!p->administrator) c.shared_bytes += bytes;
+  } else {
+    p->bytes -= bytes;
+    c.bytes -= bytes;
+    if (!p->administrator) c.shared_bytes -= bytes;
   }
 }
 
-// Room for one more entry in the heap and a bucket array loaded at most
-// one entry per bucket (more when a larger one cannot be had).
-bool make_room_locked() {
+// Takes the partition's first entry by expiry out of the cache, marking
+// its Created time.
+void drop_first_locked(Partition *p) {
+  std::pop_heap(p->heap, p->heap + p->size, earlier_expiry_last);
+  ReplayEntry *e = p->heap[--p->size];
+  p->mark = std::max(p->mark, e->created);
+  ReplayEntry **pp = chain_of(e);
+  while (*pp != e) pp = &(*pp)->chain;
+  *pp = e->chain;
+  --g_replay.entries;
+  charge_locked(p, entry_cost(e->nonce_len), false);
+  __wrap_free(e);
+}
+
+void remove_partition_locked(Partition *p) {
   ReplayCache &c = g_replay;
-  if (c.size == c.heap_capacity) {
-    size_t capacity = c.heap_capacity ? 2 * c.heap_capacity : size_t{1} << kFirstBucketBits;
+  while (p->size) drop_first_locked(p);
+  Partition **pp = &c.names[bucket_of(partition_key(p), c.name_bits)];
+  while (*pp != p) pp = &(*pp)->chain;
+  *pp = p->chain;
+  if (p->prev) p->prev->next = p->next; else c.partitions = p->next;
+  if (p->next) p->next->prev = p->prev;
+  --c.partition_count;
+  charge_locked(p, p->bytes, false);
+  __wrap_free(p->heap);
+  __wrap_free(p);
+}
+
+// Once a second: drops the entries that expired before `now`, and the
+// partitions left empty whose mark no longer keeps out any token that
+// could pass the date check.
+void purge_locked(int64_t now) {
+  ReplayCache &c = g_replay;
+  if (c.purged == now) return;
+  c.purged = now;
+  for (Partition *p = c.partitions, *next; p; p = next) {
+    next = p->next;
+    while (p->size && p->heap[0]->expires < now) drop_first_locked(p);
+    if (!p->size && p->mark < now - WSSE_REPLAY_WINDOW) remove_partition_locked(p);
+  }
+}
+
+Partition *make_partition_locked(const char *name, size_t len) {
+  ReplayCache &c = g_replay;
+  if (!c.names || c.partition_count >= (size_t{1} << c.name_bits)) {
+    auto **all = static_cast<Partition **>(__wrap_malloc((c.partition_count + 1) * sizeof(Partition *)));
+    if (!all) return nullptr;
+    size_t n = 0;
+    for (Partition *p = c.partitions; p; p = p->next) all[n++] = p;
+    const bool ok = rehash(&c.names, &c.name_bits, c.names ? c.name_bits + 1 : kFirstBucketBits, all, n, partition_key);
+    __wrap_free(all);
+    if (!ok) return nullptr;
+  }
+  auto *p = static_cast<Partition *>(__wrap_malloc(partition_alloc(len)));
+  if (!p) return nullptr;
+  std::memset(p, 0, offsetof(Partition, name));
+  p->mark = kNoMark;
+  p->name_len = len;
+  std::memcpy(p->name, name, len);
+  p->name[len] = '\0';
+  Partition **head = &c.names[bucket_of(partition_key(p), c.name_bits)];
+  p->chain = *head;
+  *head = p;
+  p->next = c.partitions;
+  if (c.partitions) c.partitions->prev = p;
+  c.partitions = p;
+  ++c.partition_count;
+  charge_locked(p, partition_alloc(len) + kPointerCost, true);
+  return p;
+}
+
+// Room for one more entry in the partition's heap and in the digest set.
+bool make_room_locked(Partition *p) {
+  ReplayCache &c = g_replay;
+  if (p->size == p->capacity) {
+    size_t capacity = p->capacity ? 2 * p->capacity : 4;
     auto **heap = static_cast<ReplayEntry **>(__wrap_malloc(capacity * sizeof(ReplayEntry *)));
     if (!heap) return false;
-    if (c.size) std::memcpy(heap, c.heap, c.size * sizeof *heap);
-    __wrap_free(c.heap);
-    c.heap = heap;
-    c.heap_capacity = capacity;
+    if (p->size) std::memcpy(heap, p->heap, p->size * sizeof *heap);
+    __wrap_free(p->heap);
+    p->heap = heap;
+    p->capacity = capacity;
   }
-  if (!c.multiplier) {
-    if (getrandom(&c.multiplier, sizeof c.multiplier, 0) != static_cast<ssize_t>(sizeof c.multiplier))
-      c.multiplier = static_cast<uint64_t>(time(nullptr)) * 0x9e3779b97f4a7c15u ^ reinterpret_cast<uintptr_t>(&c);
-    c.multiplier |= 1;
+  if (c.buckets && c.entries < (size_t{1} << c.bucket_bits)) return true;
+  auto **all = static_cast<ReplayEntry **>(__wrap_malloc((c.entries + 1) * sizeof(ReplayEntry *)));
+  if (!all) return c.buckets != nullptr;
+  size_t n = 0;
+  for (Partition *q = c.partitions; q; q = q->next)
+    for (size_t i = 0; i < q->size; ++i) all[n++] = q->heap[i];
+  const bool ok = rehash(&c.buckets, &c.bucket_bits, c.buckets ? c.bucket_bits + 1 : kFirstBucketBits, all, n,
+                         [](const ReplayEntry *e) { return digest_key(e->digest); });
+  __wrap_free(all);
+  return ok || c.buckets != nullptr;
+}
+
+enum class Among { kOthers, kAdministrators, kEverybody };
+
+// The partition that costs most among non-administrators, administrators or
+// everybody, of those holding an entry; null when there is none.
+Partition *largest_locked(Among among) {
+  Partition *best = nullptr;
+  for (Partition *p = g_replay.partitions; p; p = p->next) {
+    if (!p->size || (among == Among::kOthers && p->administrator) ||
+        (among == Among::kAdministrators && !p->administrator))
+      continue;
+    if (!best || p->bytes > best->bytes) best = p;
   }
-  if (c.buckets && c.size < (size_t{1} << c.bucket_bits)) return true;
-  unsigned bits = c.buckets ? c.bucket_bits + 1 : kFirstBucketBits;
-  auto **buckets = static_cast<ReplayEntry **>(__wrap_malloc((size_t{1} << bits) * sizeof(ReplayEntry *)));
-  if (!buckets) return c.buckets != nullptr;
-  std::memset(buckets, 0, (size_t{1} << bits) * sizeof *buckets);
-  for (size_t i = 0; i < c.size; ++i) {
-    ReplayEntry *e = c.heap[i];
-    ReplayEntry **head = &buckets[bucket_of(e->digest, bits)];
-    e->chain = *head;
-    *head = e;
-  }
-  __wrap_free(c.buckets);
-  c.buckets = buckets;
-  c.bucket_bits = bits;
-  return true;
+  return best;
+}
+
+// What an account may hold: its share of the cache, whether it may fill the
+// administrators' reserve, and that reserve (none until the host has said
+// who the administrators are).
+struct Allowance {
+  unsigned percent;
+  bool administrator;
+  unsigned reserve;
+};
+
+size_t percent_of(size_t total, unsigned percent) {
+  return percent >= 100 ? total : total / 100 * percent + total % 100 * percent / 100;
 }
 
 enum class Replay { kFirst, kAgain, kRefused };
 
-Replay record_locked(const unsigned char digest[kDigestSize], const unsigned char *nonce, size_t nonce_len,
-                     int64_t expires, int64_t now) {
+Replay record_locked(const char *name, size_t name_len, Allowance allowance,
+                     const unsigned char digest[kDigestSize], const unsigned char *nonce, size_t nonce_len,
+                     int64_t created, int64_t now) {
+  ReplayCache &c = g_replay;
+  pick_multiplier_locked();
   purge_locked(now);
-  if (ReplayEntry *e = find_locked(digest, nonce, nonce_len)) {
+  Partition *p = find_partition_locked(name, name_len);
+  if (ReplayEntry *e = find_locked(p, digest, nonce, nonce_len)) {
     if (e->count < INT32_MAX) ++e->count;
     return e->count > kAcceptedReplays ? Replay::kRefused : Replay::kAgain;
   }
-  // A full cache keeps every entry it holds: they are all still live.
-  if (g_replay.size >= g_replay.limit || !make_room_locked()) return Replay::kRefused;
-  size_t bytes = std::max(sizeof(ReplayEntry), offsetof(ReplayEntry, nonce) + nonce_len);
-  auto *e = static_cast<ReplayEntry *>(__wrap_malloc(bytes));
+  // Not newer than what this account's partition forgot: maybe a replay.
+  if (p && created <= p->mark) return Replay::kRefused;
+  if (!p && !(p = make_partition_locked(name, name_len))) return Replay::kRefused;
+  if (p->administrator != allowance.administrator) {  // the host changed the account's level
+    if (p->administrator)
+      c.shared_bytes += p->bytes;
+    else
+      c.shared_bytes -= p->bytes;
+    p->administrator = allowance.administrator;
+  }
+  const size_t cost = entry_cost(nonce_len);
+  // The account's own share first: it pushes out its own oldest entries.
+  const size_t share = percent_of(c.limit, allowance.percent);
+  while (p->size && p->bytes + cost > share) drop_first_locked(p);
+  if (p->bytes + cost > share) return Replay::kRefused;
+  // Then the cache as a whole, and the part of it open to everybody.
+  const size_t open = c.limit - percent_of(c.limit, allowance.administrator ? 0 : allowance.reserve);
+  for (;;) {
+    const bool fits_open = allowance.administrator || c.shared_bytes + cost <= open;
+    const bool fits = c.bytes + cost <= c.limit;
+    if (fits_open && fits) break;
+    // An administrator takes room from anybody; anybody else from the
+    // others, or from administrators holding more than their reserve.
+    Partition *victim = largest_locked(allowance.administrator ? Among::kEverybody
+                                       : !fits_open        ? Among::kOthers
+                                                           : Among::kAdministrators);
+    if (!victim) return Replay::kRefused;
+    drop_first_locked(victim);
+  }
+  if (!make_room_locked(p)) return Replay::kRefused;
+  auto *e = static_cast<ReplayEntry *>(__wrap_malloc(entry_alloc(nonce_len)));
   if (!e) return Replay::kRefused;
-  e->expires = expires;
+  e->expires = std::min(created, now) + WSSE_REPLAY_WINDOW;
+  e->created = created;
+  e->owner = p;
   e->count = 0;
   std::memcpy(e->digest, digest, kDigestSize);
   e->nonce_len = static_cast<uint8_t>(nonce_len);
@@ -309,19 +522,41 @@ Replay record_locked(const unsigned char digest[kDigestSize], const unsigned cha
   ReplayEntry **head = chain_of(e);
   e->chain = *head;
   *head = e;
-  g_replay.heap[g_replay.size++] = e;
-  std::push_heap(g_replay.heap, g_replay.heap + g_replay.size, earlier_expiry_last);
+  p->heap[p->size++] = e;
+  std::push_heap(p->heap, p->heap + p->size, earlier_expiry_last);
+  ++c.entries;
+  charge_locked(p, cost, true);
   return Replay::kFirst;
 }
 
-// Records the verified digest and nonce; refuses the fourth presentation,
-// and a token the cache has no room for.
-int replay_check(struct soap *soap, const unsigned char digest[kDigestSize], const unsigned char *nonce,
-                 size_t nonce_len, int64_t created, int64_t now) {
+// Records the verified digest and nonce of `user`'s token; refuses the
+// fourth presentation, a token its account's partition may have forgotten,
+// and a token the cache cannot record.
+Replay replay_take(const char *user, const unsigned char digest[kDigestSize], const unsigned char *nonce,
+                   size_t nonce_len, int64_t created, int64_t now) {
+  if (!user) user = "";
   pthread_mutex_lock(&g_replay_lock);
-  Replay r = record_locked(digest, nonce, nonce_len, created + WSSE_REPLAY_WINDOW, now);
+  soap_wsse_replay_account_fn fn = g_replay.account_fn;
+  void *arg = g_replay.account_arg;
+  Allowance allowance{g_replay.share, false, fn ? g_replay.reserve : 0};
   pthread_mutex_unlock(&g_replay_lock);
-  if (r == Replay::kRefused) return soap_wsse_fault(soap, wsse__FailedAuthentication, nullptr);
+  // The host's answer, asked without the lock held.
+  if (fn) {
+    struct soap_wsse_replay_account account = {allowance.percent, 0};
+    fn(user, &account, arg);
+    allowance.percent = std::min(100u, account.percent ? account.percent : allowance.percent);
+    allowance.administrator = account.administrator != 0;
+  }
+  pthread_mutex_lock(&g_replay_lock);
+  Replay r = record_locked(user, std::strlen(user), allowance, digest, nonce, nonce_len, created, now);
+  pthread_mutex_unlock(&g_replay_lock);
+  return r;
+}
+
+int replay_check(struct soap *soap, const char *user, const unsigned char digest[kDigestSize],
+                 const unsigned char *nonce, size_t nonce_len, int64_t created, int64_t now) {
+  if (replay_take(user, digest, nonce, nonce_len, created, now) == Replay::kRefused)
+    return soap_wsse_fault(soap, wsse__FailedAuthentication, nullptr);
   return SOAP_OK;
 }
 
@@ -340,6 +575,15 @@ bool to_time(struct soap *soap, const char *text, int64_t *out) {
 void put32(unsigned char *p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
+
+namespace vesk {
+
+bool replay_record(const char *user, const unsigned char *digest, const unsigned char *nonce, size_t nonce_len,
+                   int64_t created, int64_t now) {
+  return replay_take(user, digest, nonce, nonce_len, created, now) != Replay::kRefused;
+}
+
+}  // namespace vesk
 
 extern "C" {
 
@@ -515,7 +759,7 @@ VESK_API int soap_wsse_verify_Password(struct soap *soap, const char *password) 
   unsigned char expected[kDigestSize];
   password_digest(nonce, nonce_len, t->Created, password, expected);
   if (!same_digest(expected, decoded)) return failed_check(soap);
-  return replay_check(soap, expected, nonce, nonce_len, created, now);
+  return replay_check(soap, t->Username, expected, nonce, nonce_len, created, now);
 }
 
 VESK_API int soap_wsse_fault(struct soap *soap, enum wsse__FaultcodeEnum fault, const char *) {
@@ -524,24 +768,60 @@ VESK_API int soap_wsse_fault(struct soap *soap, enum wsse__FaultcodeEnum fault, 
   return soap_sender_fault_subcode(soap, kFaultSubcode[code], kFaultReason[code], nullptr);
 }
 
+// The entry limit of the older interface, in entries of a typical token
+// (a 16-byte nonce).
+constexpr size_t kTypicalEntryBytes = sizeof(ReplayEntry) + 16 + kPointerCost;
+
 VESK_API void soap_wsse_set_replay_cache_limit(size_t limit) {
-  pthread_mutex_lock(&g_replay_lock);
-  g_replay.limit = limit ? limit : 1;
-  pthread_mutex_unlock(&g_replay_lock);
+  const size_t most = SIZE_MAX / kTypicalEntryBytes;
+  soap_wsse_set_replay_cache_bytes((limit ? std::min(limit, most) : 1) * kTypicalEntryBytes);
 }
 
 VESK_API size_t soap_wsse_replay_cache_limit(void) {
+  return std::max<size_t>(1, soap_wsse_replay_cache_bytes() / kTypicalEntryBytes);
+}
+
+VESK_API size_t soap_wsse_replay_cache_size(void) {
+  pthread_mutex_lock(&g_replay_lock);
+  size_t n = g_replay.entries;
+  pthread_mutex_unlock(&g_replay_lock);
+  return n;
+}
+
+VESK_API void soap_wsse_set_replay_cache_bytes(size_t bytes) {
+  pthread_mutex_lock(&g_replay_lock);
+  g_replay.limit = std::max<size_t>(bytes, 1);
+  pthread_mutex_unlock(&g_replay_lock);
+}
+
+VESK_API size_t soap_wsse_replay_cache_bytes(void) {
   pthread_mutex_lock(&g_replay_lock);
   size_t n = g_replay.limit;
   pthread_mutex_unlock(&g_replay_lock);
   return n;
 }
 
-VESK_API size_t soap_wsse_replay_cache_size(void) {
+VESK_API size_t soap_wsse_replay_cache_used(void) {
   pthread_mutex_lock(&g_replay_lock);
-  size_t n = g_replay.size;
+  size_t n = g_replay.bytes;
   pthread_mutex_unlock(&g_replay_lock);
   return n;
+}
+
+VESK_API int soap_wsse_set_replay_shares(unsigned share, unsigned reserve) {
+  if (share < 1 || share > 100 || reserve > 99) return SOAP_ERR;
+  pthread_mutex_lock(&g_replay_lock);
+  g_replay.share = share;
+  g_replay.reserve = reserve;
+  pthread_mutex_unlock(&g_replay_lock);
+  return SOAP_OK;
+}
+
+VESK_API void soap_wsse_set_replay_accounts(soap_wsse_replay_account_fn fn, void *arg) {
+  pthread_mutex_lock(&g_replay_lock);
+  g_replay.account_fn = fn;
+  g_replay.account_arg = arg;
+  pthread_mutex_unlock(&g_replay_lock);
 }
 
 }  // extern "C"

@@ -51,6 +51,10 @@ f share/doc/libvesk-server-dev/examples/CMakeLists.txt
 EOF
 if [ "${VESK_HAVE_CAMERA:-1}" = 1 ]; then
   [ -f "$prefix/bin/vesk-camera" ] || fail "not installed as a file: bin/vesk-camera"
+  # Its manual page, unless a cross build had no emulator to write it.
+  if [ -z "$VESK_TOOLCHAIN" ] || [ -n "$VESK_EMULATOR" ]; then
+    [ -f "$prefix/share/man/man1/vesk-camera.1" ] || fail "not installed: share/man/man1/vesk-camera.1"
+  fi
 fi
 soname=$("$VESK_OBJDUMP" -p "$libdir/$so.$VESK_VERSION" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = "$so.$VESK_SOVERSION" ] || fail "SONAME is '$soname', not $so.$VESK_SOVERSION"
@@ -107,14 +111,20 @@ text_token() {
     "$ns_wsse" "$1" "$text_type" "$2"
 }
 # Base64 SHA-1 of nonce + created + password, made with the client's own
-# SHA-1 (openssl).
+# SHA-1 (openssl); wsu:Created now unless given, the nonce text as given
+# (Base64 of a fresh one unless given).
 digest_token() {
-  created=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+  created=${3:-$(date -u +%Y-%m-%dT%H:%M:%SZ)}
   raw=nonce-$$-$created
-  nonce=$(printf '%s' "$raw" | base64)
+  nonce=${4:-$(printf '%s' "$raw" | base64)}
   digest=$(printf '%s%s%s' "$raw" "$created" "$2" | openssl dgst -sha1 -binary | base64)
   printf '<wsse:Security xmlns:wsse="%s" xmlns:wsu="%s"><wsse:UsernameToken><wsse:Username>%s</wsse:Username><wsse:Password Type="%s">%s</wsse:Password><wsse:Nonce>%s</wsse:Nonce><wsu:Created>%s</wsu:Created></wsse:UsernameToken></wsse:Security>' \
     "$ns_wsse" "$ns_wsu" "$1" "$digest_type" "$digest" "$nonce" "$created"
+}
+# A plain-text token beside a wsu:Timestamp that expired long ago.
+expired_token() {
+  printf '<wsse:Security xmlns:wsse="%s" xmlns:wsu="%s"><wsu:Timestamp><wsu:Created>2020-01-01T00:00:00Z</wsu:Created><wsu:Expires>2020-01-01T00:00:10Z</wsu:Expires></wsu:Timestamp><wsse:UsernameToken><wsse:Username>%s</wsse:Username><wsse:Password Type="%s">%s</wsse:Password></wsse:UsernameToken></wsse:Security>' \
+    "$ns_wsse" "$ns_wsu" "$1" "$text_type" "$2"
 }
 addressing() {
   printf '<wsa5:MessageID xmlns:wsa5="http://www.w3.org/2005/08/addressing">urn:uuid:7f1c2f6e-0000-4000-8000-00000000cafe</wsa5:MessageID><wsa5:To xmlns:wsa5="http://www.w3.org/2005/08/addressing">http://127.0.0.1/onvif/device_service</wsa5:To><wsa5:Action xmlns:wsa5="http://www.w3.org/2005/08/addressing">%s</wsa5:Action>' \
@@ -141,21 +151,42 @@ check() {  # host name header element patterns...
   [ $bad -eq 0 ] || { echo "--- answer of $name:"; cat "$tmp/answer" "$tmp/stderr"; }
 }
 manufacturer='<tds:Manufacturer>Example</tds:Manufacturer>'
+# No answer, success or refusal, carries anything of the caller's token:
+# neither the security block nor its texts.
+no_token='-UsernameToken -Security -wsse: -Username -pa$$wor -nonce- -bm9uY2Ut'
 for host in "$tmp/pc/example_host" "$tmp/cm/example_host"; do
+  # shellcheck disable=SC2086
   check "$host" "text password" "$(text_token admin 'pa$$word')" GetDeviceInformation \
-    "+HTTP/1.1 200 OK" "+$manufacturer" '-pa$$word' "-wsse:Security"
+    "+HTTP/1.1 200 OK" "+$manufacturer" $no_token
 done
 host=$tmp/pc/example_host
-check "$host" "wrong password" "$(text_token admin 'pa$$wore')" GetDeviceInformation \
-  "+ter:NotAuthorized" "-$manufacturer" '-pa$$wore'
-check "$host" "unknown user" "$(text_token root 'pa$$word')" GetDeviceInformation \
-  "+ter:NotAuthorized" "-$manufacturer"
-check "$host" "no token" "" GetDeviceInformation "+ter:NotAuthorized" "-$manufacturer"
+# shellcheck disable=SC2086
+check "$host" "addressed text password" "$(addressing GetDeviceInformation)$(text_token admin 'pa$$word')" \
+  GetDeviceInformation "+HTTP/1.1 200 OK" "+$manufacturer" "+<wsa5:RelatesTo>" $no_token
+# Every refusal is the same answer, whichever check failed.
+refused() {  # name header
+  # shellcheck disable=SC2086
+  check "$host" "$1" "$2" GetDeviceInformation "+ter:NotAuthorized" "-$manufacturer" $no_token
+  sed '1,/^\r\{0,1\}$/d' "$tmp/answer" >"$tmp/refusal"
+  if [ ! -f "$tmp/first-refusal" ]; then
+    cp "$tmp/refusal" "$tmp/first-refusal"
+  elif ! cmp -s "$tmp/first-refusal" "$tmp/refusal"; then
+    fail "$1: refused with another answer than the other refusals"
+    cat "$tmp/refusal"
+  fi
+}
+refused "wrong password" "$(text_token admin 'pa$$wore')"
+refused "unknown user" "$(text_token root 'pa$$word')"
+refused "no token" ""
+refused "expired timestamp" "$(expired_token admin 'pa$$word')"
+refused "addressed wrong password" "$(addressing GetDeviceInformation)$(text_token admin 'pa$$wore')"
 if command -v openssl >/dev/null 2>&1; then
+  # shellcheck disable=SC2086
   check "$host" "digest password" "$(digest_token admin 'pa$$word')" GetDeviceInformation \
-    "+HTTP/1.1 200 OK" "+$manufacturer" "-wsse:Nonce"
-  check "$host" "digest of a wrong password" "$(digest_token admin 'pa$$wore')" GetDeviceInformation \
-    "+ter:NotAuthorized" "-$manufacturer"
+    "+HTTP/1.1 200 OK" "+$manufacturer" $no_token
+  refused "digest of a wrong password" "$(digest_token admin 'pa$$wore')"
+  refused "stale digest" "$(digest_token admin 'pa$$word' "$(date -u -d '-1 hour' +%Y-%m-%dT%H:%M:%SZ)")"
+  refused "digest with a malformed nonce" "$(digest_token admin 'pa$$word' '' 'nonce-!!')"
 fi
 check "$host" "addressed request" "$(addressing GetSystemDateAndTime)" GetSystemDateAndTime \
   "+HTTP/1.1 200 OK" "+<tt:UTCDateTime>" \

@@ -125,11 +125,20 @@ for pc in vesk_server vesk_server_fallback; do
   grep -qx 'prefix=/usr' "$tmp/root/usr/$VESK_LIBDIR/pkgconfig/$pc.pc" || fail "dev: $pc.pc does not name /usr"
 done
 
+# lintian: no error and no warning (informational tags are listed).  CI
+# installs it (scripts/deps.sh --package); elsewhere the check is left out
+# when it is missing.
 if command -v lintian >/dev/null 2>&1; then
-  lintian --fail-on error --tag-display-limit 0 "$deb_runtime" "$deb_dev" >"$tmp/lintian.log" 2>&1 ||
-    { cat "$tmp/lintian.log"; fail "lintian reports errors"; }
-  grep -E '^[EW]: ' "$tmp/lintian.log" || true
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb_runtime" "$deb_dev" >"$tmp/lintian.log" 2>&1 ||
+    { cat "$tmp/lintian.log"; fail "lintian reports errors or warnings"; }
+  grep -E '^[EWI]: ' "$tmp/lintian.log" || true
+elif [ "${CI:-}" = true ]; then
+  fail "lintian is not installed (scripts/deps.sh --package)"
 else
   echo "lintian is not installed: not run"
 fi
+# No maintainer scripts: the ldconfig trigger registers the library.
+for script in postinst postrm preinst prerm; do
+  ! dpkg-deb --info "$deb_runtime" "$script" >/dev/null 2>&1 || fail "runtime: has a $script script"
+done
 exit $status

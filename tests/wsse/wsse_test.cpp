@@ -578,69 +578,125 @@ TEST_F(Wsse, ReplayEntryOutlivesAFloodOfNewerTokens) {
   EXPECT_EQ(verdict(used), kAuth);
 }
 
-// With room for no more live entries the cache refuses a new token rather
-// than forget one it holds; the held token keeps its count.
-TEST_F(Wsse, FullReplayCacheRefusesRatherThanForgets) {
-  const size_t saved = soap_wsse_replay_cache_limit();
-  Token held = digest_token();
-  ASSERT_EQ(verdict(held), kAccepted);
-  soap_wsse_set_replay_cache_limit(soap_wsse_replay_cache_size() + 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(verdict(digest_token()), kAccepted);
-  const size_t full = soap_wsse_replay_cache_size();
-  Token late = digest_token();
-  EXPECT_EQ(verdict(late), kAuth);
-  EXPECT_EQ(verdict(digest_token()), kAuth);
-  EXPECT_EQ(soap_wsse_replay_cache_size(), full);
-  EXPECT_EQ(verdict(held), kAccepted);  // counts 1 and 2
-  EXPECT_EQ(verdict(held), kAccepted);
-  EXPECT_EQ(verdict(held), kAuth);
-  // Lowering the limit drops nothing either.
-  soap_wsse_set_replay_cache_limit(1);
-  EXPECT_EQ(soap_wsse_replay_cache_size(), full);
-  EXPECT_EQ(verdict(held), kAuth);
-  soap_wsse_set_replay_cache_limit(saved);
-  EXPECT_EQ(verdict(late), kAccepted);  // refused tokens were not recorded
+// A digest token of `user` over fresh nonce bytes, Created at `created`.
+Token token_of(const std::string &user, time_t created = time(nullptr)) {
+  Token t = digest_token(kPassword, created);
+  t.user = user;
+  return t;
 }
 
-// An entry goes once its token is stale, and only then: its room is free
-// for a new token the second after.
-TEST_F(Wsse, StaleEntriesMakeRoom) {
-  const size_t saved = soap_wsse_replay_cache_limit();
-  // Tokens at the past limit go stale at the end of this second; the
-  // fresh ones stay.
-  struct Pair {
-    Token stale, fresh;
-  };
-  struct Filled {
-    std::vector<Pair> pairs;
-    std::vector<std::string> verdicts;
-    std::string when_full;
-  };
-  const Filled filled = within_one_second([saved](time_t now) {
-    soap_wsse_set_replay_cache_limit(saved);
-    Filled f;
-    f.pairs.resize(5);
-    for (Pair &x : f.pairs) {
-      x.stale = digest_token(kPassword, now - WSSE_REPLAY_WINDOW);
-      x.fresh = digest_token(kPassword, now);
-      f.verdicts.push_back(verdict(x.stale));
-      f.verdicts.push_back(verdict(x.fresh));
-    }
-    soap_wsse_set_replay_cache_limit(soap_wsse_replay_cache_size());
-    f.when_full = verdict(digest_token(kPassword, now));
-    return f;
-  });
-  for (const std::string &v : filled.verdicts) EXPECT_EQ(v, kAccepted);
-  EXPECT_EQ(filled.when_full, kAuth);
-  next_second();
-  Token late = digest_token();
-  EXPECT_EQ(verdict(late), kAccepted);  // a stale entry made room
-  for (const Pair &x : filled.pairs) {
-    EXPECT_EQ(verdict(x.stale), kCheck);  // refused for its age, not as a replay
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(verdict(x.fresh), kAccepted);
-    EXPECT_EQ(verdict(x.fresh), kAuth);
+// Puts the cache's size, shares and accounts back as they were.
+class ReplayCacheSettings {
+ public:
+  ReplayCacheSettings() : bytes_(soap_wsse_replay_cache_bytes()) {}
+  ~ReplayCacheSettings() {
+    soap_wsse_set_replay_accounts(nullptr, nullptr);
+    soap_wsse_set_replay_shares(WSSE_REPLAY_SHARE_DEFAULT, WSSE_REPLAY_RESERVE_DEFAULT);
+    soap_wsse_set_replay_cache_bytes(bytes_);
   }
-  soap_wsse_set_replay_cache_limit(saved);
+
+ private:
+  size_t bytes_;
+};
+
+// What one more entry of an account costs, and what its first one costs
+// with the account's partition.
+struct EntryCost {
+  size_t first, next;
+};
+EntryCost entry_cost(const std::string &user) {
+  const size_t before = soap_wsse_replay_cache_used();
+  EXPECT_EQ(verdict(token_of(user)), kAccepted);
+  const size_t one = soap_wsse_replay_cache_used();
+  EXPECT_EQ(verdict(token_of(user)), kAccepted);
+  return {one - before, soap_wsse_replay_cache_used() - one};
+}
+
+// A full share goes oldest first, and what went is never taken again: its
+// replay, and any token of that account dated no later, is refused; a held
+// token keeps its count.  A token is never taken unrecorded.
+TEST_F(Wsse, FullShareForgetsItsOldestAndRefusesWhatItForgot) {
+  ReplayCacheSettings restore;
+  const EntryCost cost = entry_cost("measure-" + std::to_string(getpid()));
+  // A share of 1 % holding four entries of the account.
+  soap_wsse_set_replay_cache_bytes(100 * (cost.first + 3 * cost.next + cost.next / 2));
+  ASSERT_EQ(soap_wsse_set_replay_shares(1, 0), 0);
+  const std::string user = "oldest-first-" + std::to_string(getpid());
+  const time_t now = time(nullptr);
+  std::vector<Token> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(token_of(user, now - 100 + i));
+    ASSERT_EQ(verdict(held.back()), kAccepted) << i;
+  }
+  const size_t full = soap_wsse_replay_cache_used();
+  Token fifth = token_of(user, now - 50);
+  EXPECT_EQ(verdict(fifth), kAccepted);  // the first one made room
+  EXPECT_EQ(soap_wsse_replay_cache_used(), full);
+  EXPECT_EQ(verdict(held[0]), kAuth);                     // forgotten: never taken again
+  EXPECT_EQ(verdict(token_of(user, now - 100)), kAuth);   // nor anything dated as early
+  EXPECT_EQ(verdict(token_of(user, now - 120)), kAuth);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(verdict(fifth), kAccepted);  // counts 1 and 2
+  EXPECT_EQ(verdict(fifth), kAuth);
+  // A newer token takes the next oldest one's place.
+  EXPECT_EQ(verdict(token_of(user, now - 40)), kAccepted);
+  EXPECT_EQ(verdict(held[1]), kAuth);
+  EXPECT_EQ(verdict(held[3]), kAccepted);  // still held: its count goes on
+  // A share too small for one entry refuses, never takes unrecorded.
+  soap_wsse_set_replay_cache_bytes(1);
+  Token unrecorded = token_of("too-small-" + std::to_string(getpid()));
+  EXPECT_EQ(verdict(unrecorded), kAuth);
+  EXPECT_EQ(soap_wsse_set_replay_shares(0, 0), SOAP_ERR);
+  EXPECT_EQ(soap_wsse_set_replay_shares(101, 0), SOAP_ERR);
+  EXPECT_EQ(soap_wsse_set_replay_shares(25, 100), SOAP_ERR);
+}
+
+// The attack: one User-level account sends fresh tokens as fast as it can.
+// It fills its own share and pushes out its own entries only: the
+// Administrator and a second User still log in with fresh tokens, and
+// their earlier tokens keep their counts.  With every User filling the
+// part open to them, the administrators' reserve still takes the
+// Administrator.
+TEST_F(Wsse, OneAccountFloodingTheCacheLocksNobodyElseOut) {
+  ReplayCacheSettings restore;
+  const std::string tag = "-" + std::to_string(getpid());
+  const std::string admin = "admin" + tag;
+  static std::string administrator;
+  administrator = admin;
+  soap_wsse_set_replay_accounts(
+      [](const char *user, struct soap_wsse_replay_account *a, void *) {
+        if (administrator == user) {
+          a->percent = 100;
+          a->administrator = 1;
+        }
+      },
+      nullptr);
+  const EntryCost cost = entry_cost("measure" + tag);
+  soap_wsse_set_replay_cache_bytes(200 * cost.next);  // room for about 200 tokens; a User's share 50
+  Token admin_before = token_of(admin), user_before = token_of("second-user" + tag);
+  ASSERT_EQ(verdict(admin_before), kAccepted);
+  ASSERT_EQ(verdict(user_before), kAccepted);
+  // The flood: ten times the cache, dated over the last minutes so that each
+  // token is newer than the one before.
+  const time_t now = time(nullptr);
+  int taken = 0;
+  for (int i = 0; i < 2000; ++i) taken += verdict(token_of("flooder" + tag, now - 400 + i / 5)) == kAccepted;
+  EXPECT_GE(taken, 1000);
+  EXPECT_LE(soap_wsse_replay_cache_used(), soap_wsse_replay_cache_bytes());
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(verdict(token_of(admin)), kAccepted) << i;
+    EXPECT_EQ(verdict(token_of("second-user" + tag)), kAccepted) << i;
+  }
+  for (const Token *held : {&admin_before, &user_before}) {
+    EXPECT_EQ(verdict(*held), kAccepted);
+    EXPECT_EQ(verdict(*held), kAccepted);
+    EXPECT_EQ(verdict(*held), kAuth);
+  }
+  // Every User at once: they fill what is open to them and share it; the
+  // reserve is the Administrator's.
+  for (int round = 0; round < 60; ++round)
+    for (int u = 0; u < 8; ++u) (void)verdict(token_of("user" + std::to_string(u) + tag, now - 300 + round));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(verdict(token_of(admin)), kAccepted) << i;
+  EXPECT_EQ(verdict(token_of("user0" + tag)), kAccepted);
 }
 
 // ---- the diagnostic line ------------------------------------------------------------

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// How the engines hold a request until its answer is ready without knowing
+// what serves the connection behind it: they are handed a Parking (the
+// server hands them one over its connection layer), park a context whose
+// request has been read whole, and resume it later with the send half.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct soap;
+
+namespace vesk_camera {
+
+class Parking {
+ public:
+  // The send half of a parked request: writes the response on the parked
+  // context (soap_response ... soap_end_send).
+  using Send = std::function<void(struct soap *)>;
+
+  // Keeps `soap` with its connection once the handler returns.  When the
+  // client hangs up or the park time runs out first, the context is freed
+  // and `gone` is called (on another thread).  Returns the ticket, or 0 when
+  // the context cannot be parked: the request must then be answered now.
+  virtual uint64_t park(struct soap *soap, std::function<void()> gone) = 0;
+  // Runs `send` with the parked context of `ticket` and sends what it wrote.
+  // Any thread.  False when the ticket is unknown (the client is gone, or
+  // the answer was already sent).
+  virtual bool resume(uint64_t ticket, Send send) = 0;
+
+ protected:
+  ~Parking() = default;
+};
+
+}  // namespace vesk_camera

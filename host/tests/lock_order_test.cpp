@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The simulated camera's locks are taken in one order: a lock taken against
+// it stops the camera at once, naming both locks, whether or not another
+// thread is there to deadlock with.
+#include <gtest/gtest.h>
+
+#include "host/sim/events_engine.h"
+#include "host/sim/media_state.h"
+#include "host/sim/relays.h"
+#include "host/sim/state.h"
+
+namespace {
+
+using vesk_camera::Camera;
+using vesk_camera::EventEngine;
+using vesk_camera::Media;
+using vesk_camera::Relays;
+
+TEST(LockOrder, TheEngineReadsTheStatesUnderItsOwnLock) {
+  // Property events report the media, relay and analytics states, read
+  // while the engine holds its lock: the order's right way.
+  EXPECT_FALSE(EventEngine::instance().properties().empty());
+  Relays::instance().visit([](const auto &) {
+    Camera::instance().visit_network([](auto &) { return 0; });
+    return 0;
+  });
+}
+
+TEST(LockOrderDeathTest, ALockTakenAgainstTheOrderStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Media::instance().visit([](auto &) { return EventEngine::instance().subscriptions(); }),
+               "lock order: the event engine lock taken while holding the media lock");
+  EXPECT_DEATH(Camera::instance().visit_network([](auto &) {
+    return Relays::instance().exists("relay0");
+  }),
+               "lock order: the relays lock taken while holding the camera lock");
+}
+
+}  // namespace
