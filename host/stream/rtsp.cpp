@@ -345,8 +345,28 @@ static void vesk_stream_play_request(GstRTSPClient *, GstRTSPContext *ctx, gpoin
   gst_object_unref(bin);
 }
 
+// GStreamer gives an IPv6 multicast socket no hop limit of the group's
+// TTL: the kernel's default of 1 would keep the stream on the link.  Set
+// on each multicast SETUP of a profile, once its socket exists.
+static void vesk_stream_setup_request(GstRTSPClient *, GstRTSPContext *ctx, gpointer) {
+  if (!ctx->stream || !ctx->uri) return;
+  std::string profile = profile_of(ctx->uri);  // the track's URL: PROFILE/stream=0
+  profile = profile.substr(0, profile.find('/'));
+  const auto group = vesk_camera::multicast_group(profile);
+  if (!group || group->address.find(':') == std::string::npos) return;
+  if (GSocket *socket = gst_rtsp_stream_get_rtp_multicast_socket(ctx->stream, G_SOCKET_FAMILY_IPV6)) {
+    g_socket_set_multicast_ttl(socket, static_cast<guint>(group->ttl));
+    g_object_unref(socket);
+  }
+  if (GSocket *socket = gst_rtsp_stream_get_rtcp_multicast_socket(ctx->stream, G_SOCKET_FAMILY_IPV6)) {
+    g_socket_set_multicast_ttl(socket, static_cast<guint>(group->ttl));
+    g_object_unref(socket);
+  }
+}
+
 static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client, gpointer) {
   g_signal_connect(client, "play-request", G_CALLBACK(vesk_stream_play_request), nullptr);
+  g_signal_connect(client, "setup-request", G_CALLBACK(vesk_stream_setup_request), nullptr);
   vesk_camera::replay_client_connected(client);
 }
 

@@ -33,10 +33,10 @@ fail() { echo "multicast: FAIL: $*" >&2; [ -f "$WORK/stderr" ] && cat "$WORK/std
 command -v ffprobe >/dev/null 2>&1 || skip "no ffprobe (Debian package ffmpeg)"
 command -v python3 >/dev/null 2>&1 || skip "no python3"
 # Names unique to this run.
-netns_pair "vm$$" 10.214.0
+netns_pair "vm$$" 10.214.0 fd00:7665:736d::
 
 # The camera in its namespace, its own pid in camera.pid (ip forks it).
-run_in "$CAM" "$WORK/camera.pid" "$CAMERA" --listen "$CAM4:0" --rtsp-port 0 --no-discovery >"$WORK/stdout" 2>"$WORK/stderr" &
+run_in "$CAM" "$WORK/camera.pid" "$CAMERA" --listen "[::]:0" --rtsp-port 0 --no-discovery >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 i=0
 while ! grep -q '^listening on ' "$WORK/stdout" 2>/dev/null; do
@@ -48,8 +48,8 @@ done
 CAMERA_PID=$(cat "$WORK/camera.pid")
 sleep 0.2
 grep -q '^streaming on ' "$WORK/stdout" || skip "this vesk-camera serves no stream (built without GStreamer's RTSP server)"
-HTTP_PORT=$(sed -n 's|^listening on http://[^:]*:\([0-9]*\)/.*|\1|p' "$WORK/stdout")
-RTSP_PORT=$(sed -n 's|^streaming on rtsp://[^:]*:\([0-9]*\)/.*|\1|p' "$WORK/stdout")
+HTTP_PORT=$(sed -n 's|^listening on http://.*:\([0-9]*\)/.*|\1|p' "$WORK/stdout")
+RTSP_PORT=$(sed -n 's|^streaming on rtsp://.*:\([0-9]*\)/.*|\1|p' "$WORK/stdout")
 [ -n "$HTTP_PORT" ] && [ -n "$RTSP_PORT" ] || fail "no ports in: $(cat "$WORK/stdout")"
 
 # A player: two seconds of the main stream by multicast, every frame decoded.
@@ -60,5 +60,6 @@ in_cli timeout 60 ffprobe -v error -rtsp_transport udp_multicast -select_streams
 grep -qx 'codec_name=h264' "$WORK/probe" && grep -qx 'width=1920' "$WORK/probe" &&
   ! grep -qx 'nb_read_frames=0' "$WORK/probe" || fail "ffprobe by multicast: $(cat "$WORK/probe")"
 
-in_cli python3 "$HERE/multicast_client.py" "$CAM4" "$HTTP_PORT" "$RTSP_PORT" "$CLI4" || fail "multicast_client.py"
+in_cli python3 "$HERE/multicast_client.py" "$CAM4" "$HTTP_PORT" "$RTSP_PORT" "$CLI4" "$CAM6" ||
+  fail "multicast_client.py"
 echo "multicast: OK"

@@ -4,11 +4,12 @@
 plays a profile's stream by RTP multicast as a player does and checks where
 it comes from.
 
-    multicast_client.py CAMERA HTTP_PORT RTSP_PORT
+    multicast_client.py CAMERA HTTP_PORT RTSP_PORT [OWN_ADDRESS [CAMERA6]]
 
 - The sub stream's SETUP with a multicast transport names the group, ports
   and TTL of its encoder configuration; after PLAY, RTP of payload type 96
-  arrives on that group and port with that TTL.
+  arrives on that group and port with that TTL, and once the viewer has
+  gone (TEARDOWN or a closed connection) no more.
 - A SETUP that asks for another destination (the client's own unicast
   address), port or a larger TTL is refused or answered with the
   configured group: the stream goes nowhere else.
@@ -16,6 +17,9 @@ it comes from.
   next session streams there.
 - A configuration that names a unicast address gets no multicast at all
   (461), while unicast SETUPs still work.
+- With CAMERA6 (the camera's IPv6 address), the same for an IPv6 group
+  (hop limit for TTL) by a client that came by IPv6, and a group of the
+  link's own (ff02::1) gets no multicast.
 Exit status 0 when all hold; the reason on stderr otherwise.
 """
 import socket
@@ -26,6 +30,12 @@ import urllib.request
 
 camera, http_port, rtsp_port = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 IP_RECVTTL = getattr(socket, "IP_RECVTTL", 12)
+IPV6_RECVHOPLIMIT = getattr(socket, "IPV6_RECVHOPLIMIT", 51)
+IPV6_HOPLIMIT = getattr(socket, "IPV6_HOPLIMIT", 52)
+
+
+def literal(address):
+    return "[%s]" % address if ":" in address else address
 
 
 def fail(why):
@@ -75,7 +85,7 @@ def status(head):
 
 
 def uri(profile):
-    return "rtsp://%s:%d/onvif/media/%s?multicast" % (camera, rtsp_port, profile)
+    return "rtsp://%s:%d/onvif/media/%s?multicast" % (literal(camera), rtsp_port, profile)
 
 
 def setup(profile, transport):
@@ -104,13 +114,20 @@ def transport_params(value):
 
 
 def receive(group, port, seconds=5):
-    """The RTP packets on group:port for up to `seconds`: (payload types, TTLs, sources)."""
-    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    """The RTP packets on group:port for up to `seconds`: (count, payload types, TTLs or hop limits)."""
+    v6 = ":" in group
+    s = socket.socket(socket.AF_INET6 if v6 else socket.AF_INET, socket.SOCK_DGRAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind((group, port))
-    s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
-                 struct.pack("4s4s", socket.inet_aton(group), socket.inet_aton("0.0.0.0")))
-    s.setsockopt(socket.IPPROTO_IP, IP_RECVTTL, 1)
+    if v6:
+        link = [i for i, name in socket.if_nameindex() if name != "lo"][0]
+        s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_JOIN_GROUP,
+                     socket.inet_pton(socket.AF_INET6, group) + struct.pack("@I", link))
+        s.setsockopt(socket.IPPROTO_IPV6, IPV6_RECVHOPLIMIT, 1)
+    else:
+        s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                     struct.pack("4s4s", socket.inet_aton(group), socket.inet_aton("0.0.0.0")))
+        s.setsockopt(socket.IPPROTO_IP, IP_RECVTTL, 1)
     s.settimeout(0.5)
     types, ttls = set(), set()
     end = time.monotonic() + seconds
@@ -124,13 +141,14 @@ def receive(group, port, seconds=5):
         if len(data) >= 12:
             types.add(data[1] & 0x7F)
         for level, kind, value in ancillary:
-            if level == socket.IPPROTO_IP and kind in (IP_RECVTTL, 2):  # IP_TTL
+            if (level == socket.IPPROTO_IP and kind in (IP_RECVTTL, 2)) or \
+                    (level == socket.IPPROTO_IPV6 and kind == IPV6_HOPLIMIT):  # IP_TTL is 2
                 ttls.add(struct.unpack("i", value[:4])[0])
     s.close()
     return count, types, ttls
 
 
-def play_multicast(profile, group, port, ttl):
+def play_multicast(profile, group, port, ttl, teardown=True):
     c, head = setup(profile, "RTP/AVP;multicast")
     if status(head) != 200:
         fail("multicast SETUP of %s: %s" % (profile, head.split("\r\n")[0]))
@@ -157,30 +175,37 @@ def play_multicast(profile, group, port, ttl):
         fail("payload types %s on %s:%d" % (types, group, port))
     if ttls != {ttl}:
         fail("TTL %s on %s:%d, not %d" % (ttls, group, port, ttl))
-    c.request("TEARDOWN", uri(profile).split("?")[0], "Session: %s\r\n" % session)
+    if teardown:
+        c.request("TEARDOWN", uri(profile).split("?")[0], "Session: %s\r\n" % session)
     c.close()
+    # With its last viewer gone (by TEARDOWN or by closing its connection)
+    # the group gets nothing more.
+    time.sleep(0.5)
+    count, _, _ = receive(group, port, 1.5)
+    if count:
+        fail("%d packets on %s:%d after the last viewer left" % (count, group, port))
 
 
 def soap(body):
     envelope = ('<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope"'
                 ' xmlns:trt="http://www.onvif.org/ver10/media/wsdl" xmlns:tt="http://www.onvif.org/ver10/schema">'
                 '<s:Body>%s</s:Body></s:Envelope>' % body).encode()
-    request = urllib.request.Request("http://%s:%d/onvif/media_service" % (camera, http_port), data=envelope,
+    request = urllib.request.Request("http://%s:%d/onvif/media_service" % (literal(camera), http_port), data=envelope,
                                      headers={"Content-Type": "application/soap+xml; charset=utf-8"})
     with urllib.request.urlopen(request, timeout=10) as answer:
         return answer.read().decode()
 
 
-def set_multicast(address, port, ttl):
+def set_multicast(address, port, ttl, kind="IPv4"):
     soap("<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"VideoEncoder_2\"><tt:Name>SubStream</tt:Name>"
          "<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>640</tt:Width>"
          "<tt:Height>360</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality><tt:RateControl><tt:FrameRateLimit>15"
          "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>512</tt:BitrateLimit>"
          "</tt:RateControl><tt:H264><tt:GovLength>30</tt:GovLength><tt:H264Profile>Baseline</tt:H264Profile></tt:H264>"
-         "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>%s</tt:IPv4Address></tt:Address>"
+         "<tt:Multicast><tt:Address><tt:Type>%s</tt:Type><tt:%sAddress>%s</tt:%sAddress></tt:Address>"
          "<tt:Port>%d</tt:Port><tt:TTL>%d</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
          "<tt:SessionTimeout>PT60S</tt:SessionTimeout></trt:Configuration><trt:ForcePersistence>false"
-         "</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>" % (address, port, ttl))
+         "</trt:ForcePersistence></trt:SetVideoEncoderConfiguration>" % (kind, kind, address, kind, port, ttl))
 
 
 def stream_uri(profile):
@@ -192,7 +217,9 @@ def stream_uri(profile):
 
 
 def main():
+    global camera
     own = sys.argv[4] if len(sys.argv) > 4 else None
+    camera6 = sys.argv[5] if len(sys.argv) > 5 else None
     if stream_uri("Profile_2") != uri("Profile_2"):
         fail("GetStreamUri for multicast hands out %s" % stream_uri("Profile_2"))
     # The start-up configuration's group.
@@ -210,7 +237,7 @@ def main():
             c.close()
     # A new group reaches the next session.
     set_multicast("239.255.7.8", 50100, 3)
-    play_multicast("Profile_2", "239.255.7.8", 50100, 3)
+    play_multicast("Profile_2", "239.255.7.8", 50100, 3, teardown=False)
     # A unicast address is no group to send to; unicast still plays.
     if own:
         set_multicast(own, 50200, 3)
@@ -221,6 +248,17 @@ def main():
         c, head = setup("Profile_2", "RTP/AVP;unicast;client_port=50300-50301")
         if status(head) != 200:
             fail("a unicast SETUP answers %s" % head.split("\r\n")[0])
+        c.close()
+    # An IPv6 group, to a client that came by IPv6; none of the link's own
+    # groups.
+    if camera6:
+        camera = camera6
+        set_multicast("ff15::7:8", 50400, 4, "IPv6")
+        play_multicast("Profile_2", "ff15::7:8", 50400, 4)
+        set_multicast("ff02::1", 50400, 4, "IPv6")
+        c, head = setup("Profile_2", "RTP/AVP;multicast")
+        if status(head) != 461:
+            fail("a multicast SETUP to ff02::1 answers %s" % head.split("\r\n")[0])
         c.close()
 
 
