@@ -19,6 +19,7 @@
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "support/sink.h"
@@ -55,8 +56,7 @@ class Events : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::Relays::instance().reset();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_consumers();
     EventEngine::instance().stop();
   }
@@ -615,7 +615,8 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
   const std::string live = e.subscribe(anyone, now + 600, "", "");
   ASSERT_FALSE(gone.empty());
   ASSERT_FALSE(live.empty());
-  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 50 && e.termination(anyone, gone); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(e.termination(anyone, gone));
   const std::string renew = "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>";
   const std::string base = "/onvif/events/subscription/";

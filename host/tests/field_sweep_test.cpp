@@ -6,19 +6,17 @@
 // answers (its response or a SOAP fault) and stays up: no handler may read
 // through a pointer that a nil element left null, nor trust an empty text.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <ctime>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "c_headers/records.h"
 #include "core/codec.h"
-#include "core/dispatch_table.h"
 #include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/state.h"
+#include "host/tests/dispatch_rows.h"
 #include "host/tests/support.h"
 
 extern "C" struct Namespace namespaces[];
@@ -55,16 +53,7 @@ namespace {
 using vesk_test::Reply;
 using vesk_test::Request;
 
-struct Row {
-  int row;
-  const char *element;  // "<prefix>:<name>"
-  const char *action;   // below the ONVIF root; null for event rows
-  const char *infix;
-  const char *op;
-};
-#define SWEEP_OP_ROW(row, infix, op, element, action, action2) {row, element, action, #infix, #op},
-#define SWEEP_EV_ROW(row, infix, op, element) {row, element, nullptr, #infix, #op},
-constexpr Row kRows[] = {VESK_DISPATCH_TABLE(SWEEP_OP_ROW, SWEEP_EV_ROW)};
+using Row = vesk_test::DispatchRow;
 
 // Operations read from another service's request element: infix:operation
 // to the element.
@@ -211,42 +200,17 @@ std::string declarations() {
   return out;
 }
 
-std::string base64(const unsigned char *data, size_t n) {
-  std::string out(4 * ((n + 2) / 3) + 1, '\0');
-  out.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), data, static_cast<int>(n))));
-  return out;
-}
-
-// A fresh digest username token of the sweep's administrator.
-std::string admin_token() {
-  static unsigned serial = 0;
-  unsigned char nonce[16] = {};
-  unsigned s = ++serial;
-  for (unsigned i = 0; i < sizeof nonce; ++i) nonce[i] = static_cast<unsigned char>((s >> (8 * (i % 4))) + i * 13);
-  time_t now = time(nullptr);
-  struct tm tm;
-  gmtime_r(&now, &tm);
-  char created[32];
-  strftime(created, sizeof created, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  std::string material = std::string(reinterpret_cast<char *>(nonce), sizeof nonce) + created + "Sw33p-pw";
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(material.data(), material.size(), digest, &len, EVP_sha1(), nullptr);
-  return "<wsse:Security><wsse:UsernameToken><wsse:Username>sweeper</wsse:Username><wsse:Password Type=\""
-         "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
-         base64(digest, len) + "</wsse:Password><wsse:Nonce>" + base64(nonce, sizeof nonce) +
-         "</wsse:Nonce><wsu:Created>" + created + "</wsu:Created></wsse:UsernameToken></wsse:Security>";
-}
-
 class FieldSweep : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::Camera::instance().factory_default(true);
+    vesk_camera::EventEngine::instance().stop();
     vesk_camera::clear_users();
     vesk_test::add_user("sweeper", "Sw33p-pw");
   }
   void TearDown() override {
     vesk_camera::clear_users();
+    vesk_camera::EventEngine::instance().stop();
     vesk_camera::Camera::instance().factory_default(true);
   }
 
@@ -254,7 +218,7 @@ class FieldSweep : public ::testing::Test {
     Request r;
     r.xmlns = xmlns_;
     r.path = path;
-    r.header = admin_token();
+    r.header = vesk_test::digest_token("sweeper", "Sw33p-pw");
     if (action) r.http_action = std::string("http://www.onvif.org/") + action;
     vesk_test::Context c;
     c.security = true;
@@ -283,7 +247,9 @@ class FieldSweep : public ::testing::Test {
   }
 
   void sweep(Fill fill) {
-    for (const Row &row : kRows) {
+    // The subscriptions of the sweep before go, so that none is refused for want of room.
+    vesk_camera::EventEngine::instance().stop();
+    for (const Row &row : vesk_test::kDispatchRows) {
       SCOPED_TRACE(std::string("row ") + std::to_string(row.row) + " " + row.element);
       const std::string element = request_element(row);
       const vesk::RecordDesc *d = request_record(element);

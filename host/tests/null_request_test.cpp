@@ -6,28 +6,17 @@
 
 #include <string>
 
-#include "core/dispatch_table.h"
+#include "host/tests/dispatch_rows.h"
 #include "host/tests/support.h"
 
 namespace {
 
+using vesk_test::DispatchRow;
 using vesk_test::exchange;
 using vesk_test::has;
 using vesk_test::Loop;
 using vesk_test::Reply;
 using vesk_test::Request;
-
-struct Row {
-  int row;
-  const char *element;  // "<prefix>:<name>"
-  const char *action;   // below the ONVIF root; null for event rows
-};
-
-#define VESK_TEST_OP_ROW(row, infix, op, element, action, action2) {row, element, action},
-#define VESK_TEST_EV_ROW(row, infix, op, element) {row, element, nullptr},
-constexpr Row kRows[] = {VESK_DISPATCH_TABLE(VESK_TEST_OP_ROW, VESK_TEST_EV_ROW)};
-#undef VESK_TEST_OP_ROW
-#undef VESK_TEST_EV_ROW
 
 constexpr const char kRoot[] = "http://www.onvif.org/";
 constexpr const char kXmlns[] =
@@ -57,7 +46,7 @@ void expect_answered(const Reply &r) {
 }
 
 TEST(NullRequest, EveryOperationAnswersWithoutARequestRecord) {
-  for (const Row &row : kRows) {
+  for (const DispatchRow &row : vesk_test::kDispatchRows) {
     SCOPED_TRACE(std::string("row ") + std::to_string(row.row) + " " + row.element);
     Request request;
     request.xmlns = kXmlns;

@@ -9,11 +9,10 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesk-exports.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 status=0
 
-# Defined dynamic symbols as "VERSION NAME", C++ names demangled; local
-# ones (the section symbols some targets, ARM among them, put there) are
-# no exports.
+# Defined dynamic symbols as "VERSION NAME", C++ names demangled.
 "$objdump" -TC "$lib" >"$tmp/dynsym" || { echo "cannot read $lib"; exit 1; }
-awk '$0 ~ /^[0-9a-f]+ / && $2 != "l" && $0 !~ /\*UND\*/ && $NF != "" {
+# Local section symbols (the armhf linker lists .init and .data) are none.
+awk '$0 ~ /^[0-9a-f]+ / && $0 !~ /\*UND\*/ && $2 != "l" && $NF != "" {
        name = $NF; version = $(NF - 1)
        if (name == "VESK_SERVER_0" && version == "VESK_SERVER_0") next  # the version definition
        print version, name

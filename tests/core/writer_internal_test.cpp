@@ -50,7 +50,7 @@ const std::vector<std::string> &texts() {
 }
 const int kInts[] = {0, -1, INT_MIN, INT_MAX, 42};
 const unsigned kUInts[] = {0, UINT_MAX, 7};
-const ULONG64 kU64s[] = {0, ~ULONG64{0}, 1234567890123ULL};
+const ULONG64 kU64s[] = {0, ~static_cast<ULONG64>(0), 1234567890123ULL};
 const float kFloats[] = {0.0f, -0.0f, 0.1f, 1e-5f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, 123456789.0f,
                          NAN, INFINITY, -INFINITY, 0.5f, 1e10f, -2.5e-3f, 16777217.0f, 1.0f / 3.0f};
 const time_t kTimes[] = {0, 1700000000, 2147483647};
@@ -293,6 +293,9 @@ TEST(DirectWriter, DeclinesWhatOnlyTheRuntimeWrites) {
     vesk::Text out;
     EXPECT_EQ(vesk::render_record(ctx.soap, out, "tt:Range", &range, &vesk_desc_tt__IntRange), vesk::kNotDirect);
     ctx.soap->encodingStyle = nullptr;
+    ctx.soap->mustUnderstand = 1;
+    EXPECT_EQ(vesk::render_record(ctx.soap, out, "tt:Range", &range, &vesk_desc_tt__IntRange), vesk::kNotDirect);
+    ctx.soap->mustUnderstand = 0;
     ctx.soap->float_format = "%.3g";
     struct tt__Vector1D v = {};
     EXPECT_EQ(vesk::render_record(ctx.soap, out, "tt:V", &v, &vesk_desc_tt__Vector1D), vesk::kNotDirect);
