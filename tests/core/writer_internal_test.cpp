@@ -50,7 +50,7 @@ const std::vector<std::string> &texts() {
 }
 const int kInts[] = {0, -1, INT_MIN, INT_MAX, 42};
 const unsigned kUInts[] = {0, UINT_MAX, 7};
-const ULONG64 kU64s[] = {0, ~ULONG64{0}, 1234567890123ULL};
+const ULONG64 kU64s[] = {0, ~static_cast<ULONG64>(0), 1234567890123ULL};
 const float kFloats[] = {0.0f, -0.0f, 0.1f, 1e-5f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, 123456789.0f,
                          NAN, INFINITY, -INFINITY, 0.5f, 1e10f, -2.5e-3f, 16777217.0f, 1.0f / 3.0f};
 const time_t kTimes[] = {0, 1700000000, 2147483647};
