@@ -96,6 +96,8 @@ if(TARGET vesk-camera)
 endif()
 # The companion set, which the daemon serves: installed with it (the Debian
 # packages of the library do not carry it yet).
-install(TARGETS vesk_companion vesk_companion_fallback
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera NAMELINK_COMPONENT camera
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera)
+if(TARGET vesk_companion)
+  install(TARGETS vesk_companion vesk_companion_fallback
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera NAMELINK_COMPONENT camera
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT camera)
+endif()

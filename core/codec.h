@@ -73,9 +73,9 @@ int s_to_bool(struct soap *, const char *text, int *value);
 int skip_element(struct soap *);
 // Whether the skipper passes over whole subtrees in the input buffer (on
 // unless a test compares it with the element-wise way), and a test's
-// observer of the bytes each pass consumed (null: none).
+// observer of the bytes each pass consumed and looked at (null: none).
 extern bool fast_skipping;
-extern void (*fast_skip_observer)(size_t bytes);
+extern void (*fast_skip_observer)(size_t consumed, size_t looked);
 
 }  // namespace vesk
 

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +21,9 @@ namespace vesk {
 namespace {
 
 constexpr size_t kProbeStack = 256 * 1024;
+// Where the fault handler runs once the probe's own stack is used up; mapped
+// only while the check runs.
+constexpr size_t kAltStack = 64 * 1024;
 // A correct allocator answers in microseconds; this is for loaded or
 // emulated machines.
 constexpr int kProbeSeconds = 5;
@@ -38,7 +42,7 @@ std::atomic<bool> g_probing{false};
 std::atomic<bool> g_returned{false};
 pthread_t g_probe;
 struct sigaction g_previous;
-alignas(16) unsigned char g_alt_stack[64 * 1024];
+void *g_alt_stack = nullptr;
 
 void say(const char *text, size_t size) {
   while (size) {
@@ -64,7 +68,7 @@ void *probe(void *) {
   g_probing.store(true);
   stack_t alt{};
   alt.ss_sp = g_alt_stack;
-  alt.ss_size = sizeof g_alt_stack;
+  alt.ss_size = kAltStack;
   sigaltstack(&alt, nullptr);
   if (void *block = __wrap_malloc(1)) __wrap_free(block);
   g_probing.store(false);
@@ -75,11 +79,16 @@ void *probe(void *) {
 }
 
 void run_check() {
+  g_alt_stack = mmap(nullptr, kAltStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (g_alt_stack == MAP_FAILED) return;
   struct sigaction action {};
   action.sa_sigaction = on_fault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  if (sigaction(SIGSEGV, &action, &g_previous) != 0) return;
+  if (sigaction(SIGSEGV, &action, &g_previous) != 0) {
+    munmap(g_alt_stack, kAltStack);
+    return;
+  }
   pthread_attr_t attr;
   pthread_t thread;
   bool started = pthread_attr_init(&attr) == 0;
@@ -98,9 +107,10 @@ void run_check() {
     }
     pthread_join(thread, nullptr);
   }
-  // Without a thread to spare the check is left out; the library's own
-  // allocations then make the first call.
+  // Without a thread or memory to spare the check is left out; the
+  // library's own allocations then make the first call.
   sigaction(SIGSEGV, &g_previous, nullptr);
+  munmap(g_alt_stack, kAltStack);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ VESK_API volatile int32_t isdeathloop = 0;
 namespace vesk {
 
 bool fast_skipping = true;
-void (*fast_skip_observer)(size_t) = nullptr;
+void (*fast_skip_observer)(size_t, size_t) = nullptr;
 
 namespace {
 
@@ -68,9 +68,17 @@ size_t reference(const char *p, const char *end) {
 
 // Where the subtree of the element whose start tag begins at p ends (just
 // past its end tag), or null when it does not end before `end` or holds
-// what only the element-wise loop may judge.  `room` bounds its nesting.
-const char *subtree_end(const char *p, const char *end, int room) {
+// what only the element-wise loop may judge; *stop is then where the look
+// ended.  `room` bounds its nesting.
+const char *subtree_end(const char *p, const char *end, int room, const char **stop) {
   int depth = 0;
+  *stop = end;
+  // Whatever the way out, *stop learns where the look was.
+  struct Mark {
+    const char *&stop;
+    const char *&at;
+    ~Mark() { stop = at; }
+  } mark{*stop, p};
   while (p < end) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '&') {
@@ -136,26 +144,38 @@ const char *subtree_end(const char *p, const char *end, int room) {
   return nullptr;
 }
 
+constexpr size_t kNoStop = ~size_t{0};
+
 // Pass over the whole child subtrees (and the blanks between them) at the
-// read position of an element being skipped.
-void skip_subtrees(struct soap *soap) {
+// read position of an element being skipped.  Returns the buffer index
+// where a subtree could not be passed over, or kNoStop.
+size_t skip_subtrees(struct soap *soap) {
   if (soap->ahead || soap->fignore || (soap->mode & (SOAP_XML_STRICT | SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME)) ||
       (soap->mode & SOAP_IO) == SOAP_IO_CHUNK || !fast_skipping)
-    return;
+    return kNoStop;
   const char *buf = soap->buf;
   const char *p = buf + soap->bufidx, *end = buf + soap->buflen;
   int room = static_cast<int>(soap->maxlevel) - static_cast<int>(soap->level);
+  size_t stopped = kNoStop;
   for (;;) {
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
     if (p >= end || *p != '<') break;
-    const char *q = subtree_end(p, end, room);
-    if (!q) break;
+    const char *stop = nullptr;
+    const char *q = subtree_end(p, end, room, &stop);
+    if (!q) {
+      stopped = static_cast<size_t>(stop - buf);
+      break;
+    }
     p = q;
   }
   // Only blanks or whole subtrees were passed: the loop starts at a '<', at
   // text, or at the end of what has been received.
-  if (fast_skip_observer) fast_skip_observer(static_cast<size_t>(p - buf) - soap->bufidx);
+  if (fast_skip_observer) {
+    size_t looked = (stopped == kNoStop ? static_cast<size_t>(p - buf) : stopped) - soap->bufidx;
+    fast_skip_observer(static_cast<size_t>(p - buf) - soap->bufidx, looked);
+  }
   soap->bufidx = static_cast<size_t>(p - buf);
+  return stopped;
 }
 
 // Checks an element start tag must pass before it may be skipped.
@@ -171,8 +191,14 @@ int refuse(struct soap *soap) {
 
 int skip_element(struct soap *soap) {
   unsigned depth = 0;
+  // Where a pass over subtrees last had to stop in the current buffer: no
+  // new pass before the loop has read beyond it, so that no byte is looked
+  // at again and again (a refill starts the buffer anew).
+  size_t stopped = kNoStop, last = 0;
   for (;;) {
-    if (depth) skip_subtrees(soap);
+    if (soap->bufidx < last) stopped = kNoStop;
+    last = soap->bufidx;
+    if (depth && (stopped == kNoStop || soap->bufidx > stopped)) stopped = skip_subtrees(soap);
     if (soap_peek_element(soap)) {
       if (soap->error != SOAP_NO_TAG || depth == 0) return soap->error;
       // End tag of the element being skipped at this depth; any character

@@ -23,7 +23,7 @@ Text::~Text() { std::free(base_); }
 bool Text::grow(size_t n) {
   if (failed_) return false;
   size_t used = size(), cap = static_cast<size_t>(cap_ - base_);
-  size_t want = cap ? cap * 2 : 4096;
+  size_t want = cap ? cap * 2 : 1024;
   while (want - used < n) want *= 2;
   char *p = static_cast<char *>(std::realloc(base_, want));
   if (!p) {
@@ -391,7 +391,7 @@ int Writer::record(const char *tag, const void *p, const RecordDesc *d, unsigned
       out.put(' ');
       out.put(a.name, std::strlen(a.name));
       out.put("=\"", 2);
-      out.put(values.data() + a.off, a.n);
+      if (a.n) out.put(values.data() + a.off, a.n);
       out.put('"');
     }
   }
@@ -419,7 +419,10 @@ bool direct_output(const struct soap *soap) {
   constexpr soap_mode kOwn = SOAP_XML_INDENT | SOAP_XML_CANONICAL | SOAP_XML_DEFAULTNS | SOAP_XML_NIL |
                              SOAP_XML_DOM | SOAP_XML_GRAPH | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM |
                              SOAP_C_MBSTRING | SOAP_C_NILSTRING;
-  return !(soap->mode & kOwn) && !soap->encodingStyle && !soap->feltbegout && !soap->feltendout;
+  // A pending must-understand mark belongs to the next element the runtime
+  // opens.
+  return !(soap->mode & kOwn) && !soap->encodingStyle && !soap->feltbegout && !soap->feltendout &&
+         !soap->mustUnderstand;
 }
 
 int render_record(struct soap *soap, Text &out, const char *tag, const void *p, const RecordDesc *d) {

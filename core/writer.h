@@ -30,6 +30,7 @@ class Text {
   bool ok() const { return !failed_; }
 
   void put(const char *s, size_t n) {
+    if (!n) return;
     if (static_cast<size_t>(cap_ - end_) < n && !grow(n)) return;
     __builtin_memcpy(end_, s, n);
     end_ += n;
@@ -55,7 +56,7 @@ constexpr int kNotDirect = -1;
 // Whether the context's current output mode and settings are ones the
 // direct writer reproduces byte for byte (no indentation, canonical form,
 // default namespaces, nil elements, attachments, DOM output, SOAP encoding,
-// element callbacks of the host).
+// element callbacks of the host, a pending must-understand mark).
 bool direct_output(const struct soap *);
 
 // Append element `tag` holding record p (described by d) to out, as

@@ -10,6 +10,7 @@
 
 #include "host/auth/auth.h"
 #include "host/discovery/discovery.h"
+#include "host/discovery/mode.h"
 #include "host/net/dispatch.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/search_engine.h"
@@ -34,6 +35,8 @@ int apply(const vesk_camera::CameraOptions &o) {
     if (!vesk_camera::add_user(u.name, u.password, u.level, &why)) return usage_error("bad --user: " + why);
   for (const std::string &file : o.users_files)
     if (!vesk_camera::load_users(file, &why)) return usage_error("bad --users: " + why);
+  // Started with one users file: user changes are kept there.
+  if (o.users_files.size() == 1) vesk_camera::keep_users_in(o.users_files.front());
   for (const std::string &prefix : o.allow_reroute)
     if (!vesk_camera::allow_reroute(prefix)) return usage_error("bad --allow-reroute: " + prefix);
   for (const std::string &prefix : o.allow_consumer)
@@ -98,6 +101,7 @@ int main(int argc, char **argv) {
       server.join();
       return 1;
     }
+    vesk_camera::set_discovery_endpoint(discovery_service.endpoint());
     std::fprintf(stderr, "vesk-camera: discoverable as %s on UDP port %d\n", discovery_service.endpoint().c_str(),
                  discovery_service.port());
   }

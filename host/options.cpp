@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/options.h"
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +33,9 @@ bool number(const char *text, long long min, long long max, T *out) {
   return true;
 }
 
-// HOST:PORT, with the host of an IPv6 address in brackets.
-bool listen_address(const std::string &text, ServerOptions *o) {
+// HOST:PORT, with the host of an IPv6 address in brackets.  The host is a
+// numeric address: a name is never looked up, and is refused saying so.
+bool listen_address(const std::string &text, ServerOptions *o, std::string *why) {
   std::string host, port;
   if (!text.empty() && text[0] == '[') {
     size_t close = text.find(']');
@@ -47,6 +50,11 @@ bool listen_address(const std::string &text, ServerOptions *o) {
   }
   int p;
   if (host.empty() || !number(port.c_str(), 0, 65535, &p)) return false;
+  unsigned char address[sizeof(struct in6_addr)];
+  if (inet_pton(text[0] == '[' ? AF_INET6 : AF_INET, host.c_str(), address) != 1) {
+    *why = "needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name";
+    return false;
+  }
   o->host = host;
   o->port = p;
   return true;
@@ -79,7 +87,7 @@ using Why = std::string;
 const Option kOptions[] = {
     {"--listen", "HOST:PORT",
      "address to serve on (default 127.0.0.1:8080; IPv6 as [::1]:8080; port 0 picks a free one)",
-     [](O &o, const char *v, Why *) { return listen_address(v, &o.server); }},
+     [](O &o, const char *v, Why *why) { return listen_address(v, &o.server, why); }},
     {"--workers", "N",
      "worker threads running requests (default 4); connections waiting for a request, or still sending one, "
      "hold none",
@@ -186,9 +194,9 @@ const Option kOptions[] = {
      "itself, unless it serves on a loopback address, which no other machine could reach)",
      [](O &o, const char *, Why *) { o.discovery = false;
        return true; }},
-    {"--discovery-uuid", "UUID",
-     "the endpoint address discovery names the camera by, urn:uuid:UUID (default: derived from the machine and "
-     "the port served on)",
+    {"--discovery-uuid", "urn:uuid:UUID",
+     "the endpoint address discovery names the camera by, a UUID URN such as "
+     "urn:uuid:6ba7b810-9dad-11d1-80b4-00c04fd430c8 (default: derived from the machine and the port served on)",
      [](O &o, const char *v, Why *why) {
        if (!valid_urn_uuid(v)) return refuse(why, "needs urn:uuid:UUID");
        o.discovery_uuid = v;

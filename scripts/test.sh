@@ -246,6 +246,25 @@ if wanted libonly; then
   else
     echo "test.sh: no arm-linux-gnueabihf-g++: the armhf library-only build is left out"
   fi
+  # As a subproject of a host's own CMake project, the camera, the tests and
+  # the packaging are off by default: the same packages out of reach, and
+  # the host links the fallback target.
+  sub=build/libonly-subproject
+  rm -rf "$sub" && mkdir -p "$sub/src"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.20)' 'project(host C CXX)' \
+    "add_subdirectory(\"$ROOT\" vesk)" 'add_executable(host host.c)' \
+    'target_link_libraries(host PRIVATE vesk_server_fallback_whole)' >"$sub/src/CMakeLists.txt"
+  printf '%s\n' '#include <stdlib.h>' '#include <stdsoap2.h>' '#include <vesk_server.h>' \
+    'struct Namespace namespaces[] = {{NULL, NULL, NULL, NULL}};' \
+    'void *__wrap_malloc(size_t size) { return malloc(size); }' 'void __wrap_free(void *block) { free(block); }' \
+    'int main(void) { return soap_valid_socket(soap_accept(soap_new())) ? VeskOnvif_serve(NULL) : 0; }' \
+    >"$sub/src/host.c"
+  { cmake -S "$sub/src" -B "$sub" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON && cmake --build "$sub" -j "$jobs"; } || status=FAIL
+  if [ -e "$sub/vesk/host" ] || [ -e "$sub/vesk/tests" ] || [ -e "$sub/vesk/CPackConfig.cmake" ]; then
+    echo "test.sh: as a subproject, the camera, the tests or the packaging were configured" >&2
+    status=FAIL
+  fi
   record libonly "$status" $((SECONDS - start))
 fi
 

@@ -25,12 +25,10 @@
 namespace vesk_camera {
 namespace {
 
-struct Account {
-  std::string password;
-  Level level;
-};
+using Account = UserAccount;
 
 std::mutex users_mutex;
+std::string users_path;  // rewritten after each change; empty: none
 std::map<std::string, Account> &users() {
   static std::map<std::string, Account> u;
   return u;
@@ -136,6 +134,25 @@ void clear_users() {
 bool has_users() {
   std::lock_guard<std::mutex> lock(users_mutex);
   return !users().empty();
+}
+
+UserTable user_table() {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  return users();
+}
+
+int change_users(const std::function<int(UserTable &)> &change) {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  UserTable next = users();
+  if (int rc = change(next)) return rc;
+  if (!users_path.empty() && !write_users_file(users_path, next)) return -1;
+  users().swap(next);
+  return 0;
+}
+
+void keep_users_in(const std::string &path) {
+  std::lock_guard<std::mutex> lock(users_mutex);
+  users_path = path;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <stdsoap2.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "host/auth/access.h"
@@ -26,6 +28,27 @@ bool find_user(const std::string &name, std::string *password, Level *level);
 bool has_users();
 // Forgets every user (back to anonymous service).
 void clear_users();
+
+// The user list as the companion's user operations manage it: a copy, and
+// a change applied at once (logins use it from the next request on).
+// `change` edits a copy of the table under the users' lock and returns 0 to
+// keep it or its own nonzero code to drop it; with a users file to keep
+// (keep_users_in) the copy is written there first, and a failed write (-1)
+// drops it too.  Returns `change`'s code, -1 or 0.
+struct UserAccount {
+  std::string password;
+  Level level;
+};
+using UserTable = std::map<std::string, UserAccount>;
+UserTable user_table();
+int change_users(const std::function<int(UserTable &)> &change);
+// After each change the whole list is written to `path` (the users file the
+// camera started with), atomically: a temporary file beside it, flushed to
+// disk, renamed over it.  Empty: changes live in memory only.
+void keep_users_in(const std::string &path);
+// Writes `users` to `path` in the users file format, owner-readable only,
+// atomically as above; false when any step fails (the old file stays).
+bool write_users_file(const std::string &path, const UserTable &users);
 
 // Passwords in clear (HTTP Basic credentials, WS-Security PasswordText
 // tokens) are taken over TLS only: on plain HTTP a man in the middle who

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "host/discovery/discovery.h"
+#include "host/discovery/mode.h"
 #include "host/sim/state.h"
 
 namespace vesk_camera {
@@ -171,7 +172,7 @@ struct DiscoveryService::State {
     if (now == scopes) return;
     scopes = std::move(now);
     ++metadata_version;
-    if (options.multicast) announce(true);
+    if (options.multicast && discoverable()) announce(true);
   }
   void run();
   void read_socket(int fd, bool v6);
@@ -312,6 +313,7 @@ void DiscoveryService::State::announce(bool hello) {
 
 void DiscoveryService::State::answer(int fd, bool v6, const char *data, size_t size, const sockaddr_storage &from,
                                      socklen_t from_len, const std::string &local) {
+  if (!discoverable()) return;  // NonDiscoverable: silent
   if (!reply_allowed(reinterpret_cast<const sockaddr *>(&from), from_len, broadcasts)) return;
   // A sender past its budget is not even read: a flood costs little more
   // than its reception.
@@ -392,6 +394,7 @@ void DiscoveryService::State::read_socket(int fd, bool v6) {
 
 void DiscoveryService::State::run() {
   uint64_t last_check = monotonic_ms();
+  bool announced = discoverable();  // the last of Hello (true) or Bye sent
   for (;;) {
     pollfd fds[3] = {{wake[0], POLLIN, 0}, {fd4, POLLIN, 0}, {fd6, POLLIN, 0}};
     int rc = poll(fds, 3, kScopeCheckMs);
@@ -404,8 +407,13 @@ void DiscoveryService::State::run() {
       last_check = now;
       refresh();
     }
+    // The discovery mode switched: Bye going silent, Hello coming back.
+    if (discoverable() != announced) {
+      announced = !announced;
+      if (options.multicast) announce(announced);
+    }
   }
-  if (options.multicast) announce(false);
+  if (options.multicast && announced) announce(false);
 }
 
 DiscoveryService::DiscoveryService() = default;
@@ -476,7 +484,7 @@ bool DiscoveryService::start(const DiscoveryOptions &options, std::string *error
   s->sequence.instance_id = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   s->scopes = current_scopes();
-  if (options.multicast) s->announce(true);
+  if (options.multicast && discoverable()) s->announce(true);
   State *raw = s.get();
   s->thread = std::thread([raw] { raw->run(); });
   state_ = std::move(s);

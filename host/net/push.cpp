@@ -267,6 +267,9 @@ struct Pusher::Impl {
           } else {
             j.state = Job::kResolving;
             std::lock_guard<std::mutex> lock(m);
+            // Bounded while a lookup hangs: the oldest waiting one goes
+            // (its request runs out of time as it would have anyway).
+            if (lookups.size() >= kMaxInFlight) lookups.pop_front();
             lookups.push_back({j.id, j.generation, j.request.host, j.request.port});
             lookup_cv.notify_one();
           }

@@ -1,7 +1,12 @@
 #include "host/net/tls.h"
 
+#include <sys/epoll.h>
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace vesk_camera {
 
@@ -62,6 +67,74 @@ struct ssl_ctx_st *tls_server_context(const std::string &certificate, const std:
   if (SSL_CTX_check_private_key(ctx) != 1) return fail("the private key " + key + " does not match the certificate");
   ERR_clear_error();
   return ctx;
+}
+
+struct ssl_st *tls_session(struct ssl_ctx_st *ctx, int fd) {
+  SSL *ssl = SSL_new(ctx);
+  if (!ssl || SSL_set_fd(ssl, fd) != 1) {
+    ERR_clear_error();
+    if (ssl) SSL_free(ssl);
+    return nullptr;
+  }
+  SSL_set_accept_state(ssl);
+  return ssl;
+}
+
+void tls_free(struct ssl_st *session) { SSL_free(session); }
+
+TlsHandshake tls_handshake(struct ssl_st *session, uint32_t *wants) {
+  ERR_clear_error();
+  int r = SSL_do_handshake(session);
+  if (r == 1) {
+    *wants = 0;
+    return TlsHandshake::kDone;
+  }
+  int e = SSL_get_error(session, r);
+  if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+    *wants = e == SSL_ERROR_WANT_WRITE ? static_cast<uint32_t>(EPOLLOUT) : 0u;
+    return TlsHandshake::kWaiting;
+  }
+  // A client that speaks no TLS, an old version, no common suite: the
+  // connection ends, with the alert OpenSSL sent.
+  ERR_clear_error();
+  return TlsHandshake::kFailed;
+}
+
+ssize_t tls_send(struct ssl_st *session, const char *data, size_t len, uint32_t *wants) {
+  ERR_clear_error();
+  int n = SSL_write(session, data, static_cast<int>(std::min<size_t>(len, INT_MAX)));
+  if (n > 0) {
+    *wants = 0;
+    return n;
+  }
+  switch (SSL_get_error(session, n)) {
+    case SSL_ERROR_WANT_WRITE: *wants = 0; return 0;
+    case SSL_ERROR_WANT_READ: *wants = EPOLLIN; return 0;
+    default: ERR_clear_error(); return kTlsFailed;
+  }
+}
+
+ssize_t tls_recv(struct ssl_st *session, char *buf, size_t len, uint32_t *wants) {
+  ERR_clear_error();
+  int n = SSL_read(session, buf, static_cast<int>(std::min<size_t>(len, INT_MAX)));
+  if (n > 0) {
+    *wants = 0;
+    return n;
+  }
+  switch (SSL_get_error(session, n)) {
+    case SSL_ERROR_WANT_READ: *wants = 0; return kTlsNothingNow;
+    case SSL_ERROR_WANT_WRITE: *wants = EPOLLOUT; return kTlsNothingNow;
+    case SSL_ERROR_ZERO_RETURN: return 0;
+    default: ERR_clear_error(); return kTlsFailed;
+  }
+}
+
+bool tls_pending(const struct ssl_st *session) { return SSL_pending(session) > 0; }
+
+void tls_close_notify(struct ssl_st *session) {
+  ERR_clear_error();
+  SSL_shutdown(session);
+  ERR_clear_error();
 }
 
 }  // namespace vesk_camera

@@ -3,6 +3,7 @@
 
 #include "host/auth/auth.h"
 #include "host/onvif/reply.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "vesk_server.h"
 
@@ -104,7 +105,7 @@ int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFact
   auto kind = code(request->FactoryDefault);
   if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
     return sender_fault(soap, kInvalidArgVal, nullptr, "FactoryDefault must be Hard or Soft");
-  Camera::instance().factory_default(kind == tt__FactoryDefaultType__Hard);
+  vesk_camera::reset(kind == tt__FactoryDefaultType__Hard ? vesk_camera::ResetKind::kHard : vesk_camera::ResetKind::kSoft);
   return done(soap);
 }
 

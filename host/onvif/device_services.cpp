@@ -4,6 +4,7 @@
 // can use.
 #include <string>
 
+#include "host/onvif/companion.h"
 #include "host/sim/relays.h"
 #include "host/auth/auth.h"
 #include "host/net/connection.h"
@@ -44,7 +45,7 @@ struct ServiceEntry {
     "<tds:Security TLS1.0=\"false\" TLS1.1=\"false\" TLS1.2=\"" TLS12 "\" OnboardKeyGeneration=\"false\""      \
     " AccessPolicyConfig=\"false\" DefaultAccessPolicy=\"false\" Dot1X=\"false\" RemoteUserHandling=\"false\"" \
     " X.509Token=\"false\" SAMLToken=\"false\" KerberosToken=\"false\" UsernameToken=\"true\""                 \
-    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"1\"/>"                                                 \
+    " HttpDigest=\"true\" RELToken=\"false\" MaxUsers=\"16\"/>"                                                \
     "<tds:System DiscoveryResolve=\"false\" DiscoveryBye=\"false\" RemoteDiscovery=\"false\""                  \
     " SystemBackup=\"false\" SystemLogging=\"false\" FirmwareUpgrade=\"true\" HttpFirmwareUpgrade=\"true\""    \
     " HttpSystemBackup=\"false\" HttpSystemLogging=\"false\" HttpSupportInformation=\"false\"/>"               \
@@ -87,6 +88,12 @@ const ServiceEntry kReceiver = {
     " MaximumRTSPURILength=\"256\"/>"};
 const ServiceEntry kSearch = {"http://www.onvif.org/ver10/search/wsdl", "/onvif/search_service",
                               "<tse:Capabilities MetadataSearch=\"false\" GeneralStartEvents=\"false\"/>"};
+// The companion set's recording service over the recording store (three
+// recordings, each with its job; host/onvif/companion_recording.cpp).
+const ServiceEntry kRecording = {"http://www.onvif.org/ver10/recording/wsdl", "/onvif/recording_service",
+                                 "<trc:Capabilities DynamicRecordings=\"false\" DynamicTracks=\"false\""
+                                 " Encoding=\"H264 JPEG G711 AAC\" MaxRecordings=\"3\" MaxRecordingJobs=\"3\""
+                                 " Options=\"true\" MetadataRecording=\"true\"/>"};
 const ServiceEntry kReplay = {"http://www.onvif.org/ver10/replay/wsdl", "/onvif/replay_service",
                               "<trp:Capabilities ReversePlayback=\"false\" SessionTimeoutRange=\"10 600\""
                               " RTP_RTSP_TCP=\"true\"/>"};
@@ -102,6 +109,7 @@ const ServiceEntry *const kServices[] = {
     &kAnalytics,
     &kReceiver,
     &kSearch,
+    &kRecording,
     &kReplay,
     &kPlus,
 };
@@ -129,7 +137,7 @@ struct tds__DeviceServiceCapabilities *device_service_capabilities(struct soap *
     *b = flag(soap, false);
   s->TLS1_x002e2 = flag(soap, vesk_camera::ConnectionLayer::secure(soap));
   s->UsernameToken = flag(soap, true), s->HttpDigest = flag(soap, true);
-  s->MaxUsers = number(soap, 1);
+  s->MaxUsers = number(soap, static_cast<int>(vesk_camera::kMaxUsers));
   for (xsd__boolean **b : {&y->DiscoveryResolve, &y->DiscoveryBye, &y->RemoteDiscovery, &y->SystemBackup,
                            &y->SystemLogging, &y->HttpSystemBackup, &y->HttpSystemLogging, &y->HttpSupportInformation})
     *b = flag(soap, false);
@@ -307,6 +315,12 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
       return eom(soap);
     se->MetadataSearch = xsd__boolean__false_;
     x->Search = se, x->Replay = rp;
+    auto *rc = fresh<struct tt__RecordingCapabilities>(soap);
+    if (!rc || !(rc->XAddr = address(soap, base, kRecording))) return eom(soap);
+    rc->ReceiverSource = xsd__boolean__false_, rc->MediaProfileSource = xsd__boolean__true_;
+    rc->DynamicRecordings = xsd__boolean__false_, rc->DynamicTracks = xsd__boolean__false_;
+    rc->MaxStringLength = 64;
+    x->Recording = rc;
     c->Extension = x;
   }
   return done(soap);

@@ -1,5 +1,6 @@
 // Replay service handlers: replay URIs for the recordings of the recording
-// store, on the address the client reached the camera on, and the replay
+// store, on the address the client reached the camera on and the port of
+// its RTSP server (host/stream/replay_stream.h plays them), and the replay
 // session time-out, kept within the range the capabilities announce.
 #include <cstdio>
 #include <mutex>
@@ -12,7 +13,9 @@
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
 #include "host/sim/recording_store.h"
+#include "host/onvif/replay.h"
 #include "host/onvif/reply.h"
+#include "host/stream/rtsp.h"
 #include "vesk/replay.h"
 #include "vesk_server.h"
 
@@ -62,6 +65,16 @@ std::string percent_encoded(std::string_view s) {
 
 }  // namespace
 
+namespace vesk_camera {
+
+int64_t replay_session_timeout() {
+  ReplayState &s = replay_state();
+  std::lock_guard<std::mutex> lock(s.m);
+  return parse_duration(s.session_timeout).value_or(60);
+}
+
+}  // namespace vesk_camera
+
 extern "C" {
 
 int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapabilities *,
@@ -77,7 +90,7 @@ int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapa
   return done(soap);
 }
 
-// rtsp://<the address the client used>:554/onvif/replay/<recording token>
+// rtsp://<the address the client used>:<the RTSP port>/onvif/replay/<recording token>
 int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
                         struct _trp__GetReplayUriResponse *response) {
   if (int e = admit(soap, __func__)) return e;
@@ -87,8 +100,11 @@ int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
   if (!request->RecordingToken || !vesk_camera::RecordingStore::camera().has_recording(request->RecordingToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoRecording", "No recording has this token");
   const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));
-  std::string uri = "rtsp://" + host + ":554/onvif/replay/" + percent_encoded(request->RecordingToken);
-  if (stream == tt__StreamType__RTP_Multicast) uri += "?multicast";
+  // The camera replays by unicast only.
+  if (stream == tt__StreamType__RTP_Multicast)
+    return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Recordings are replayed by RTP unicast only");
+  const std::string uri = "rtsp://" + host + ":" + std::to_string(vesk_camera::rtsp_port()) + "/onvif/replay/" +
+                          percent_encoded(request->RecordingToken);
   if (!(response->Uri = text(soap, uri))) return eom(soap);
   return done(soap);
 }

@@ -20,24 +20,24 @@ const char *lock_name(LockRank rank) {
 }
 
 namespace {
-// The highest rank this thread holds (0: none).
-thread_local int held = 0;
+// The ranks of the locks this thread holds, one bit each: locks may be
+// released in any order.
+thread_local unsigned held = 0;
+
+int highest(unsigned ranks) { return ranks ? 31 - __builtin_clz(ranks) : 0; }
 }  // namespace
 
 void RankedMutex::check() const {
   const int rank = static_cast<int>(rank_);
-  if (held >= rank) {
+  if (highest(held) >= rank) {
     std::fprintf(stderr, "vesk-camera: lock order: the %s lock taken while holding the %s lock\n",
-                 lock_name(rank_), lock_name(static_cast<LockRank>(held)));
+                 lock_name(rank_), lock_name(static_cast<LockRank>(highest(held))));
     std::abort();
   }
 }
 
-void RankedMutex::taken() {
-  outer_ = held;
-  held = static_cast<int>(rank_);
-}
+void RankedMutex::taken() const { held |= 1u << static_cast<int>(rank_); }
 
-void RankedMutex::released() { held = outer_; }
+void RankedMutex::released() const { held &= ~(1u << static_cast<int>(rank_)); }
 
 }  // namespace vesk_camera

@@ -46,9 +46,8 @@ class RankedMutex {
 
  private:
   void check() const;
-  void taken();
-  void released();
-  int outer_ = 0;  // while held: the highest rank its thread held before
+  void taken() const;
+  void released() const;
   std::mutex mutex_;
   const LockRank rank_;
 };

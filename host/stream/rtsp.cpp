@@ -20,6 +20,8 @@
 
 #include "host/auth/auth.h"
 #include "host/auth/http_auth.h"
+#include "host/sim/recording_store.h"
+#include "host/stream/replay_stream.h"
 #endif
 
 namespace vesk_camera {
@@ -345,6 +347,7 @@ static void vesk_stream_play_request(GstRTSPClient *, GstRTSPContext *ctx, gpoin
 
 static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client, gpointer) {
   g_signal_connect(client, "play-request", G_CALLBACK(vesk_stream_play_request), nullptr);
+  vesk_camera::replay_client_connected(client);
 }
 
 }  // extern "C"
@@ -475,6 +478,14 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
     gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                     GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     gst_rtsp_mount_points_add_factory(mounts, (kStreamPath + profile).c_str(), factory);
+  }
+  // Each recording's replay, one pipeline per client.
+  for (const Recording &r : RecordingStore::camera().recordings()) {
+    GstRTSPMediaFactory *factory = replay_factory(r.token);
+    if (!factory) continue;
+    gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                    GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    gst_rtsp_mount_points_add_factory(mounts, (kReplayPath + r.token).c_str(), factory);
   }
   g_object_unref(mounts);
 

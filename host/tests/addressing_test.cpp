@@ -20,6 +20,7 @@
 #include "host/auth/auth.h"
 #include "host/sim/relays.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "support/sink.h"
@@ -175,8 +176,7 @@ class Addressed : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    vesk_camera::Camera::instance().factory_default(true);
-    vesk_camera::Relays::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_camera::clear_reroutes();
   }

@@ -16,6 +16,7 @@
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
+#include "host/sim/reset.h"
 #include "host/tests/support.h"
 
 namespace {
@@ -117,7 +118,7 @@ class Analyzed : public ::testing::Test {
  protected:
   void SetUp() override { Analytics::instance().reset(); }
   void TearDown() override {
-    Analytics::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
   }
   void keep(const Reply &r) { answers.push_back(r.body); }

@@ -14,6 +14,7 @@
 
 #include "host/sim/relays.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 
@@ -462,7 +463,7 @@ TEST_F(InterfaceAddresses, AnInterfaceTakesOnlyUnicastAddresses) {
 }
 
 TEST(DeviceConfig, Relays) {
-  vesk_camera::Relays::instance().reset();
+  vesk_camera::reset(vesk_camera::ResetKind::kHard);
   ASSERT_EQ(exchange(kSetRelay).status, 200);
   Reply r = exchange("<tds:GetRelayOutputs/>");
   EXPECT_TRUE(has(r.body, "<tds:RelayOutputs token=\"relay0\"><tt:Properties><tt:Mode>Monostable</tt:Mode>"
@@ -498,7 +499,7 @@ TEST(DeviceConfig, Relays) {
     EXPECT_EQ(r.status, 400) << r.body;
     EXPECT_TRUE(has(r.body, c.subcode)) << r.body;
   }
-  vesk_camera::Relays::instance().reset();
+  vesk_camera::reset(vesk_camera::ResetKind::kHard);
 }
 
 TEST(DeviceConfig, DurationTexts) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 
@@ -219,7 +220,7 @@ TEST_F(Device, SetScopesRenamesAndPlacesTheCameraButKeepsWhatItIs) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    vesk_camera::Camera::instance().factory_default(true);
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     std::string body = "<tds:SetScopes>";
     for (const std::string &s : c.scopes) body += "<tds:Scopes>" + s + "</tds:Scopes>";
     Reply r = exchange(body + "</tds:SetScopes>");

@@ -21,11 +21,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "host/discovery/discovery.h"
+#include "host/discovery/mode.h"
 
 struct soap_dom_element *soap_in_xsd__anyType(struct soap *, const char *, struct soap_dom_element *, const char *);
 
@@ -684,3 +685,30 @@ TEST(Discovery, FloodFromOneAddressLeavesOtherClientsAnswered) {
 }
 
 }  // namespace
+
+TEST(Discovery, NonDiscoverableCameraAnswersNoProbe) {
+  Peer peer(AF_INET);
+  ASSERT_GE(peer.fd, 0);
+  vesk_camera::DiscoveryOptions options;
+  options.listen_host = "127.0.0.1";
+  options.service_url = "http://127.0.0.1:8080/onvif/device_service";
+  options.endpoint = kEndpoint;
+  options.port = 0;
+  options.multicast = false;
+  vesk_camera::DiscoveryService service;
+  std::string error;
+  ASSERT_TRUE(service.start(options, &error)) << error;
+  const sockaddr_storage to = v4("127.0.0.1", static_cast<uint16_t>(service.port()));
+  Envelope silent, heard;
+  silent.id = "urn:uuid:00000000-0000-4000-8000-000000000011";
+  heard.id = "urn:uuid:00000000-0000-4000-8000-000000000012";
+  vesk_camera::set_discoverable(false);
+  peer.send(text(silent), to, sizeof(sockaddr_in));
+  // Time for the service to read (and drop) it before the mode switches back.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  vesk_camera::set_discoverable(true);
+  peer.send(text(heard), to, sizeof(sockaddr_in));
+  std::string reply = peer.receive();
+  EXPECT_EQ(element_text(reply, "wsa:RelatesTo"), heard.id) << reply;
+  service.stop();
+}

@@ -25,6 +25,7 @@
 #include "host/net/server.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/relays.h"
+#include "host/sim/reset.h"
 #include "host/tests/support.h"
 
 using namespace vesk_test;
@@ -164,7 +165,7 @@ class EventPush : public ::testing::Test {
   void SetUp() override {
     vesk_camera::clear_users();
     vesk_camera::clear_consumers();
-    vesk_camera::Relays::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     EventEngine::instance().stop();
     vesk_camera::ServerOptions options;
     options.port = 0;
@@ -180,7 +181,7 @@ class EventPush : public ::testing::Test {
     server_->stop();
     server_->join();
     vesk_camera::clear_consumers();
-    vesk_camera::Relays::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   Reply http(const std::string &body, const std::string &path = "/onvif/events_service") {
     Request r;
@@ -305,6 +306,25 @@ TEST_F(EventPush, AllowedNamesGivingRefusedAddressesAreNotPushedTo) {
   }
   EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
   EXPECT_EQ(good.connections(), 0);
+}
+
+// Restricted to the subscriber's own address, over real connections: a
+// subscriber calling from 127.0.0.1 may name a consumer there (allowed by
+// the list), not one on another allowed address.
+TEST_F(EventPush, SubscriberOnlyComparesWithTheCallersAddress) {
+  vesk_camera::set_consumers_subscriber_only(true);
+  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:9/"));
+  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.2:9/"));
+  auto subscribe_to = [&](const std::string &consumer) {
+    return http("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + consumer +
+                "</wsa5:Address></wsnt:ConsumerReference>" + kRelayFilter + "</wsnt:Subscribe>");
+  };
+  Reply own = subscribe_to("http://127.0.0.1:9/consumer");
+  EXPECT_EQ(own.status, 200) << own.body;
+  Reply other = subscribe_to("http://127.0.0.2:9/consumer");
+  EXPECT_EQ(other.status, 400) << other.body;
+  EXPECT_TRUE(has(other.body, "wsnt:SubscribeCreationFailedFault")) << other.body;
+  EXPECT_EQ(EventEngine::instance().subscriptions(), 1u);
 }
 
 TEST(PushAnswer, StatusLineIsRead) {

@@ -19,6 +19,7 @@
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 #include "support/sink.h"
@@ -55,8 +56,7 @@ class Events : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::Relays::instance().reset();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_consumers();
     EventEngine::instance().stop();
   }

@@ -21,6 +21,7 @@
 #include "host/auth/http_auth.h"
 #include "host/sim/media_state.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/stream/snapshot.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
@@ -188,8 +189,7 @@ int64_t fake_clock() { return fake_now.load(); }
 class HttpAuth : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Camera::instance().factory_default(true);
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
@@ -617,15 +617,33 @@ TEST_F(HttpAuth, WithoutUsersNothingIsAsked) {
   }
 }
 
+// The daemon's server on a free loopback port, stopped at the end.
+struct Daemon {
+  static vesk_camera::ServerOptions options() {
+    vesk_camera::ServerOptions o;
+    o.port = 0;
+    o.workers = 2;
+    return o;
+  }
+  Daemon() : server(options()) {
+    std::string error;
+    started = server.start(&error);
+    EXPECT_TRUE(started) << error;
+  }
+  ~Daemon() {
+    server.stop();
+    server.join();
+  }
+  vesk_camera::Server server;
+  bool started = false;
+};
+
 // The daemon's server, over loopback: its own header checks wrap the
 // capture of the Authorization header, and a Digest exchange goes through.
 TEST_F(HttpAuth, DaemonServesSnapshotsToDigestClients) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 2;
-  vesk_camera::Server server(options);
-  std::string error;
-  ASSERT_TRUE(server.start(&error)) << error;
+  Daemon daemon;
+  ASSERT_TRUE(daemon.started);
+  vesk_camera::Server &server = daemon.server;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
   // One request on its own connection; the answer up to the connection's end.
   auto exchange = [port](const std::string &http) {
@@ -656,8 +674,6 @@ TEST_F(HttpAuth, DaemonServesSnapshotsToDigestClients) {
   EXPECT_TRUE(is_jpeg(picture)) << picture.head;
   Reply replayed = exchange(request(digest(a)));
   expect_challenges(replayed, "", "replayed over loopback");
-  server.stop();
-  server.join();
 }
 
 // A request without credentials and without a body can name no operation
@@ -693,12 +709,9 @@ TEST_F(HttpAuth, EmptyRequestsWithoutCredentialsGetTheChallenges) {
 // then the request with its answer.
 TEST_F(HttpAuth, CurlLogsInWithDigest) {
   if (std::system("curl --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no curl";
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 2;
-  vesk_camera::Server server(options);
-  std::string error;
-  ASSERT_TRUE(server.start(&error)) << error;
+  Daemon daemon;
+  ASSERT_TRUE(daemon.started);
+  vesk_camera::Server &server = daemon.server;
   const std::string body_file = ::testing::TempDir() + "/curl-digest-" + std::to_string(getpid()) + ".xml";
   {
     std::ofstream out(body_file);
@@ -728,8 +741,6 @@ TEST_F(HttpAuth, CurlLogsInWithDigest) {
   const std::string picture = curl("--digest -u viewer:view-pw -o /dev/null " + snapshot);
   EXPECT_EQ(picture.substr(picture.rfind('\n') + 1), "200") << picture;
   std::remove(body_file.c_str());
-  server.stop();
-  server.join();
 }
 
 }  // namespace

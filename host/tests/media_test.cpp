@@ -11,6 +11,7 @@
 #include "host/auth/auth.h"
 #include "host/net/dispatch.h"
 #include "host/sim/media_state.h"
+#include "host/sim/reset.h"
 #include "host/sim/relays.h"
 #include "host/net/server.h"
 #include "host/stream/snapshot.h"
@@ -143,8 +144,7 @@ class Media : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::Media::instance().reset();
-    vesk_camera::Relays::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override { SetUp(); }
 };
@@ -399,6 +399,37 @@ TEST_F(Media, OsdsAreCreatedChangedAndDeleted) {
   EXPECT_EQ(fault_detail(gone), "ter:NoConfig");
   EXPECT_EQ(fault_detail(exchange("<trt:DeleteOSD><trt:OSDToken>" + token + "</trt:OSDToken></trt:DeleteOSD>")),
             "ter:NoConfig");
+}
+
+// A factory default brings back every setting, the network settings too
+// when hard; a soft one keeps those.
+TEST_F(Media, FactoryDefaultResetsEverySetting) {
+  const struct {
+    const char *kind;
+    const char *hostname_after;
+  } cases[] = {{"Hard", "vesk-camera"}, {"Soft", "cam-default"}};
+  const std::string get_imaging =
+      "<timg:GetImagingSettings><timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken></timg:GetImagingSettings>";
+  for (const auto &c : cases) {
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    ASSERT_EQ(exchange("<tds:SetHostname><tds:Name>cam-default</tds:Name></tds:SetHostname>").status, 200);
+    ASSERT_EQ(exchange(imaging_set("VideoSource_1", "<tt:Brightness>61</tt:Brightness>")).status, 200);
+    ASSERT_EQ(exchange("<tds:SetRelayOutputSettings><tds:RelayOutputToken>relay0</tds:RelayOutputToken>"
+                       "<tds:Properties><tt:Mode>Monostable</tt:Mode><tt:DelayTime>PT9S</tt:DelayTime>"
+                       "<tt:IdleState>open</tt:IdleState></tds:Properties></tds:SetRelayOutputSettings>")
+                  .status,
+              200);
+    ASSERT_TRUE(vesk_test::has(exchange(get_imaging).body, "<tt:Brightness>61</tt:Brightness>"));
+
+    Reply r = exchange(std::string("<tds:SetSystemFactoryDefault><tds:FactoryDefault>") + c.kind +
+                       "</tds:FactoryDefault></tds:SetSystemFactoryDefault>");
+    ASSERT_EQ(r.status, 200) << c.kind << r.body;
+    EXPECT_FALSE(vesk_test::has(exchange(get_imaging).body, "<tt:Brightness>61</tt:Brightness>")) << c.kind;
+    EXPECT_FALSE(vesk_test::has(exchange("<tds:GetRelayOutputs/>").body, "PT9S")) << c.kind;
+    EXPECT_TRUE(vesk_test::has(exchange("<tds:GetHostname/>").body, std::string("<tt:Name>") + c.hostname_after + "</tt:Name>"))
+        << c.kind;
+  }
+  vesk_camera::reset(vesk_camera::ResetKind::kHard);
 }
 
 TEST_F(Media, ImagingSetsAreCheckedAndShownInEveryRead) {

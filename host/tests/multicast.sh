@@ -1,9 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The RTP multicast stream of vesk-camera, on a network of its own: two
-# network namespaces made for the test (the camera's and the client's) joined
-# by a veth pair, multicast routed onto the link, so that no datagram touches
-# the machine's interfaces.
+# The RTP multicast stream of vesk-camera, on a network of its own (the
+# namespace pair of netns-pair.sh).
 #
 #   multicast.sh VESK_CAMERA
 #
@@ -17,19 +15,13 @@ set -u
 CAMERA=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d)
-# Namespace and link names unique to this run; link names stay within 15 bytes.
-TAG=vm$$
-CAM=${TAG}-cam CLI=${TAG}-cli
-CAM_IF=${TAG}c CLI_IF=${TAG}k
-CAM4=10.214.0.1 CLI4=10.214.0.2
-PID= CAMERA_PID= MADE=
+PID= CAMERA_PID=
+# shellcheck source=netns-pair.sh
+. "$HERE/netns-pair.sh"
 cleanup() {
   [ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null
   [ -n "$PID" ] && wait "$PID" 2>/dev/null
-  if [ -n "$MADE" ]; then
-    ip netns del "$CAM" 2>/dev/null
-    ip netns del "$CLI" 2>/dev/null
-  fi
+  netns_pair_delete
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -38,26 +30,13 @@ trap 'exit 1' INT TERM
 skip() { echo "multicast: SKIP: $*" >&2; exit 77; }
 fail() { echo "multicast: FAIL: $*" >&2; [ -f "$WORK/stderr" ] && cat "$WORK/stderr" >&2; exit 1; }
 
-command -v ip >/dev/null 2>&1 || skip "no ip (iproute2)"
 command -v ffprobe >/dev/null 2>&1 || skip "no ffprobe (Debian package ffmpeg)"
 command -v python3 >/dev/null 2>&1 || skip "no python3"
-[ "$(id -u)" -eq 0 ] || skip "network namespaces need root"
-ip netns add "$CAM" 2>"$WORK/netns.log" || { cat "$WORK/netns.log" >&2; skip "cannot create a network namespace"; }
-MADE=1
-ip netns add "$CLI" || fail "cannot create the client's namespace"
-ip link add "$CAM_IF" netns "$CAM" type veth peer name "$CLI_IF" netns "$CLI" 2>"$WORK/netns.log" ||
-  { cat "$WORK/netns.log" >&2; skip "cannot create a veth pair"; }
-in_cam() { ip netns exec "$CAM" "$@"; }
-in_cli() { ip netns exec "$CLI" "$@"; }
-in_cam ip link set lo up && in_cli ip link set lo up &&
-  in_cam ip addr add "$CAM4/24" dev "$CAM_IF" && in_cli ip addr add "$CLI4/24" dev "$CLI_IF" &&
-  in_cam ip link set "$CAM_IF" up && in_cli ip link set "$CLI_IF" up &&
-  in_cam ip route add 224.0.0.0/4 dev "$CAM_IF" && in_cli ip route add 224.0.0.0/4 dev "$CLI_IF" ||
-  fail "cannot set up the test network"
+# Names unique to this run.
+netns_pair "vm$$" 10.214.0
 
 # The camera in its namespace, its own pid in camera.pid (ip forks it).
-ip netns exec "$CAM" sh -c 'echo $$ >"$0"; exec "$@"' "$WORK/camera.pid" \
-  "$CAMERA" --listen "$CAM4:0" --rtsp-port 0 --no-discovery >"$WORK/stdout" 2>"$WORK/stderr" &
+run_in "$CAM" "$WORK/camera.pid" "$CAMERA" --listen "$CAM4:0" --rtsp-port 0 --no-discovery >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 i=0
 while ! grep -q '^listening on ' "$WORK/stdout" 2>/dev/null; do

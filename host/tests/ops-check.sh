@@ -1,6 +1,6 @@
 #!/bin/sh
 # Operation check of the camera daemon's media, imaging, device-IO, PTZ, event, analytics,
-# receiver, recording search, replay and plus services
+# receiver, recording search, replay and plus services, and of the companion set's operations
 # over real sockets:
 #   ops-check.sh PATH-TO-vesk-camera
 # Starts the daemon on a free port and sends every operation of the three
@@ -40,6 +40,7 @@ NS="$NS xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\""
 NS="$NS xmlns:tan=\"$ROOT/ver20/analytics/wsdl\" xmlns:trv=\"$ROOT/ver10/receiver/wsdl\""
 NS="$NS xmlns:tse=\"$ROOT/ver10/search/wsdl\" xmlns:trp=\"$ROOT/ver10/replay/wsdl\""
 NS="$NS xmlns:tvx=\"$ROOT/ver10/plus/wsdl\" xmlns:tvxt=\"$ROOT/ver10/plus/schema\""
+NS="$NS xmlns:trc=\"$ROOT/ver10/recording/wsdl\""
 CT='application/soap+xml; charset=utf-8'
 
 # The first child of the response Body as PREFIX:NAME (prefixes as in $NS),
@@ -55,7 +56,8 @@ ns = {'s': 'http://www.w3.org/2003/05/soap-envelope',
       'wsnt': 'http://docs.oasis-open.org/wsn/b-2', 'wsa5': 'http://www.w3.org/2005/08/addressing',
       'tan': 'http://www.onvif.org/ver20/analytics/wsdl', 'trv': 'http://www.onvif.org/ver10/receiver/wsdl',
       'tvx': 'http://www.onvif.org/ver10/plus/wsdl', 'tvxt': 'http://www.onvif.org/ver10/plus/schema',
-      'tse': 'http://www.onvif.org/ver10/search/wsdl', 'trp': 'http://www.onvif.org/ver10/replay/wsdl'}
+      'tse': 'http://www.onvif.org/ver10/search/wsdl', 'trp': 'http://www.onvif.org/ver10/replay/wsdl',
+      'trc': 'http://www.onvif.org/ver10/recording/wsdl'}
 try:
     root = ET.parse(sys.argv[1]).getroot()
 except Exception as e:
@@ -79,6 +81,8 @@ EOF
 xq() { python3 "$WORK/xq.py" "$@"; }
 
 N=0
+# HTTP credentials once the camera has users (the user operations at the end).
+CURL_AUTH=
 # post NAME BODY [ACTION-PATH]: the response body in $WORK/NAME.xml, its
 # status in $WORK/NAME.status.
 post() {
@@ -89,7 +93,8 @@ post() {
   else
     set -- "$1" "$2" "$CT"
   fi
-  curl -s -m 10 -o "$WORK/$1.xml" -w '%{http_code}' -H "Content-Type: $3" \
+  # shellcheck disable=SC2086
+  curl -s -m 10 $CURL_AUTH -o "$WORK/$1.xml" -w '%{http_code}' -H "Content-Type: $3" \
     --data-binary "@$WORK/$1.req" "$URL" >"$WORK/$1.status" 2>/dev/null || true
 }
 
@@ -475,6 +480,81 @@ both trp GetReplayUri $R/GetReplayUri trp:GetReplayUriResponse \
 both trp GetReplayConfiguration $R/GetReplayConfiguration trp:GetReplayConfigurationResponse '<trp:GetReplayConfiguration/>'
 both trp SetReplayConfiguration $R/SetReplayConfiguration trp:SetReplayConfigurationResponse \
   '<trp:SetReplayConfiguration><trp:Configuration><tt:SessionTimeout>PT2M</tt:SessionTimeout></trp:Configuration></trp:SetReplayConfiguration>'
+
+# --- The companion set ----------------------------------------------------------
+both tptz GetStatus $Z/GetStatus tptz:GetStatusResponse "<tptz:GetStatus>$PP</tptz:GetStatus>"
+both tptz AbsoluteMove $Z/AbsoluteMove tptz:AbsoluteMoveResponse \
+  "<tptz:AbsoluteMove>$PP<tptz:Position><tt:PanTilt x=\"0.5\" y=\"-0.5\"/><tt:Zoom x=\"0.5\"/></tptz:Position><tptz:Speed><tt:PanTilt x=\"1\" y=\"1\"/><tt:Zoom x=\"1\"/></tptz:Speed></tptz:AbsoluteMove>"
+both tptz RelativeMove $Z/RelativeMove tptz:RelativeMoveResponse \
+  "<tptz:RelativeMove>$PP<tptz:Translation><tt:PanTilt x=\"0.1\" y=\"0.1\"/><tt:Zoom x=\"-0.1\"/></tptz:Translation></tptz:RelativeMove>"
+both tptz SetHomePosition $Z/SetHomePosition tptz:SetHomePositionResponse "<tptz:SetHomePosition>$PP</tptz:SetHomePosition>"
+both tptz GotoHomePosition $Z/GotoHomePosition tptz:GotoHomePositionResponse \
+  "<tptz:GotoHomePosition>$PP<tptz:Speed><tt:PanTilt x=\"0.5\" y=\"0.5\"/></tptz:Speed></tptz:GotoHomePosition>"
+both timg GetStatus $I/GetStatus timg:GetStatusResponse "<timg:GetStatus>$VST</timg:GetStatus>"
+both trt GetVideoSourceConfigurationOptions $M/GetVideoSourceConfigurationOptions \
+  trt:GetVideoSourceConfigurationOptionsResponse \
+  "<trt:GetVideoSourceConfigurationOptions><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetVideoSourceConfigurationOptions>"
+both trt SetVideoSourceConfiguration $M/SetVideoSourceConfiguration trt:SetVideoSourceConfigurationResponse \
+  "<trt:SetVideoSourceConfiguration><trt:Configuration token=\"$VSC\"><tt:Name>Ops</tt:Name><tt:UseCount>1</tt:UseCount><tt:SourceToken>$VS</tt:SourceToken><tt:Bounds x=\"0\" y=\"0\" width=\"1920\" height=\"1080\"/></trt:Configuration><trt:ForcePersistence>true</trt:ForcePersistence></trt:SetVideoSourceConfiguration>"
+both trt GetCompatibleVideoEncoderConfigurations $M/GetCompatibleVideoEncoderConfigurations \
+  trt:GetCompatibleVideoEncoderConfigurationsResponse \
+  "<trt:GetCompatibleVideoEncoderConfigurations>$P</trt:GetCompatibleVideoEncoderConfigurations>"
+both trt GetCompatibleVideoSourceConfigurations $M/GetCompatibleVideoSourceConfigurations \
+  trt:GetCompatibleVideoSourceConfigurationsResponse \
+  "<trt:GetCompatibleVideoSourceConfigurations>$P</trt:GetCompatibleVideoSourceConfigurations>"
+both trt GetGuaranteedNumberOfVideoEncoderInstances $M/GetGuaranteedNumberOfVideoEncoderInstances \
+  trt:GetGuaranteedNumberOfVideoEncoderInstancesResponse \
+  "<trt:GetGuaranteedNumberOfVideoEncoderInstances><trt:ConfigurationToken>$VSC</trt:ConfigurationToken></trt:GetGuaranteedNumberOfVideoEncoderInstances>"
+C=ver10/recording/wsdl
+both trc GetServiceCapabilities $C/GetServiceCapabilities trc:GetServiceCapabilitiesResponse '<trc:GetServiceCapabilities/>'
+both trc GetRecordings $C/GetRecordings trc:GetRecordingsResponse '<trc:GetRecordings/>'
+post recordings '<trc:GetRecordings/>'
+CREC=$(xq "$WORK/recordings.xml" 'trc:RecordingItem/tt:RecordingToken')
+CTRK=$(xq "$WORK/recordings.xml" 'trc:RecordingItem/tt:Tracks/tt:Track/tt:TrackToken')
+post jobs '<trc:GetRecordingJobs/>'
+CJOB=$(xq "$WORK/jobs.xml" 'trc:JobItem/tt:JobToken')
+CR="<trc:RecordingToken>${CREC:-none}</trc:RecordingToken>"
+both trc GetRecordingConfiguration $C/GetRecordingConfiguration trc:GetRecordingConfigurationResponse \
+  "<trc:GetRecordingConfiguration>$CR</trc:GetRecordingConfiguration>"
+both trc GetTrackConfiguration $C/GetTrackConfiguration trc:GetTrackConfigurationResponse \
+  "<trc:GetTrackConfiguration>$CR<trc:TrackToken>${CTRK:-none}</trc:TrackToken></trc:GetTrackConfiguration>"
+both trc GetRecordingJobs $C/GetRecordingJobs trc:GetRecordingJobsResponse '<trc:GetRecordingJobs/>'
+both trc GetRecordingJobState $C/GetRecordingJobState trc:GetRecordingJobStateResponse \
+  "<trc:GetRecordingJobState><trc:JobToken>${CJOB:-none}</trc:JobToken></trc:GetRecordingJobState>"
+both trc GetRecordingOptions $C/GetRecordingOptions trc:GetRecordingOptionsResponse \
+  "<trc:GetRecordingOptions>$CR</trc:GetRecordingOptions>"
+V=ver10/device/wsdl
+both tds GetWsdlUrl $V/GetWsdlUrl tds:GetWsdlUrlResponse '<tds:GetWsdlUrl/>'
+both tds GetEndpointReference $V/GetEndpointReference tds:GetEndpointReferenceResponse '<tds:GetEndpointReference/>'
+both tds GetDiscoveryMode $V/GetDiscoveryMode tds:GetDiscoveryModeResponse '<tds:GetDiscoveryMode/>'
+both tds SetDiscoveryMode $V/SetDiscoveryMode tds:SetDiscoveryModeResponse \
+  '<tds:SetDiscoveryMode><tds:DiscoveryMode>Discoverable</tds:DiscoveryMode></tds:SetDiscoveryMode>'
+post protocols '<tds:GetNetworkProtocols/>'
+RTSP_PORT=$(python3 - "$WORK/protocols.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+t = {'tt': 'http://www.onvif.org/ver10/schema', 'tds': 'http://www.onvif.org/ver10/device/wsdl'}
+for p in ET.parse(sys.argv[1]).getroot().iter('{http://www.onvif.org/ver10/device/wsdl}NetworkProtocols'):
+    if p.findtext('tt:Name', namespaces=t) == 'RTSP': print(p.findtext('tt:Port', namespaces=t))
+PY
+)
+both tds SetNetworkProtocols $V/SetNetworkProtocols tds:SetNetworkProtocolsResponse \
+  "<tds:SetNetworkProtocols><tds:NetworkProtocols><tt:Name>RTSP</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>${RTSP_PORT:-0}</tt:Port></tds:NetworkProtocols></tds:SetNetworkProtocols>"
+both tds GetUsers $V/GetUsers tds:GetUsersResponse '<tds:GetUsers/>'
+# The camera's first users: from here on every request logs in.
+check tds CreateUsers action $V/CreateUsers tds:CreateUsersResponse \
+  '<tds:CreateUsers><tds:User><tt:Username>ops</tt:Username><tt:Password>Ops-pw-1</tt:Password><tt:UserLevel>Administrator</tt:UserLevel></tds:User></tds:CreateUsers>'
+CURL_AUTH="--digest -u ops:Ops-pw-1"
+check tds CreateUsers element $V/CreateUsers tds:CreateUsersResponse \
+  '<tds:CreateUsers><tds:User><tt:Username>viewer</tt:Username><tt:Password>View-pw-1</tt:Password><tt:UserLevel>User</tt:UserLevel></tds:User></tds:CreateUsers>'
+both tds SetUser $V/SetUser tds:SetUserResponse \
+  '<tds:SetUser><tds:User><tt:Username>viewer</tt:Username><tt:UserLevel>Operator</tt:UserLevel></tds:User></tds:SetUser>'
+check tds GetUsers action $V/GetUsers tds:GetUsersResponse '<tds:GetUsers/>'
+check tds DeleteUsers action $V/DeleteUsers tds:DeleteUsersResponse \
+  '<tds:DeleteUsers><tds:Username>viewer</tds:Username></tds:DeleteUsers>'
+check tds CreateUsers action $V/CreateUsers tds:CreateUsersResponse \
+  '<tds:CreateUsers><tds:User><tt:Username>viewer</tt:Username><tt:Password>View-pw-1</tt:Password><tt:UserLevel>User</tt:UserLevel></tds:User></tds:CreateUsers>'
+check tds DeleteUsers element $V/DeleteUsers tds:DeleteUsersResponse \
+  '<tds:DeleteUsers><tds:Username>viewer</tds:Username></tds:DeleteUsers>'
 
 kill -0 "$PID" 2>/dev/null || { echo "ops-check: daemon died" >&2; exit 1; }
 

@@ -112,6 +112,12 @@ TEST(Options, AnErrorIsOneLineThatPointsToHelp) {
       {{"--listen", "localhost"}, "bad --listen: localhost"},
       {{"--listen", "[::1]8080"}, "bad --listen: [::1]8080"},
       {{"--listen", "::1:80"}, "bad --listen: ::1:80"},
+      {{"--listen", "localhost:0"},
+       "--listen needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name: localhost:0"},
+      {{"--listen", "[camera.local]:80"},
+       "--listen needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name: [camera.local]:80"},
+      {{"--listen", "127.0.0.1.5:80"},
+       "--listen needs a numeric address (127.0.0.1, 0.0.0.0, [::1], [::]), not a host name: 127.0.0.1.5:80"},
       {{"--rtsp-port", "65536"}, "bad --rtsp-port: 65536"},
       {{"--user-share", "0"}, "bad --user-share: 0"},
       {{"--admin-reserve", "100"}, "bad --admin-reserve: 100"},
@@ -139,7 +145,8 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheRelease) {
   ASSERT_EQ(help.outcome, ParseOutcome::exit);
   EXPECT_TRUE(help.err.empty());
   for (const char *name : {"--listen HOST:PORT", "--workers N", "--tls-key FILE", "--user NAME", "--users FILE",
-                           "--no-discovery", "--no-element-retry", "--version", "--help"})
+                           "--discovery-uuid urn:uuid:UUID", "--no-discovery", "--no-element-retry", "--version",
+                           "--help", "--help-man"})
     EXPECT_NE(help.out.find(std::string("  ") + name), std::string::npos) << name;
   size_t longest = 0, start = 0;
   for (size_t nl; (nl = help.out.find('\n', start)) != std::string::npos; start = nl + 1)

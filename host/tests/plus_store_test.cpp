@@ -21,6 +21,7 @@
 #include "host/sim/plus_store_state.h"
 #include "host/sim/recording_store.h"
 #include "host/net/server.h"
+#include "host/sim/reset.h"
 #include "host/sim/state.h"
 #include "host/tests/support.h"
 
@@ -74,11 +75,9 @@ class PlusStore : public ::testing::Test {
  protected:
   void SetUp() override {
     vc::clear_users();
-    vc::BackupHosts::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vc::PlusSearches::instance().reset();
-    vc::reset_recording_control();
-    vc::Media::instance().reset();
-    vc::Camera::instance().factory_default(true);
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override { SetUp(); }
 

@@ -19,6 +19,7 @@
 #include "host/sim/plus_state.h"
 #include "host/sim/ptz_state.h"
 #include "host/sim/relays.h"
+#include "host/sim/reset.h"
 #include "host/stream/snapshot.h"
 #include "host/tests/support.h"
 #include "support/in_order.h"
@@ -153,18 +154,13 @@ vesk_camera::PanTiltZoom position() {
 class PlusHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Media::instance().reset();
-    vesk_camera::Relays::instance().reset();
-    Plus::instance().reset();
     Ptz::instance().use_manual_clock();
-    Ptz::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
     vesk_camera::clear_users();
     Ptz::instance().use_real_clock();
-    Ptz::instance().reset();
-    Plus::instance().reset();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
   // The dome panned and tilted at velocity (x, y) for a second, then stopped

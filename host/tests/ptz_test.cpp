@@ -11,6 +11,7 @@
 
 #include "host/sim/media_state.h"
 #include "host/sim/ptz_state.h"
+#include "host/sim/reset.h"
 #include "host/tests/support.h"
 #include "support/in_order.h"
 
@@ -77,13 +78,12 @@ bool moving() {
 class PtzHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Media::instance().reset();
     Ptz::instance().use_manual_clock();
-    Ptz::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
     Ptz::instance().use_real_clock();
-    Ptz::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
   }
   static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
 };

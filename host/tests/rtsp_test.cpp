@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -19,6 +22,8 @@
 
 #include "host/auth/auth.h"
 #include "host/sim/media_state.h"
+#include "host/sim/reset.h"
+#include "host/sim/recording_store.h"
 #include "host/stream/rtsp.h"
 #include "host/stream/rtsp_sanitizer.h"
 #include "host/net/server.h"
@@ -139,6 +144,17 @@ class RtspConnection {
     buffer_.erase(0, end + 4 + length);
     return answer;
   }
+  // The next interleaved packet after PLAY: false when none came.
+  bool packet(int *channel, std::string *data) {
+    while (buffer_.size() < 4 || buffer_.size() < 4 + packet_size()) {
+      if (!buffer_.empty() && buffer_[0] != '$') return false;
+      if (!fill()) return false;
+    }
+    *channel = static_cast<unsigned char>(buffer_[1]);
+    *data = buffer_.substr(4, packet_size());
+    buffer_.erase(0, 4 + data->size());
+    return true;
+  }
   // What arrives next on the connection (after PLAY: interleaved RTP).
   std::string next_bytes() {
     if (buffer_.empty()) fill();
@@ -154,6 +170,11 @@ class RtspConnection {
     if (n <= 0) return false;
     buffer_.append(buf, static_cast<size_t>(n));
     return true;
+  }
+  size_t packet_size() const {
+    return buffer_.size() < 4 ? 0
+                              : (static_cast<size_t>(static_cast<unsigned char>(buffer_[2])) << 8) |
+                                    static_cast<unsigned char>(buffer_[3]);
   }
   int fd_ = -1;
   int cseq_ = 0;
@@ -177,7 +198,7 @@ class Stream : public ::testing::Test {
     ASSERT_EQ(std::system("ffprobe -version >/dev/null 2>&1"), 0)
         << "ffprobe is missing (Debian package ffmpeg; scripts/deps.sh installs it)";
     vesk_camera::clear_users();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::ServerOptions options;
     options.port = 0;
     options.workers = 2;
@@ -195,7 +216,7 @@ class Stream : public ::testing::Test {
       server_->join();
     }
     vesk_camera::clear_users();
-    vesk_camera::Media::instance().reset();
+    vesk_camera::reset(vesk_camera::ResetKind::kHard);
     vesk_camera::set_rtsp_port(vesk_camera::kDefaultRtspPort);
   }
 
@@ -362,6 +383,263 @@ TEST_F(Stream, KeyFramesEveryGovLength) {
     for (size_t i = 1; i < keys.size(); ++i)
       EXPECT_EQ(keys[i] - keys[i - 1], gov) << "key frames at " << keys[i - 1] << " and " << keys[i];
   }
+}
+
+// ---- replay ----------------------------------------------------------------
+
+// What one replayed RTP packet tells: its RTP time stamp, the ONVIF header
+// extension's recording time (seconds since 1970), its flags and CSeq byte,
+// and the H.264 NAL units it carries (Annex B, FU-A fragments joined by the
+// caller).
+struct ReplayPacket {
+  bool extension = false;
+  uint32_t rtp_time = 0;
+  double time = 0;
+  bool clean = false, discontinuity = false;
+  int cseq = -1;
+  bool marker = false;
+  std::string payload;
+};
+
+ReplayPacket replay_packet(const std::string &p) {
+  ReplayPacket out;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+  auto u32 = [&](size_t i) {
+    return (uint32_t{byte(i)} << 24) | (uint32_t{byte(i + 1)} << 16) | (uint32_t{byte(i + 2)} << 8) | byte(i + 3);
+  };
+  if (p.size() < 12) return out;
+  out.marker = byte(1) & 0x80;
+  out.rtp_time = u32(4);
+  size_t at = 12 + 4 * (byte(0) & 0x0F);
+  if (byte(0) & 0x10) {
+    if (p.size() < at + 4) return out;
+    const size_t words = (size_t{byte(at + 2)} << 8) | byte(at + 3);
+    if (((byte(at) << 8) | byte(at + 1)) == 0xABAC && words >= 3 && p.size() >= at + 4 + 12) {
+      out.extension = true;
+      out.time = static_cast<double>(u32(at + 4)) - 2208988800.0 + u32(at + 8) / 4294967296.0;
+      out.clean = byte(at + 12) & 0x80;
+      out.discontinuity = byte(at + 12) & 0x20;
+      out.cseq = byte(at + 13);
+    }
+    at += 4 + 4 * words;
+  }
+  if (at < p.size()) out.payload = p.substr(at);
+  return out;
+}
+
+// H.264 RTP payloads (single NAL units, STAP-A, FU-A) as an Annex B stream.
+class AnnexB {
+ public:
+  void add(const std::string &payload) {
+    if (payload.empty()) return;
+    const unsigned char kind = static_cast<unsigned char>(payload[0]) & 0x1F;
+    if (kind == 24) {
+      for (size_t i = 1; i + 2 <= payload.size();) {
+        const size_t n = (static_cast<size_t>(static_cast<unsigned char>(payload[i])) << 8) |
+                         static_cast<unsigned char>(payload[i + 1]);
+        if (i + 2 + n > payload.size()) break;
+        nal(payload.substr(i + 2, n));
+        i += 2 + n;
+      }
+    } else if (kind == 28 && payload.size() >= 2) {
+      const unsigned char header = static_cast<unsigned char>(payload[1]);
+      if (header & 0x80)
+        out_ += std::string("\0\0\0\1", 4) +
+                static_cast<char>((static_cast<unsigned char>(payload[0]) & 0xE0) | (header & 0x1F));
+      out_ += payload.substr(2);
+    } else {
+      nal(payload);
+    }
+  }
+  const std::string &stream() const { return out_; }
+
+ private:
+  void nal(const std::string &n) { out_ += std::string("\0\0\0\1", 4) + n; }
+  std::string out_;
+};
+
+// The recording time the pictures of an H.264 stream show (their row of 32
+// blocks), decoded by ffmpeg; one entry a frame.
+std::vector<uint32_t> picture_times(const std::string &annex_b, int width, int height, std::string *error) {
+  char name[] = "/tmp/vesk-replay-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) {
+    *error = "cannot make a temporary file";
+    return {};
+  }
+  const bool written = write(fd, annex_b.data(), annex_b.size()) == static_cast<ssize_t>(annex_b.size());
+  close(fd);
+  std::vector<uint32_t> times;
+  const std::string command = std::string("timeout 60 ffmpeg -v error -f h264 -i ") + name +
+                              " -f rawvideo -pix_fmt gray - 2>/dev/null";
+  FILE *out = written ? popen(command.c_str(), "r") : nullptr;
+  if (!out) {
+    *error = "cannot run ffmpeg";
+    unlink(name);
+    return times;
+  }
+  const size_t frame = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const int block = std::max(8, width / 64);
+  std::string picture(frame, '\0');
+  while (std::fread(picture.data(), 1, frame, out) == frame) {
+    uint32_t t = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+      const size_t at = static_cast<size_t>(block / 2) * width + static_cast<size_t>(bit * block + block / 2);
+      t = (t << 1) | (static_cast<unsigned char>(picture[at]) > 128 ? 1u : 0u);
+    }
+    times.push_back(t);
+  }
+  pclose(out);
+  unlink(name);
+  return times;
+}
+
+// "YYYYMMDDThhmmssZ" of seconds since 1970.
+std::string clock_time(int64_t t) {
+  time_t tt = static_cast<time_t>(t);
+  struct tm tm;
+  gmtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// A replay session: DESCRIBE, SETUP over TCP and PLAY with `play_headers`,
+// each with "Require: onvif-replay"; the PLAY answer, then up to `frames`
+// frames of packets in *packets.
+std::string replay(int port, const std::string &uri, const std::string &play_headers, size_t frames,
+                   std::vector<ReplayPacket> *packets, std::string *setup_answer = nullptr) {
+  RtspConnection c(port);
+  const std::string require = "Require: onvif-replay\r\n";
+  const std::string sdp = c.request("DESCRIBE", uri, require + "Accept: application/sdp\r\n");
+  if (sdp.substr(0, 15) != "RTSP/1.0 200 OK") return sdp;
+  const size_t control = sdp.find("a=control:", sdp.find("m=video"));
+  if (control == std::string::npos) return sdp;
+  const std::string track = sdp.substr(control + 10, sdp.find_first_of("\r\n", control) - control - 10);
+  const std::string setup = c.request("SETUP", track.find("://") == std::string::npos ? uri + "/" + track : track,
+                                      require + "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n");
+  if (setup_answer) *setup_answer = setup;
+  if (setup.substr(0, 15) != "RTSP/1.0 200 OK") return setup;
+  const std::string session = header(setup, "Session").substr(0, header(setup, "Session").find(';'));
+  const std::string play = c.request("PLAY", uri, require + "Session: " + session + "\r\n" + play_headers);
+  if (play.substr(0, 15) != "RTSP/1.0 200 OK") return play;
+  int channel;
+  std::string data;
+  size_t seen = 0;
+  while (packets && seen < frames && c.packet(&channel, &data)) {
+    if (channel != 0) continue;
+    packets->push_back(replay_packet(data));
+    if (packets->back().marker) ++seen;
+  }
+  return play;
+}
+
+// The replay URI plays the recording from a time inside it: every packet
+// carries its frame's recording time, and the pictures show it.
+TEST_F(Stream, ReplayPlaysTheRecordingFromAClockTime) {
+  vesk_test::Request request;
+  request.xmlns =
+      " xmlns:trp=\"http://www.onvif.org/ver10/replay/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
+  request.path = "/onvif/replay_service";
+  request.host = "127.0.0.1:" + std::to_string(http_port_);
+  auto replay_soap = [&](const std::string &body) {
+    return vesk_test::parse(vesk_test::over_loopback(http_port_, vesk_test::post(body, request)));
+  };
+  const vesk_test::Reply uri_reply = replay_soap(
+      "<trp:GetReplayUri><trp:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport><tt:Protocol>RTSP"
+      "</tt:Protocol></tt:Transport></trp:StreamSetup><trp:RecordingToken>Recording_2</trp:RecordingToken>"
+      "</trp:GetReplayUri>");
+  const std::string uri = element(uri_reply.body, "trp:Uri");
+  ASSERT_EQ(uri, "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + "/onvif/replay/Recording_2")
+      << uri_reply.body;
+  ASSERT_EQ(replay_soap("<trp:SetReplayConfiguration><trp:Configuration><tt:SessionTimeout>PT15S</tt:SessionTimeout>"
+                        "</trp:Configuration></trp:SetReplayConfiguration>").status, 200);
+
+  const vesk_camera::Recording r = *vesk_camera::RecordingStore::camera().recording("Recording_2");
+  const int64_t start = r.data_from + 3600;
+  std::vector<ReplayPacket> packets;
+  std::string setup;
+  const std::string play = replay(stream_.port(), uri, "Range: clock=" + clock_time(start) + "-\r\n", 20, &packets,
+                                  &setup);
+  ASSERT_EQ(play.substr(0, 15), "RTSP/1.0 200 OK") << setup << play;
+  EXPECT_NE(header(setup, "Session").find(";timeout=15"), std::string::npos) << setup;
+  EXPECT_EQ(header(play, "Range").substr(0, 21), "clock=" + clock_time(start).substr(0, 15)) << play;
+  ASSERT_FALSE(packets.empty());
+
+  // Every packet names its frame's recording time, from the start asked
+  // for on, a frame (1/15 s) apart; the first follows the jump, each key
+  // frame is a clean point, every packet names the PLAY (CSeq 3).
+  AnnexB stream;
+  double last = 0;
+  for (size_t i = 0; i < packets.size(); ++i) {
+    const ReplayPacket &p = packets[i];
+    ASSERT_TRUE(p.extension) << "packet " << i;
+    EXPECT_EQ(p.cseq, 3) << "packet " << i;
+    EXPECT_EQ(p.discontinuity, i == 0) << "packet " << i;
+    if (i == 0) {
+      EXPECT_NEAR(p.time, static_cast<double>(start), 0.1);
+      EXPECT_TRUE(p.clean) << "playback starts at a key frame";
+    } else {
+      EXPECT_GE(p.time, last) << "packet " << i;
+      EXPECT_LE(p.time - last, 0.1) << "packet " << i;
+    }
+    last = p.time;
+    stream.add(p.payload);
+  }
+  EXPECT_NEAR(last - static_cast<double>(start), 19.0 / 15, 0.1);
+
+  // The pictures show the same times, to the second.
+  std::string error;
+  const std::vector<uint32_t> shown = picture_times(stream.stream(), 640, 360, &error);
+  ASSERT_GE(shown.size(), 10u) << error;
+  for (size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i], static_cast<uint32_t>(start + static_cast<int64_t>(i) / 15)) << "frame " << i;
+
+  // Scale 2 plays forward twice as fast: twice the recording time per RTP
+  // time.
+  packets.clear();
+  const std::string fast =
+      replay(stream_.port(), uri, "Range: clock=" + clock_time(start) + "-\r\nScale: 2.0\r\n", 30, &packets);
+  ASSERT_EQ(fast.substr(0, 15), "RTSP/1.0 200 OK") << fast;
+  EXPECT_EQ(header(fast, "Scale"), "2.0") << fast;
+  ASSERT_GE(packets.size(), 2u);
+  const double recorded = packets.back().time - packets.front().time;
+  const double rtp = static_cast<uint32_t>(packets.back().rtp_time - packets.front().rtp_time) / 90000.0;
+  ASSERT_GT(rtp, 0);
+  EXPECT_NEAR(recorded / rtp, 2.0, 0.2) << recorded << " s of the recording in " << rtp << " s";
+
+  // ffprobe, which knows no ONVIF replay, plays it from the start.
+  Probe probe = ffprobe(uri);
+  EXPECT_TRUE(plays(probe)) << dump(probe);
+  EXPECT_EQ(probe["width"], "640");
+}
+
+// What a replay client may not ask for.
+TEST_F(Stream, ReplayRefusesWhatItCannotPlay) {
+  const vesk_camera::Recording r = *vesk_camera::RecordingStore::camera().recording("Recording_2");
+  const std::string uri = "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + "/onvif/replay/Recording_2";
+  struct Case {
+    const char *name;
+    std::string path, play_headers, status;
+  } cases[] = {
+      {"BeforeTheRecording", uri, "Range: clock=" + clock_time(r.data_from - 60) + "-\r\n", "457"},
+      {"AfterTheRecording", uri, "Range: clock=" + clock_time(r.data_until + 60) + "-\r\n", "457"},
+      {"NotAClockTime", uri, "Range: clock=yesterday-\r\n", "457"},
+      {"Backwards", uri, "Scale: -1.0\r\n", "551"},
+      {"ReplayOfALiveStream", base() + "Profile_2", "", "551"},
+      {"UnknownRecording", "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + "/onvif/replay/Recording_9", "",
+       "404"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string answer = replay(stream_.port(), c.path, c.play_headers, 0, nullptr);
+    EXPECT_EQ(answer.substr(0, 12), "RTSP/1.0 " + c.status) << answer;
+  }
+  // A requirement other than ONVIF replay is refused on the replay path too.
+  RtspConnection other(stream_.port());
+  const std::string answer = other.request("DESCRIBE", uri, "Require: www.example.com/teleport\r\n");
+  EXPECT_EQ(answer.substr(0, 12), "RTSP/1.0 551") << answer;
+  EXPECT_EQ(header(answer, "Unsupported"), "www.example.com/teleport") << answer;
 }
 
 TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {

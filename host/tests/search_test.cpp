@@ -17,6 +17,7 @@
 #include "host/sim/recording_store.h"
 #include "host/sim/search_engine.h"
 #include "host/net/server.h"
+#include "host/stream/rtsp.h"
 #include "host/tests/support.h"
 
 namespace {
@@ -511,7 +512,15 @@ TEST_F(SearchHost, ReplayUriAndSessionTimeout) {
                             "</tt:Protocol></tt:Transport></trp:StreamSetup>";
   Reply uri = replay(trp("GetReplayUri", setup + "<trp:RecordingToken>Recording_3</trp:RecordingToken>"),
                      "[2001:db8::7]:8080");
-  EXPECT_EQ(element(uri.body, "trp:Uri"), "rtsp://[2001:db8::7]:554/onvif/replay/Recording_3") << uri.body;
+  // On the camera's RTSP server, which plays it.
+  EXPECT_EQ(element(uri.body, "trp:Uri"),
+            "rtsp://[2001:db8::7]:" + std::to_string(vesk_camera::rtsp_port()) + "/onvif/replay/Recording_3")
+      << uri.body;
+  // Replay is by unicast only: no multicast URI that would not play.
+  Reply multicast = replay(trp("GetReplayUri", "<trp:StreamSetup><tt:Stream>RTP-Multicast</tt:Stream><tt:Transport>"
+                                               "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trp:StreamSetup>"
+                                               "<trp:RecordingToken>Recording_3</trp:RecordingToken>"));
+  EXPECT_EQ(fault_detail(multicast), "ter:InvalidStreamSetup") << multicast.body;
   Reply unknown = replay(trp("GetReplayUri", setup + "<trp:RecordingToken>Recording 1/..</trp:RecordingToken>"));
   EXPECT_EQ(fault_detail(unknown), "ter:NoRecording") << unknown.body;
   Reply tcp = replay(trp("GetReplayUri", "<trp:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream></trp:StreamSetup>"

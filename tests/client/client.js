@@ -210,6 +210,34 @@ async function main() {
   const [left] = await callAll(cam, 'getPresets', {});
   check(!(presetName in (left || {})), 'removePreset left ' + JSON.stringify(left));
 
+  // Absolute, relative and home moves (the companion set), each read back
+  // with getStatus once the node has arrived.
+  const near = (a, b) => Math.abs(Number(a) - b) < 0.01;
+  const full = { x: 1, y: 1, zoom: 1 };
+  await call(cam, 'absoluteMove', { x: 0.5, y: -0.5, zoom: 0.5, speed: full });
+  await sleep(1500);
+  let status = await call(cam, 'getStatus', {});
+  check(near(status.position.x, 0.5) && near(status.position.y, -0.5) && near(status.position.zoom, 0.5) &&
+    status.utcTime && JSON.stringify(status.moveStatus).includes('IDLE'),
+    'getStatus after absoluteMove: ' + JSON.stringify(status));
+  await call(cam, 'relativeMove', { x: -0.25, y: 0.25, zoom: 0.25, speed: full });
+  await sleep(1500);
+  status = await call(cam, 'getStatus', {});
+  check(near(status.position.x, 0.25) && near(status.position.y, -0.25) && near(status.position.zoom, 0.75),
+    'getStatus after relativeMove: ' + JSON.stringify(status));
+  await call(cam, 'gotoHomePosition', { speed: full });
+  await sleep(2000);
+  status = await call(cam, 'getStatus', {});
+  check(near(status.position.x, 0) && near(status.position.y, 0) && near(status.position.zoom, 0),
+    'getStatus after gotoHomePosition: ' + JSON.stringify(status));
+
+  // The recording service GetCapabilities advertises (no guessed address).
+  check(cam.uri && cam.uri.recording && cam.uri.recording.pathname === '/onvif/recording_service',
+    'no recording service advertised: ' + JSON.stringify(cam.uri && cam.uri.recording));
+  const recordings = [].concat((await call(cam, 'getRecordings')) || []);
+  check(recordings.length >= 1 && recordings[0].recordingToken && recordings[0].tracks,
+    'getRecordings: ' + JSON.stringify(recordings));
+
   // Events: the topic set, then a pull-point subscription pulled twice (the
   // initial property states at once, then the simulated motion, which the
   // camera parks the pull for), renewed and ended.

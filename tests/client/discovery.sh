@@ -20,24 +20,17 @@ CAMERA=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d)
 NPM_DIR=${2:-$WORK/npm}
-# Namespace and link names unique to this run; link names stay within 15 bytes.
-TAG=vd$$
-CAM=${TAG}-cam CLI=${TAG}-cli
-CAM_IF=${TAG}c CLI_IF=${TAG}k
-CAM4=10.213.0.1 CLI4=10.213.0.2
-CAM6=fd00:7665:736b::1 CLI6=fd00:7665:736b::2
 # PID and LISTENER are the `ip netns exec` processes, CAMERA_PID and
 # LISTENER_PID the programs they run (ip forks them).
-PID= LISTENER= CAMERA_PID= LISTENER_PID= MADE=
+PID= LISTENER= CAMERA_PID= LISTENER_PID=
+# shellcheck source=../../host/tests/netns-pair.sh
+. "$HERE/../../host/tests/netns-pair.sh"
 cleanup() {
   [ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null
   [ -n "$PID" ] && wait "$PID" 2>/dev/null
   [ -n "$LISTENER_PID" ] && kill "$LISTENER_PID" 2>/dev/null
   [ -n "$LISTENER" ] && wait "$LISTENER" 2>/dev/null
-  if [ -n "$MADE" ]; then
-    ip netns del "$CAM" 2>/dev/null
-    ip netns del "$CLI" 2>/dev/null
-  fi
+  netns_pair_delete
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -46,32 +39,11 @@ trap 'exit 1' INT TERM
 skip() { echo "discovery: SKIP: $*" >&2; exit 77; }
 fail() { echo "discovery: FAIL: $*" >&2; [ -f "$WORK/stderr" ] && cat "$WORK/stderr" >&2; exit 1; }
 
-command -v ip >/dev/null 2>&1 || skip "no ip (iproute2)"
 command -v node >/dev/null 2>&1 || skip "no node"
 command -v npm >/dev/null 2>&1 || skip "no npm"
-[ "$(id -u)" -eq 0 ] || skip "network namespaces need root"
-ip netns add "$CAM" 2>"$WORK/netns.log" || { cat "$WORK/netns.log" >&2; skip "cannot create a network namespace"; }
-MADE=1
-ip netns add "$CLI" || fail "cannot create the client's namespace"
-
-# The test network: camera and client on one link, IPv4 and IPv6 (no
-# duplicate address detection to wait for), multicast routed onto the link.
-ip link add "$CAM_IF" netns "$CAM" type veth peer name "$CLI_IF" netns "$CLI" 2>"$WORK/netns.log" ||
-  { cat "$WORK/netns.log" >&2; skip "cannot create a veth pair"; }
-in_cam() { ip netns exec "$CAM" "$@"; }
-in_cli() { ip netns exec "$CLI" "$@"; }
-# run_in NS PIDFILE COMMAND...: COMMAND in namespace NS, its own pid in PIDFILE.
-run_in() {
-  ri_ns=$1 ri_pidfile=$2
-  shift 2
-  ip netns exec "$ri_ns" sh -c 'echo $$ >"$0"; exec "$@"' "$ri_pidfile" "$@"
-}
-in_cam ip link set lo up && in_cli ip link set lo up &&
-  in_cam ip addr add "$CAM4/24" dev "$CAM_IF" && in_cli ip addr add "$CLI4/24" dev "$CLI_IF" &&
-  in_cam ip -6 addr add "$CAM6/64" dev "$CAM_IF" nodad && in_cli ip -6 addr add "$CLI6/64" dev "$CLI_IF" nodad &&
-  in_cam ip link set "$CAM_IF" up && in_cli ip link set "$CLI_IF" up &&
-  in_cam ip route add 224.0.0.0/4 dev "$CAM_IF" && in_cli ip route add 224.0.0.0/4 dev "$CLI_IF" ||
-  fail "cannot set up the test network"
+# The test network, names unique to this run: camera and client on one link,
+# IPv4 and IPv6, multicast routed onto the link.
+netns_pair "vd$$" 10.213.0 fd00:7665:736b::
 
 need() {
   installed=$(node -e "try{console.log(require('$NPM_DIR/node_modules/$1/package.json').version)}catch(e){}" \

@@ -1,7 +1,7 @@
 // Drives the camera with the npm client `node-onvif`: init (device
 // information, profiles with their stream and snapshot URIs), a snapshot
-// fetched with HTTP authentication, a PTZ move and stop, and a wrong
-// password refused.
+// fetched with HTTP authentication, a PTZ move and stop read back with the
+// PTZ status, and a wrong password refused.
 //
 //   node node_onvif.js HOST PORT USER PASSWORD
 'use strict';
@@ -31,6 +31,10 @@ function check(condition, what) {
 
   await device.ptzMove({ speed: { x: 0.5, y: -0.5, z: 0.2 }, timeout: 2 });
   await device.ptzStop();
+  // The PTZ status (the companion set): where the node stopped.
+  const status = await device.services.ptz.getStatus({ ProfileToken: profile.token });
+  const ptz = status && status.data && status.data.GetStatusResponse && status.data.GetStatusResponse.PTZStatus;
+  check(ptz && ptz.Position && ptz.MoveStatus && ptz.UtcTime, 'ptz getStatus: ' + JSON.stringify(status && status.data));
 
   let refused = false;
   try {

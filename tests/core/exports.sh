@@ -11,7 +11,8 @@ status=0
 
 # Defined dynamic symbols as "VERSION NAME", C++ names demangled.
 "$objdump" -TC "$lib" >"$tmp/dynsym" || { echo "cannot read $lib"; exit 1; }
-awk '$0 ~ /^[0-9a-f]+ / && $0 !~ /\*UND\*/ && $NF != "" {
+# Local section symbols (the armhf linker lists .init and .data) are none.
+awk '$0 ~ /^[0-9a-f]+ / && $0 !~ /\*UND\*/ && $2 != "l" && $NF != "" {
        name = $NF; version = $(NF - 1)
        if (name == "VESK_SERVER_0" && version == "VESK_SERVER_0") next  # the version definition
        print version, name

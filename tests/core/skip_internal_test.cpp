@@ -123,7 +123,7 @@ TEST(FastSkip, EndsWhereTheElementWiseSkipperEnds) {
   }
 }
 
-size_t passed = 0;
+size_t passed = 0, looked = 0;
 
 // A long run of children in one received buffer is passed over in the
 // buffer, not element by element.
@@ -131,12 +131,29 @@ TEST(FastSkip, PassesOverReceivedChildrenInTheBuffer) {
   std::string children;
   for (int i = 0; i < 100; ++i) children += "<x:Item n='" + std::to_string(i) + "'>t</x:Item>";
   passed = 0;
-  vesk::fast_skip_observer = [](size_t n) { passed += n; };
+  vesk::fast_skip_observer = [](size_t n, size_t) { passed += n; };
   Outcome o = skip(children, size_t{1} << 20, true, 20);
   vesk::fast_skip_observer = nullptr;
   EXPECT_EQ(o.rc, 0);
   EXPECT_EQ(o.after, "x:After");
   EXPECT_EQ(passed, children.size());
+}
+
+// Subtrees the pass must leave to the loop (here, deep ones with a comment at
+// the bottom) cost it no second look at the same bytes: what it looks at
+// stays within a small multiple of the input, however deep.
+TEST(FastSkip, LooksAtNoByteAgainAndAgain) {
+  for (int levels : {100, 2000}) {
+    SCOPED_TRACE(levels);
+    const std::string content = nest(levels, "<!-- bottom -->");
+    looked = 0;
+    vesk::fast_skip_observer = [](size_t, size_t n) { looked += n; };
+    Outcome o = skip(content, size_t{1} << 20, true, 10000);
+    vesk::fast_skip_observer = nullptr;
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(o.after, "x:After");
+    EXPECT_LE(looked, 3 * content.size());
+  }
 }
 
 }  // namespace

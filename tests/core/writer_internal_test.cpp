@@ -293,6 +293,9 @@ TEST(DirectWriter, DeclinesWhatOnlyTheRuntimeWrites) {
     vesk::Text out;
     EXPECT_EQ(vesk::render_record(ctx.soap, out, "tt:Range", &range, &vesk_desc_tt__IntRange), vesk::kNotDirect);
     ctx.soap->encodingStyle = nullptr;
+    ctx.soap->mustUnderstand = 1;
+    EXPECT_EQ(vesk::render_record(ctx.soap, out, "tt:Range", &range, &vesk_desc_tt__IntRange), vesk::kNotDirect);
+    ctx.soap->mustUnderstand = 0;
     ctx.soap->float_format = "%.3g";
     struct tt__Vector1D v = {};
     EXPECT_EQ(vesk::render_record(ctx.soap, out, "tt:V", &v, &vesk_desc_tt__Vector1D), vesk::kNotDirect);

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "host/net/server.h"
-#include "tests/hostile/client.h"
+#include "host/tests/hostile/client.h"
 
 namespace hostile {
 namespace {

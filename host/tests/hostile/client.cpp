@@ -1,4 +1,4 @@
-#include "tests/hostile/client.h"
+#include "host/tests/hostile/client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

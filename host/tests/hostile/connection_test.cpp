@@ -24,7 +24,7 @@
 #include "host/net/connection.h"
 #include "host/net/dispatch.h"
 #include "host/net/server.h"
-#include "tests/hostile/client.h"
+#include "host/tests/hostile/client.h"
 #include "vesk_server.h"
 
 namespace hostile {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/net/server.h"
-#include "tests/hostile/client.h"
+#include "host/tests/hostile/client.h"
 
 namespace hostile {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "host/auth/auth.h"
 #include "host/net/server.h"
-#include "tests/hostile/client.h"
+#include "host/tests/hostile/client.h"
 
 namespace hostile {
 namespace {
