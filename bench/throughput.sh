@@ -193,7 +193,7 @@ done
 if [ "$callgrind_n" != 0 ]; then
   BUILD_DIR=$build RAW=1 ROWS="$kinds" BASE=$((callgrind_n / 10)) bash "$root/bench/daemon_callgrind.sh" "$callgrind_n" >"$tmp/instructions"
 fi
-instructions_of() { awk -v k="$1" '$1 == k {print $2}' "$tmp/instructions" 2>/dev/null; }
+instructions_of() { [ ! -s "$tmp/instructions" ] || awk -v k="$1" '$1 == k {print $2}' "$tmp/instructions"; }
 
 # CPU time (user + system) of processes PIDS..., in microseconds.
 cpu_us() {

@@ -4,6 +4,7 @@
 #include "host/sim/digital_inputs.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/relays.h"
+#include "host/onvif/relays.h"
 #include "host/onvif/reply.h"
 #include "vesk/deviceio.h"
 #include "vesk_server.h"

@@ -19,6 +19,7 @@
 #include "host/sim/plus_state.h"
 #include "host/sim/ptz_state.h"
 #include "host/sim/relays.h"
+#include "host/onvif/relays.h"
 #include "host/onvif/reply.h"
 #include "host/sim/state.h"
 #include "vesk/plus.h"

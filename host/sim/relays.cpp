@@ -3,9 +3,7 @@
 
 #include <cctype>
 
-#include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
-#include "host/onvif/reply.h"
 #include "vesk_server.h"
 
 namespace vesk_camera {
@@ -88,78 +86,4 @@ bool valid_duration(std::string_view t) {
 }
 
 
-int no_relay(struct soap *soap) {
-  return sender_fault(soap, kInvalidArgVal, "ter:RelayToken", "No relay output has this token");
-}
-
-int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response) {
-  int rc = Relays::instance().visit([&](const auto &relays) {
-    auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
-    if (!out) return vesk_camera::eom(soap);
-    for (size_t i = 0; i < relays.size(); ++i) {
-      const Relay &r = relays[i];
-      auto *p = fresh<struct tt__RelayOutputSettings>(soap);
-      if (!p || !(p->DelayTime = text(soap, r.settings.delay_time))) return vesk_camera::eom(soap);
-      p->Mode = r.settings.bistable ? tt__RelayMode__Bistable : tt__RelayMode__Monostable;
-      p->IdleState = r.settings.idle_open ? tt__RelayIdleState__open : tt__RelayIdleState__closed;
-      out[i].token = const_cast<char *>(r.token);
-      out[i].Properties = p;
-    }
-    response->__sizeRelayOutputs = static_cast<int>(relays.size());
-    response->RelayOutputs = out;
-    return SOAP_OK;
-  });
-  if (rc) return rc;
-  return done(soap);
-}
-
-int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *p) {
-  if (!token || !Relays::instance().exists(token)) return no_relay(soap);
-  if (!p) return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Properties are missing");
-  auto mode = code(p->Mode), idle = code(p->IdleState);
-  if (mode != tt__RelayMode__Monostable && mode != tt__RelayMode__Bistable)
-    return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Mode must be Monostable or Bistable");
-  if (idle != tt__RelayIdleState__closed && idle != tt__RelayIdleState__open)
-    return sender_fault(soap, kInvalidArgVal, "ter:IdleStateError", "IdleState must be closed or open");
-  if (!p->DelayTime || !valid_duration(p->DelayTime))
-    return sender_fault(soap, kInvalidArgVal, "ter:DelayTimeError", "DelayTime is not a duration");
-  Relays::instance().set_settings(token, {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
-  return done(soap);
-}
-
-int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request) {
-  if (!request || !request->RelayOutputToken || !Relays::instance().exists(request->RelayOutputToken))
-    return no_relay(soap);
-  auto state = code(request->LogicalState);
-  if (state != tt__RelayLogicalState__active && state != tt__RelayLogicalState__inactive)
-    return sender_fault(soap, kInvalidArgVal, "ter:LogicalStateError", "LogicalState must be active or inactive");
-  Relays::instance().set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
-  return done(soap);
-}
-
 }  // namespace vesk_camera
-
-extern "C" {
-
-int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
-                           struct _tds__GetRelayOutputsResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
-  return vesk_camera::relay_outputs(soap, response);
-}
-
-int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
-                                  struct _tds__SetRelayOutputSettingsResponse *) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return vesk_camera::eom(soap);
-  return vesk_camera::set_relay_settings(soap, request->RelayOutputToken,
-                                         request->Properties);
-}
-
-int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
-                               struct _tds__SetRelayOutputStateResponse *) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return vesk_camera::eom(soap);
-  return vesk_camera::set_relay_state(soap, request);
-}
-
-}  // extern "C"

@@ -1,18 +1,15 @@
 // The simulated camera's relay outputs: two relays whose settings and
-// logical state live in memory.  The device service reaches them here (and
-// the device-IO service, which lists and switches the same relays).
+// logical state live in memory.  The device, device-IO and plus services
+// answer about them through host/onvif/relays.h.
 #pragma once
 
 #include <array>
 #include <mutex>
 #include <string>
 #include <string_view>
+
 #include "host/sim/lock_order.h"
 
-struct soap;
-struct _tds__GetRelayOutputsResponse;
-struct _tds__SetRelayOutputState;
-struct tt__RelayOutputSettings;
 
 namespace vesk_camera {
 
@@ -55,15 +52,6 @@ class Relays {
   mutable RankedMutex mutex_{LockRank::kRelays};
   std::array<Relay, kCount> relays_;
 };
-
-// The relay operations the device and device-IO services answer alike:
-// access check, answer or fault, the handler's return code.
-int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response);
-// The settings of the relay `token` (nullptr: none named).
-int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *settings);
-int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request);
-// The fault for a token no relay has.
-int no_relay(struct soap *soap);
 
 // An xsd:duration text of the form PnYnMnDTnHnMnS (each part optional, at
 // least one given, seconds may have a fraction).

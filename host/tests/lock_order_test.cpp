@@ -26,8 +26,9 @@ TEST(LockOrder, TheEngineReadsTheStatesUnderItsOwnLock) {
   });
 }
 
+// The default death test style forks without exec, which the cross build's
+// emulator also runs; no thread of the camera runs here.
 TEST(LockOrderDeathTest, ALockTakenAgainstTheOrderStops) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(Media::instance().visit([](auto &) { return EventEngine::instance().subscriptions(); }),
                "lock order: the event engine lock taken while holding the media lock");
   EXPECT_DEATH(Camera::instance().visit_network([](auto &) {

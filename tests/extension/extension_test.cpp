@@ -178,7 +178,7 @@ TEST_F(Extensions, EveryTableRowAnswersAsWithoutThem) {
         std::string http = v12 ? soap12(body, action) : soap11(body, action);
         reset_handlers();
         Result plain = exchange(http);
-        std::string plain_op = last_operation;
+        const std::string plain_op(last_operation.data(), last_operation.size());
         reset_handlers();
         Result with = exchange(http, {.setup = registered});
         EXPECT_EQ(with.rc, plain.rc);
