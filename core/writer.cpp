@@ -50,12 +50,12 @@ constexpr auto kEscape = [] {
     uint8_t c[256];
   } t{};
   for (int b = 0; b < 0x20; ++b) t.c[b] = C | A;
-  t.c['\t'] = A;
-  t.c['\n'] = A;
-  t.c['&'] = C | A;
-  t.c['<'] = C | A;
-  t.c['>'] = C;
-  t.c['"'] = A;
+  t.c[static_cast<unsigned char>('\t')] = A;
+  t.c[static_cast<unsigned char>('\n')] = A;
+  t.c[static_cast<unsigned char>('&')] = C | A;
+  t.c[static_cast<unsigned char>('<')] = C | A;
+  t.c[static_cast<unsigned char>('>')] = C;
+  t.c[static_cast<unsigned char>('"')] = A;
   t.c[0x7F] = C | A;
   for (int b = 0x80; b < 0x100; ++b) t.c[b] = H;
   return t;

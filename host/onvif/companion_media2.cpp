@@ -127,10 +127,16 @@ bool options2(struct soap *soap, const vc::VideoEncoderOptions &o, std::vector<s
     for (size_t i = 0; i < o.resolutions.size(); ++i)
       res[i].Width = o.resolutions[i].width, res[i].Height = o.resolutions[i].height;
     std::string rates;
-    for (int f = o.frame_rate.max; f >= o.frame_rate.min; --f) rates += (rates.empty() ? "" : " ") + std::to_string(f);
+    for (int f = o.frame_rate.max; f >= o.frame_rate.min; --f) {
+      if (!rates.empty()) rates += ' ';
+      rates += std::to_string(f);
+    }
     std::string profiles;
     if (codec == vc::Codec::h264) {
-      for (int p : o.h264_profiles) profiles += (profiles.empty() ? "" : " ") + std::string(h264_profile_name(p));
+      for (int p : o.h264_profiles) {
+        if (!profiles.empty()) profiles += ' ';
+        profiles += h264_profile_name(p);
+      }
     } else {
       profiles = "Main";
     }
