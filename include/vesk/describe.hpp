@@ -388,9 +388,9 @@ constexpr const Hooks *hooks_of() {
 // file before its tables, make vesk_desc_NAME and vesk_enum_NAME refer to
 // them there; both are expanders of those lists.
 #define VESK_LIBRARY_RECORD(NAME, ...) \
-  static constexpr const vesk::RecordDesc &vesk_desc_##NAME = VeskRecord_##NAME;
+  [[maybe_unused]] static constexpr const vesk::RecordDesc &vesk_desc_##NAME = VeskRecord_##NAME;
 #define VESK_LIBRARY_ENUM(NAME, ...) \
-  static constexpr const vesk::EnumDesc &vesk_enum_##NAME = VeskEnum_##NAME;
+  [[maybe_unused]] static constexpr const vesk::EnumDesc &vesk_enum_##NAME = VeskEnum_##NAME;
 
 
 
