@@ -49,8 +49,10 @@ brightness_now() {
 start() { start_daemon state-test "$WORK" "$BIN" --no-discovery --state "$STATE" "$@"; }
 stop() {
   kill "$PID" 2>/dev/null
-  wait "$PID" 2>/dev/null
+  wait "$PID"
+  rc=$?
   PID=
+  [ $rc -eq 0 ] || fail "the daemon stopped with status $rc: $(cat "$WORK/stderr")"
 }
 # wait_file PATTERN: until the file holds PATTERN (the writer waits ~100 ms).
 wait_file() {
