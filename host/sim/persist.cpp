@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cctype>
@@ -17,9 +18,11 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/sim/media_state.h"
+#include "host/sim/relays.h"
 #include "host/sim/state.h"
 #include "vesk_server.h"
 
@@ -49,7 +52,7 @@ namespace {
 using json = nlohmann::json;
 
 // Version 1 holds the network settings, the configurable scopes, the
-// imaging settings and the video encoders.
+// imaging settings, the video encoders and the relays' settings.
 constexpr int kVersion = 1;
 // A settings file is a few kilobytes; one far larger is not one.
 constexpr off_t kMaxFileBytes = 16 << 20;
@@ -172,6 +175,16 @@ json snapshot() {
     j["video_encoders"] = std::move(encs);
     return 0;
   });
+  Relays::instance().visit([&](const std::array<Relay, Relays::kCount> &relays) {
+    json a = json::array();
+    for (const Relay &r : relays)
+      a.push_back({{"token", r.token},
+                   {"bistable", r.settings.bistable},
+                   {"delay_time", r.settings.delay_time},
+                   {"idle_open", r.settings.idle_open}});
+    j["relays"] = std::move(a);
+    return 0;
+  });
   return j;
 }
 
@@ -288,6 +301,7 @@ struct Loaded {
   std::vector<std::string> scopes;
   Imaging imaging;
   std::vector<VideoEncoderConfig> encoders;
+  std::vector<std::pair<std::string, RelaySettings>> relays;
 };
 
 // The member `key` of `top`, or a null that no Reader takes.
@@ -401,6 +415,25 @@ bool read_encoders(const json &top, MediaState &m, std::string *why, std::vector
   return true;
 }
 
+bool read_relays(const json &top, std::string *why, std::vector<std::pair<std::string, RelaySettings>> *out) {
+  Reader r(top, "", why);
+  const json *v = r.member("relays");
+  if (!v) return false;
+  if (!v->is_array()) return r.fail("relays", "is not a list");
+  for (const json &e : *v) {
+    Reader x(e, "relays", why);
+    std::string token;
+    RelaySettings s;
+    if (!x.text("token", kMaxNameBytes, &token) || !x.boolean("bistable", &s.bistable) ||
+        !x.text("delay_time", kMaxNameBytes, &s.delay_time) || !x.boolean("idle_open", &s.idle_open))
+      return false;
+    if (!Relays::instance().exists(token)) return x.fail("relays", "names a relay the camera does not have");
+    if (!valid_duration(s.delay_time)) return x.fail("relays.delay_time", "is not a duration");
+    out->emplace_back(std::move(token), std::move(s));
+  }
+  return true;
+}
+
 bool apply_text(const std::string &text, std::string *why) {
   why->clear();
   json top = json::parse(text, nullptr, false);
@@ -422,7 +455,7 @@ bool apply_text(const std::string &text, std::string *why) {
     l.imaging = m.imaging;
     return read_imaging(top, m.imaging_options, why, &l.imaging) && read_encoders(top, m, why, &l.encoders);
   });
-  if (!ok) return false;
+  if (!ok || !read_relays(top, why, &l.relays)) return false;
   camera.visit_network([&](Network &n) {
     n = l.network;
     return 0;
@@ -437,6 +470,7 @@ bool apply_text(const std::string &text, std::string *why) {
     m.video_encoders = l.encoders;
     return 0;
   });
+  for (const auto &[token, settings] : l.relays) Relays::instance().set_settings(token, settings);
   return true;
 }
 

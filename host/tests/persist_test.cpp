@@ -7,6 +7,7 @@
 
 #include "host/sim/media_state.h"
 #include "host/sim/persist.h"
+#include "host/sim/relays.h"
 #include "host/sim/reset.h"
 #include "host/sim/state.h"
 
@@ -39,6 +40,7 @@ class PersistTest : public ::testing::Test {
       m.video_encoders.front().bitrate_type = "CBR";
       return 0;
     });
+    vc::Relays::instance().set_settings("relay0", {true, "PT5S", true});
   }
   // `text` with the first `from` replaced by `to`.
   static std::string replaced(std::string text, const std::string &from, const std::string &to) {
@@ -65,6 +67,7 @@ TEST_F(PersistTest, ChangedSettingsReadBackAfterFactoryDefault) {
   ASSERT_TRUE(vc::apply_state_text(text, &why)) << why;
   EXPECT_EQ(hostname(), "kept");
   EXPECT_EQ(brightness(), 12);
+  EXPECT_EQ(vc::Relays::instance().visit([](const auto &r) { return r[0].settings.delay_time; }), "PT5S");
   EXPECT_EQ(vc::state_text(), text);
 }
 
@@ -96,6 +99,8 @@ TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
       {"\"bitrate_type\": \"VBR\"", "\"bitrate_type\": \"vbr\"", "bitrate_type"},
       {"\"codec\": \"H264\"", "\"codec\": \"MJPEG\"", "codec"},
       {"\"token\": \"VideoEncoder_1\"", "\"token\": \"VideoEncoder_9\"", "video_encoders"},
+      {"\"delay_time\": \"PT1S\"", "\"delay_time\": \"1 second\"", "relays.delay_time"},
+      {"\"token\": \"relay0\"", "\"token\": \"relay7\"", "relays"},
       {"\"scopes\": [", "\"scopes\": [\"onvif://www.onvif.org/type/video_encoder\",", "scopes"},
   };
   for (const Case &c : cases) {
