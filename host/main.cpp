@@ -96,7 +96,7 @@ int main(int argc, char **argv) {
       return 1;
     }
     if (!vesk_camera::start_state_writer(camera.state_file, &error)) {
-      std::fprintf(stderr, "vesk-camera: state file %s: %s\n", camera.state_file.c_str(), error.c_str());
+      std::fprintf(stderr, "vesk-camera: cannot start: state file %s %s\n", camera.state_file.c_str(), error.c_str());
       return 1;
     }
   }

@@ -478,10 +478,14 @@ std::string errno_text(const char *what) { return std::string(what) + ": " + std
 
 // Writes `text` to `path` atomically: a temporary file beside it, synced,
 // renamed over it, and the directory synced so the rename holds too.
-bool write_atomically(const std::string &path, const std::string &text, std::string *why) {
-  std::string dir = ".";
+std::string directory_of(const std::string &path) {
   size_t slash = path.rfind('/');
-  if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool write_atomically(const std::string &path, const std::string &text, std::string *why) {
+  const std::string dir = directory_of(path);
   std::string tmp = path + ".tmp";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return (*why = errno_text("cannot create the temporary file")), false;
@@ -525,6 +529,9 @@ class Writer {
   }
 
   bool start(const std::string &path, std::string *why) {
+    // A file that could never be written is refused now, not at the first change.
+    std::string dir = directory_of(path);
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return (*why = errno_text(("cannot be written in " + dir).c_str())), false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return (*why = "the settings writer runs already"), false;
     path_ = path;
@@ -580,8 +587,12 @@ class Writer {
     std::string why;
     if (write_atomically(path_, text, &why)) {
       last_ = std::move(text);
-    } else {
+      if (failing_) std::fprintf(stderr, "vesk-camera: the settings are kept in %s again\n", path_.c_str());
+      failing_ = false;
+    } else if (!failing_) {
+      // Said once, not at every request; the next change tries again.
       std::fprintf(stderr, "vesk-camera: cannot keep the settings in %s: %s\n", path_.c_str(), why.c_str());
+      failing_ = true;
     }
   }
 
@@ -593,6 +604,7 @@ class Writer {
   bool dirty_ = false;
   std::string path_;
   std::string last_;  // the writer thread's alone once started
+  bool failing_ = false;  // the last write failed (and said so)
 };
 
 }  // namespace

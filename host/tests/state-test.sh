@@ -165,6 +165,14 @@ bad gateway|s/"192.0.2.1"/"192.0.2.999"/|network.gateway4
 bad encoder bitrate type|s/"bitrate_type": "[A-Z]*"/"bitrate_type": "XBR"/|bitrate_type
 missing imaging|s/"imaging"/"imagery"/|imaging
 CASES
+# A file in a directory that is not there could never be written.
+if timeout 10 "$BIN" --listen 127.0.0.1:0 --rtsp-port 0 --no-discovery --state "$WORK/none/camera.json" >/dev/null 2>"$WORK/stderr"; then
+  fail "a state file in a missing directory was taken"
+elif grep -qF "$WORK/none/camera.json cannot be written in $WORK/none" "$WORK/stderr"; then
+  pass "missing directory refused: $(cat "$WORK/stderr")"
+else
+  fail "missing directory: $(cat "$WORK/stderr")"
+fi
 cp "$GOOD" "$STATE"
 start && pass "the good file still loads" || fail "the good file does not load"
 stop
