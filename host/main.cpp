@@ -13,6 +13,7 @@
 #include "host/discovery/mode.h"
 #include "host/net/dispatch.h"
 #include "host/sim/events_engine.h"
+#include "host/sim/persist.h"
 #include "host/sim/search_engine.h"
 #include "host/stream/rtsp.h"
 #include "host/stream/rtsp_sanitizer.h"
@@ -83,8 +84,23 @@ int main(int argc, char **argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  vesk_camera::Server server(options);
   std::string error;
+  // The settings file is read before anything is served, and refused whole:
+  // a camera never starts on settings it did not keep.
+  struct StopWriter {
+    ~StopWriter() { vesk_camera::stop_state_writer(); }
+  } stop_writer;  // on every way out
+  if (!camera.state_file.empty()) {
+    if (!vesk_camera::load_state(camera.state_file, &error)) {
+      std::fprintf(stderr, "vesk-camera: cannot start: state file %s %s\n", camera.state_file.c_str(), error.c_str());
+      return 1;
+    }
+    if (!vesk_camera::start_state_writer(camera.state_file, &error)) {
+      std::fprintf(stderr, "vesk-camera: cannot start: state file %s %s\n", camera.state_file.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  vesk_camera::Server server(options);
   if (!server.start(&error)) {
     std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
     return 1;
@@ -143,6 +159,7 @@ int main(int argc, char **argv) {
   stream.stop();
   server.stop();
   server.join();
+  vesk_camera::stop_state_writer();  // what is still pending
   if (stdout_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, stdout_flags);
   return 0;
 }

@@ -140,6 +140,11 @@ const Option kOptions[] = {
        o.users_files.push_back(v);
        return true;
      }},
+    {"--state", "FILE",
+     "keep the camera's settings (hostname, scopes, network, imaging, video encoders, relay modes) in FILE: "
+     "read at start, written shortly after each change and kept across reboots; factory default clears "
+     "them.  A missing FILE starts from the factory settings; a FILE the camera cannot take stops it at start",
+     [](O &o, const char *v, Why *) { return file(&o.state_file, v); }},
     {"--allow-cleartext-passwords", nullptr,
      "also accept passwords in clear on plain HTTP: HTTP Basic credentials and WS-Security PasswordText "
      "tokens, for old clients that know nothing else (the camera warns at start).  By default they are "

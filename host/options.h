@@ -38,6 +38,7 @@ struct CameraOptions {
   bool cleartext_passwords = false;  // Basic and PasswordText on plain HTTP too
   std::vector<UserOption> users;
   std::vector<std::string> users_files;
+  std::string state_file;  // --state: empty keeps the settings in memory only
   std::vector<std::string> allow_reroute;
   std::vector<std::string> allow_consumer;
   bool push_to_subscriber_only = false;

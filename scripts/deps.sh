@@ -48,7 +48,7 @@ fi
 # install test's digest tokens, iproute2 for the discovery test's network
 # namespaces).
 packages=(pkg-config cmake g++ libgsoap-dev libgtest-dev libgmock-dev libssl-dev libjpeg-dev
-          libxml2-utils xsltproc python3 curl dpkg-dev file openssl iproute2)
+          libxml2-utils xsltproc python3 curl dpkg-dev file openssl iproute2 nlohmann-json3-dev)
 # The camera's RTSP test stream (native only: the armhf build goes without
 # it): GStreamer's RTSP server, the test source, x264 and the H.264 RTP
 # payloader; ffprobe plays the stream in the stream test.

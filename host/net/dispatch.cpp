@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "host/auth/http_auth.h"
+#include "host/sim/persist.h"
 #include "vesk_server.h"
 
 namespace vesk_camera {
@@ -38,6 +39,9 @@ int dispatch(struct soap *soap) {
     soap->error = SOAP_OK;
     rc = VeskOnvif_serve_request(soap);
   }
+  // Served (a fault too may follow a change made before it): the settings
+  // file, if any, catches up.
+  note_settings_changed();
   if (rc) return soap_send_fault(soap);
   if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
   return SOAP_OK;
