@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions per request, counted by callgrind: serve_bench --run NAME N
 # serves one message N times through a context in memory; the count of a run
 # with 0 requests (process start, context set-up and tear-down) is subtracted

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions per request of the whole daemon (connection layer, runtime,
 # library, host, as one process), counted by callgrind: the daemon serves a
 # request on one keep-alive connection, once BASE times and once BASE + N

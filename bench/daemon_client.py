@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Sends N requests one after the other on one keep-alive connection and
 checks every answer (the client of daemon_callgrind.sh, where the daemon
 runs under callgrind).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Footprint on the target: the stripped size of the armhf libvesk_server.so
 # and its sections (text, data, bss), then the peak heap one request takes
 # (bench/heap_peak: every malloc of the request, the runtime context's

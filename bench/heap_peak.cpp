@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak heap a request takes: the context memory the runtime and the library
 // allocate while one request is parsed, dispatched, handled and answered,
 // measured by counting every malloc of this process while the request runs.

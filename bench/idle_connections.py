@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Idle keep-alive connections for the footprint figure: opens N connections,
 has each one answer a request (so that it is a used keep-alive connection),
 then holds them all open, prints "ready N" and waits until stdin closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The requests the benchmarks push through the library: complete HTTP POSTs
 // with a SOAP envelope, as a client on the network sends them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One request through a runtime context in memory: the request bytes come
 // from an istream, the response goes to an ostream, and the context is set
 // up the way the camera daemon sets up its workers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one request inside the library: parse, dispatch, handler and write,
 // through a context in memory (no sockets).
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Slow clients for the throughput benchmark: N connections that each trickle
 a request head, one byte every GAP seconds, and start over on a new
 connection whenever the server cuts them off.  Runs until killed.

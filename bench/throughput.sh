@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Throughput of the reference camera daemon against nginx, and the daemon's
 # footprint with many idle connections, in one run.
 #

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- wrk script: POST the SOAP request in $BODY_FILE with the Content-Type in
 -- $CONTENT_TYPE on every request (keep-alive), and print one machine-readable
 -- line at the end:  RESULT <requests> <duration_us> <non2xx> <errors>

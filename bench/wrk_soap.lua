@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- wrk script: POST a SOAP request on every request (keep-alive).
 --
 --   BODY_FILE     the envelope; with DIGEST_USER it holds the text @TOKEN@

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place, by component:
 #   runtime  libvesk_server.so.<version> and its SONAME link libvesk_server.so.0
 #   dev      the public headers, the libvesk_server.so link, the fallback

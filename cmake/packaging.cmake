@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages of the library, built with `cpack -G DEB` in a build tree:
 #   libvesk-server0      the shared library (component runtime)
 #   libvesk-server-dev   headers, the libvesk_server.so link, the fallback

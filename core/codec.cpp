@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generic record reader and writer.
 #include "core/codec.h"
 

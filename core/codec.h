@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record descriptors and the generic reader and writer that walk them.
 //
 // A record is described once, by its field list macro in the public headers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dispatch table, in dispatch order (first match wins).  Rows:
 //   VESK_OP(OP, row, infix, operation)     element "<ns>:<operation>", action
 //                                          path "<path><operation>", the ns and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SOAP header and fault records, the runtime's hooks that read and write
 // them, and the basic value functions.
 #include "core/codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Security and addressing header block records: descriptors, exported
 // function families, enumerations and their text converters.
 #include "core/codec.h"

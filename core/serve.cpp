@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serve loop and the dispatcher.
 #include <cstring>
 

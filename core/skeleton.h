@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sequence every operation skeleton follows, written once.
 #pragma once
 

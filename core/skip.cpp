@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skipping of elements that no reader takes.
 //
 // The skipper consumes one unknown element whole, however deep, without

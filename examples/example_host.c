@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * A small ONVIF camera host on libvesk_server.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Fallback operation handlers: libvesk_server_fallback.a.
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang under ASan+UBSan and runs each for
 # a bounded time from its seed corpus (fuzz/corpus/<target>/).  Exits nonzero
 # when a target crashes, leaks or trips a sanitizer; the crashing input is

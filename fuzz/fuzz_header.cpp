@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as the content of a SOAP 1.2 Header, in an envelope that
 // binds the addressing and security prefixes, with a valid
 // GetDeviceInformation body, sent as one HTTP POST.  The security plugin is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as the HTTP request(s) of one connection, served with the
 // reference camera's handlers.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serves one input through a fresh runtime context in memory, set up the
 // way the camera daemon sets up its workers, and throws the answer away.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Everything a host needs: entry points, header and fault records, and the
  * records and handlers of every service the library binds. */
 #ifndef VESK_SERVER_ALL_H

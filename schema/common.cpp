@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "schema/common.h"
 
 VESK_COMMON_ENUMS(VESK_DESCRIBE_ENUM)

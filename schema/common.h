@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the common records, for the services that embed them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Media records: sources, profiles, configurations, stream setup, encoder
 // options and on-screen display.
 #include "schema/media.h"

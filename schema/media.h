@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the media records and enumerations, shared by the services
 // that embed them (media, PTZ, imaging, device IO, events, receiver, replay,
 // plus).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the relay records, shared by the services that embed them
 // (the device, device-IO and plus services).
 #pragma once

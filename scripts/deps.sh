@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Install the Debian packages the project builds and tests with.
 #
 #   scripts/deps.sh [--minimal] [--bench] [--fuzz] [--package] [--clients] [--all]

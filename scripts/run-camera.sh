@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Build the reference camera daemon in release mode (build/release) and run it.
 #
 #   scripts/run-camera.sh [vesk-camera options]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Build and run the whole test suite, each way in its own build tree:
 #
 #   build/native   native build (RelWithDebInfo)

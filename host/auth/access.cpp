@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's access policy: the ONVIF access class of every operation it
 // serves and which user level may use each class.
 #include "host/auth/access.h"

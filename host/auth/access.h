@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who may call what: the ONVIF user levels, the access class of each
 // operation the camera serves, and the default access policy between them.
 #pragma once

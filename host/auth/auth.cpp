@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/auth/auth.h"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who may call what: the camera's users and the ONVIF access classes.
 #pragma once
 

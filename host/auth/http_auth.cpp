@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/auth/http_auth.h"
 
 #include <openssl/crypto.h>

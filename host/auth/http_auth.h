@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HTTP authentication of the camera's users, for the snapshot pictures and
 // for SOAP clients that authenticate with HTTP instead of a username token.
 //

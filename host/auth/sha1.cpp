@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-1 for the WS-Security password digest, on OpenSSL.  The library hands
 // in a context of VESK_SHA1_CONTEXT_SIZE bytes that it owns.
 #define OPENSSL_API_COMPAT 0x10100000L

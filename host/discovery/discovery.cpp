@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WS-Discovery service: UDP port 3702, the IPv4 group 239.255.255.250
 // and the IPv6 group ff02::c, on the interfaces the device service is
 // reachable on.  One thread reads datagrams, answers matching probes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Discovery for the camera: the messages (Probe and Resolve read, their
 // matches, Hello and Bye written) and the UDP service on port 3702 that
 // answers multicast probes and announces the camera.  The service runs on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Discovery messages: reading Probe and Resolve, matching them against
 // the camera, and writing ProbeMatches, ResolveMatches, Hello and Bye.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/net/banner.h"
 
 #include <stdsoap2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the camera says about itself on the wire: its own product name in the
 // HTTP Server field, and generic texts where the runtime's fault reasons
 // would name its build options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/net/connection.h"
 
 #include "host/net/framing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's connection layer: one I/O thread multiplexes every client
 // connection with epoll, reads and frames each HTTP request itself, and
 // hands a complete request to a pool of worker threads.  A worker's runtime

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/net/dispatch.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's serve loop: the library's request loop, run by the host so
 // that a request whose SOAP action matched no operation can be dispatched
 // once more by its body element.  Some clients build the action from the

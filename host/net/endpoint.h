@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HTTP endpoints the camera may connect to on a peer's behalf (replies and
 // faults rerouted to a ReplyTo or FaultTo address, event consumers), and the
 // allow-list they are checked against.

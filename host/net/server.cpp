@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/net/server.h"
 
 #include "host/auth/auth.h"

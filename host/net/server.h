@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera daemon's server: one listening socket served by the connection
 // layer (host/net/connection.h), whose workers run each complete request on a
 // runtime context set up by new_context.

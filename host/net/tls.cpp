@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/net/tls.h"
 
 #include <sys/epoll.h>

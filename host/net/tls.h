@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TLS for the camera's connections: the server context the connection layer
 // runs its handshakes with, made from a certificate chain and a private key
 // in PEM files.  TLS 1.2 and later only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/net/utf8.h"
 
 namespace vesk_camera {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict UTF-8: what a request's bytes must be before the runtime reads
 // them.  The runtime's reader decodes overlong forms ("\xc0\xaf" reads as
 // '/') and passes surrogates and bytes past U+10FFFF, so text that no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocator the library's plugins take their data blocks from.
 #include <cstdlib>
 

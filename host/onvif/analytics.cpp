@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Analytics service handlers over the simulated analytics
 // (host/sim/analytics_state.h): the module and rule types with the descriptions
 // of what each accepts (and, for the cell motion module, emits), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video analytics configuration record, for the media profiles that
 // carry it.
 #pragma once

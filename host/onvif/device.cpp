@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device service handlers: identity, date and time, scopes and maintenance.
 #include <string>
 

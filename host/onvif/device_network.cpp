@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device service handlers: host name, DNS, NTP, network interfaces, protocols
 // and the default gateway.  The settings live in the simulated camera's memory
 // (host/sim/state.h) and are reported back after a change; the machine's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device service handlers: the services the camera offers, their addresses,
 // versions and capabilities.  Addresses are built from the address the
 // request reached, so a client on any of the camera's addresses gets URLs it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device-IO service handlers: the same video and audio sources as the media
 // service, the same relays as the device service, and two digital inputs.
 #include "host/auth/auth.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Event service handlers over the camera's event engine
 // (host/sim/events_engine.h): capabilities, the topic set, pull-point and
 // pushed subscriptions, their renewal and end, and pulls answered at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imaging service handlers over the simulated video source: its settings,
 // the options that bound them, and the focus motor.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Media service handlers over the simulated camera: sources, profiles and
 // configurations, the H.264 encoders and their options, stream and snapshot
 // URIs, on-screen displays.

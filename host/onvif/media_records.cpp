@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/onvif/media_records.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Response records built from the simulated media state, shared by the
 // media, device-IO and imaging handlers.  Builders take the state under the
 // Media lock and copy what they write into the context's memory; the bool

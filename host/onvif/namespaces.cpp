@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's namespace table: every prefix the services, the SOAP header
 // blocks and the ONVIF faults use.  The runtime binds it to each context
 // (soap_init, or soap_set_namespaces per worker).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plus service handlers: PTZ tracks on the simulated dome, privacy masks on
 // the video source configuration, the PTZ area zoom, the plus view of the
 // media service's video encoders (H.264, H.265, SVAC), and the inputs, relays

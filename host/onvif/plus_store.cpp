@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plus service handlers of the recorder (host/sim/plus_store_state.h): smart
 // recording searches over the recording store, answered at once or parked
 // until enough results are found or the wait is over; the disks; recording

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PTZ service handlers over the simulated dome (host/sim/ptz_state.h): the node
 // with its spaces and limits, its one configuration and the options that
 // bound it, continuous moves and stops, auxiliary commands, presets and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PTZ configuration record of the simulated node, for the PTZ handlers
 // and for the media profiles that carry it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Receiver service handlers: the camera's receivers, a fixed list that
 // GetReceivers, GetReceiver and the capabilities (SupportedReceivers) all
 // take from the same table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replay service handlers: replay URIs for the recordings of the recording
 // store, on the address the client reached the camera on and the port of
 // its RTSP server (host/stream/replay_stream.h plays them), and the replay

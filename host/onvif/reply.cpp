@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/onvif/reply.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers every service's handlers share: response memory, faults in the
 // ONVIF style, and the address the client reached the camera on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording search handlers over the camera's recording store
 // (host/sim/recording_store.h) and its searches (host/sim/search_engine.h): the
 // summary, information and media attributes of the recordings, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated analytics: the module and rule types with their parameters,
 // the configured modules and rules, and the cell motion module the event
 // engine follows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's video analytics: its one analytics configuration,
 // the module and rule types it offers with the parameters each accepts, and
 // the modules and rules configured.  All access goes through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Civil dates and POSIX time-zone strings for the simulated camera clock.
 // Seconds are held as int64_t everywhere, so the arithmetic does not depend
 // on the width of time_t (32 bits on the armhf cameras).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's digital inputs, as the device-IO and plus services
 // list them: their tokens, the state each rests in and whether it is wired
 // up.  The event engine raises their changes (host/sim/events_engine.h).

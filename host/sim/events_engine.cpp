@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sim/events_engine.h"
 
 #include <openssl/rand.h>

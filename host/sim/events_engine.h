@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's event engine: the events the camera raises (motion
 // on its video source, relay and digital-input changes, configuration
 // changes), the subscriptions clients hold on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A state the handlers share, held behind one lock of its rank
 // (host/sim/lock_order.h): visit() is the only way to it, so every reader
 // and writer takes the lock.

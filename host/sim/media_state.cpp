@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sim/media_state.h"
 
 #include <algorithm>

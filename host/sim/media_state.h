@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's media side: one video source with its imaging
 // settings, one audio source, the configurations and the two profiles (main
 // and sub stream) that bind them, the on-screen displays and the focus

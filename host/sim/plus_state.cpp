@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tracks and privacy masks of the plus service.
 #include "host/sim/plus_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's plus-service state: the PTZ tracks of each profile
 // and the privacy masks of each video source configuration.  Tracks hold
 // positions of the PTZ node (host/sim/ptz_state.h), whose own state records and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorder state of the plus service: searches, disks, recording
 // control and backup-server hosts (see host/sim/plus_store_state.h).
 #include "host/sim/plus_store_state.h"

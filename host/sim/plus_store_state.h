@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorder side of the simulated camera, for the plus service: smart
 // searches over the recording store (host/sim/recording_store.h) whose results
 // are found a batch at a time and may be waited for on the connection layer,

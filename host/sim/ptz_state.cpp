@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sim/ptz_state.h"
 
 #include <algorithm>

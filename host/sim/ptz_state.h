@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's PTZ side: one motorised dome node with pan, tilt and
 // zoom axes, its presets and preset tours.  Positions are in the generic
 // spaces (pan and tilt in [-1, 1], zoom in [0, 1]); an axis moves at a

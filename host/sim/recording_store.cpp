@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sim/recording_store.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's recording store: what the camera has recorded, for
 // the recording searches.  A few recordings of the camera's video source,
 // each with its tracks, the segments it was written in (each with the reason

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Relay output handlers of the device service over the simulated relays.
 #include "host/sim/relays.h"
 

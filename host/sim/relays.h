@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera's relay outputs: two relays whose settings and
 // logical state live in memory.  The device, device-IO and plus services
 // answer about them through host/onvif/relays.h.

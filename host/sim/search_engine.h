@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording searches of the simulated camera: searches started with
 // their matches (found in the recording store when the search starts) that
 // the simulated index scan hands out step by step, result requests answered

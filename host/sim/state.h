@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated camera: identity, clock, scopes and network settings, held in
 // memory and shared by every worker thread.  All access goes through Camera,
 // which serialises it with one mutex; nothing here touches the machine's own

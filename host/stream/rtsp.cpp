@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/stream/rtsp.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's video stream: an H.264 test pattern served over RTSP at the
 // stream URI of each profile (rtsp://HOST:PORT/onvif/media/<profile>), with
 // the resolution, frame rate, bit rate, GOV length and H.264 profile of the

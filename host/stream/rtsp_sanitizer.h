@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For a program that runs the RTSP server (the daemon, the stream tests):
 // what LeakSanitizer must not count.  Include in one file of the program.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The snapshot picture: a generated test card in JPEG, served by HTTP GET on
 // the snapshot path of each profile (the URI GetSnapshotUri hands out).
 #pragma once

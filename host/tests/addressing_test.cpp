@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Addressing on the camera: every handler's reply relates to the request
 // and names the WSDL response action, requests without addressing get plain
 // answers, unknown actions get the addressing fault, and replies or faults

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics and receiver handlers over the simulated camera, driven
 // through the library's serve loop in memory as a client reaches them: every
 // operation by action and by element with a schema-valid answer, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Authentication of callers: WS-Security username tokens checked against the
 // configured users, the pre-authentication operations, and no echo of the
 // caller's token in any answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera names itself, not the toolkit it is built with: its own Server
 // field, and fault reasons that say what went wrong without telling a peer
 // how the runtime was compiled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Civil time arithmetic and POSIX TZ strings of the simulated clock.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device service's services, capabilities, network and relay handlers
 // over the simulated camera, driven through the library's serve loop in
 // memory, as a client would reach them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Discovery: which datagrams the camera reads as Probe or Resolve, which
 // of those it answers, what the answers say, and the service on a loopback
 // socket answering the sender only.

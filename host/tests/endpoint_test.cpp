@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Endpoint parsing and the allow-list comparison behind rerouted replies.
 #include "host/net/endpoint.h"
 

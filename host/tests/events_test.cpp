@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera's event service end to end: every event operation through the
 // host's serve loop, answers checked against the ONVIF schemas; the
 // engine's parsing of times and topics and its lifetimes; a parked pull

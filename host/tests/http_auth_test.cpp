@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HTTP authentication of the camera's users: Digest (SHA-256 and MD5) and
 // Basic for the snapshot pictures, and for SOAP requests that carry no
 // username token; server nonces that expire, nonce counts that must grow.

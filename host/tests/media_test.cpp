@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media, imaging and device-IO handlers over the simulated camera,
 // driven through the library's serve loop in memory as a client reaches
 // them, and the snapshot picture behind the snapshot URI.

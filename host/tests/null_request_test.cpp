@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every operation the camera serves, sent with a body that gives its handler
 // no request record: an empty Body (by SOAP action) and a nil request
 // element (by element only).  A handler must answer either way, with its

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Operation check of the camera daemon's media, imaging, device-IO, PTZ, event, analytics,
 # receiver, recording search, replay and plus services, and of the companion set's operations
 # over real sockets:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plus service's recorder handlers on the simulated camera: every
 // operation end to end with a schema-valid answer, the smart search over the
 // recording store, results waited for without a worker, the bounds on

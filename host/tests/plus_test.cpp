@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plus handlers over the simulated camera, driven through the library's
 // serve loop in memory as a client reaches them: every operation with its
 // action and without, answered schema-valid; tracks recorded from and played

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PTZ handlers over the simulated dome, driven through the library's
 // serve loop in memory as a client reaches them: every operation once with a
 // schema-valid answer, the position under ContinuousMove and Stop on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RTSP stream behind the stream URIs, played by ffprobe as a client
 // plays it: the URI from GetStreamUri, the codec, resolution, frame rate and
 // H.264 profile from GetProfiles, and the camera users' Digest credentials.

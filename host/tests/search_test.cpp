@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording search and replay handlers over the camera's recording
 // store, driven through the library's serve loop in memory as a client
 // reaches them: every operation by action and by element with a

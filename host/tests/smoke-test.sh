@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Smoke test of the camera daemon over real sockets:
 #   smoke-test.sh [PATH-TO-vesk-camera]   (default: build/native/host/vesk-camera)
 # Starts the daemon on a free port, sends device service requests with curl

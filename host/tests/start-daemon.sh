@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that drive the camera daemon over real sockets.
 #   start_daemon NAME WORK BIN [ARG...]
 # Starts BIN on a free loopback port, its RTSP stream on another (plus the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vesk/companion/companion.h"
 #include "host/tests/support.h"
 

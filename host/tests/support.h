@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plumbing shared by the host tests: a request through the serve loop on
 // in-memory streams, on a context set up as the daemon's workers set theirs
 // up, and small lookups in the XML that comes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict UTF-8 check the camera applies to a request before parsing it.
 #include "host/net/utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Analytics service (tan): the analytics modules and rules of a video
  * analytics configuration, and the descriptions of what the device's modules

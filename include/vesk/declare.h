@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Expands the lists of a public header into its C declarations, then
  * undefines every helper it used and the list names it was given.

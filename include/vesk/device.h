@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Device service (tds): records and handlers.
  */

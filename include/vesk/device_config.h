@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Device service (tds): services and capabilities, network configuration
  * and relay outputs (vesk/relay.h).

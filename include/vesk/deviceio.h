@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Device-IO service (tmd): capabilities, relay output options, sources,
  * relay outputs and digital inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Event service (tev, wsnt, wstop): capabilities, event properties,
  * pull-point and base-notification subscriptions and their management, pull

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Security and addressing header block records: the application sequence,
  * the WS-Security header with its tokens and the XML-Signature records, the

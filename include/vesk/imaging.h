@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Imaging service (timg): service capabilities, imaging settings, imaging
  * options and focus moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Media service (trt): sources, profiles and configurations, video encoder
  * options, stream and snapshot URIs, on-screen display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Plus service (tvx, records tvxt): the camera's private extensions.  This
  * header carries PTZ tracks, privacy masks, the PTZ area operation, the

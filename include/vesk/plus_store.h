@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Plus service (tvx), recorder half: the smart recording search (started,
  * its results fetched, possibly answered later, ended), the recorder's

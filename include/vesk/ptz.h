@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * PTZ service (tptz): service capabilities, nodes with their coordinate
  * spaces, configurations and their options, continuous move and stop,

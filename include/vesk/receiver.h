@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Receiver service (trv): the receivers of the device, each a media URI it
  * connects to with a connection mode and a stream setup.  The stream setup

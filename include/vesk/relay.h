@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Relay outputs: the relay records and the device service's relay
  * operations.  The device-IO and plus services answer with the same records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Replay service (trp): the URI under which a recording is played back and
  * the replay session time-out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Recording search service (tse): the summary and information of what the
  * camera recorded, the media attributes of recordings at a time, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * libvesk_server: the SOAP binding layer of the camera's ONVIF server.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * SOAP header and fault records, and the basic value functions the runtime
  * and the plugins use.

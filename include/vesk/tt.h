@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Records of the ONVIF common schema shared by several services, and the
  * WS-BaseNotification topic expression and message content filter.

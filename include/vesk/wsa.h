@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * WS-Addressing 2005/08 plugin (prefix wsa5).
  *

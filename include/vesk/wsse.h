@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * WS-Security plugin: username token (plain or SHA-1 digest password) with a
  * replay cache, timestamp expiry, and the WS-Security faults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Addressing 2005/08 plugin: dispatch by wsa5:Action, reply and fault
 // headers, delivery to ReplyTo / FaultTo endpoints the host allows, and the
 // addressing faults.

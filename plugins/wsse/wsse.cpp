@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Security plugin: username tokens, password digests with the replay
 // cache, timestamps and the WS-Security faults.
 #include "vesk/wsse.h"

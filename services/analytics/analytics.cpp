@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Analytics service: the analytics-engine (modules) and rule-engine (rules)
 // skeletons over the tan records, and the tables of those records.
 #include "services/analytics/analytics_records.h"

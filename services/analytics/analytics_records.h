@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the analytics records (modules and rules are the common
 // schema's tt__Config).
 #pragma once

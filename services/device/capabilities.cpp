@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device service: the services list and the capability trees.
 #include "core/skeleton.h"
 #include "schema/common.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device service: identity, date and time, scopes and maintenance.
 #include "core/skeleton.h"
 #include "schema/common.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device service: host name, DNS, NTP, network interfaces, protocols and the
 // default gateway.
 #include "core/skeleton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device-IO service.  GetAudioSources and GetVideoSources read and write the
 // media service's request and response elements, GetRelayOutputs and
 // SetRelayOutputState the device service's, with the same descriptors.

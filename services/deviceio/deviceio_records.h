@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the device-IO records.  The relay records are the common
 // schema's (schema/relay.h), the relay and source messages the device and
 // media services' (services/device/relay_records.h,

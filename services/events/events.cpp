@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Event service: capabilities, properties, subscriptions, pull points,
 // notification messages, the one-way Notify skeletons, the deferred
 // PullMessages pair and the outbound Notify.

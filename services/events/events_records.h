@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the event records (the filter records are the common and
 // media ones, the endpoint references the addressing headers').
 #pragma once

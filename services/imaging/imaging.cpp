@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imaging service: capabilities, settings, options and focus moves.
 #include "services/imaging/imaging_records.h"
 

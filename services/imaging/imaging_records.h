@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the imaging records (the settings records are the media
 // service's, schema/media.h).
 #pragma once

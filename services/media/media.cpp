@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Media service skeletons and the descriptors of their messages.
 #include "services/media/media_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the media service's messages.  The GetVideoSources and
 // GetAudioSources request and response records are shared with the
 // device-IO skeletons of the same names.

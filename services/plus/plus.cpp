@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plus service skeletons: tracks, privacy masks, the PTZ area, the plus
 // video encoder, inputs, relays, channel information and capabilities.
 #include "services/plus/plus_records.h"

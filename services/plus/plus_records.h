@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the plus records and enumerations: tracks, privacy masks,
 // the PTZ area, the plus video encoder, inputs and channels.  The relay
 // records are the common schema's (schema/relay.h), the polygon,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plus records: the generic tables of the tracks, privacy masks, PTZ area,
 // plus video encoder, inputs and channels, and of the operations' messages.
 #include "services/plus/plus_records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plus service, recorder half: the smart recording search with its deferred
 // results pair, disks, recording control and the backup-server operations,
 // and the Base64 reader of the motion rule's cell mask.

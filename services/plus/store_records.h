@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the recorder half of the plus records (the search state,
 // the polygon, vector and IP address records are shared with other services).
 #pragma once

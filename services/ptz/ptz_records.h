@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the PTZ records and enumerations (the configuration and the
 // EFlip and Reverse modes are the media service's, the vectors and spaces the
 // common schema's).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PTZ records: the generic tables, the tour spot's choice of target, and the
 // length bound of auxiliary data.
 #include "services/ptz/ptz_records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Receiver service: capabilities and the receiver list, and the tables of
 // their records.
 #include "services/receiver/receiver_records.h"

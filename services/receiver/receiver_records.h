@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the receiver records (the stream setup and transport are
 // the media service's).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replay service: records and skeletons.
 #include "services/replay/replay_records.h"
 

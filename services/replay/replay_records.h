@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the replay records (the stream setup is the media
 // service's, with its transport reader).
 #pragma once

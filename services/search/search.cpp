@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording search service: records, skeletons and the deferred pairs of the
 // two result requests.
 #include "services/search/search_records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors of the recording search records (the found events are the
 // event service's notification messages, the encodings the media service's).
 #pragma once

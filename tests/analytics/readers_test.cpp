@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the analytics and receiver request readers hand to the handlers:
 // module and rule lists in document order (empty ones too, in strict mode),
 // name lists, the configuration token's bound, what strict mode refuses in

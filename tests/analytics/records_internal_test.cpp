@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics and receiver records through the generic reader and writer:
 // round trips of the records both read and write, and what the writers put
 // on the wire for the description records with every optional part absent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The public headers as a C host sees them (C11, warnings as errors), and the
  * record layouts the C compiler gives them, for comparison with the C++ view
  * and the library's field tables (layout_internal_test.cpp). */

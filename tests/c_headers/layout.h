@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Record layouts as compiled by the C compiler (headers.c). */
 #ifndef VESK_TEST_C_LAYOUT_H
 #define VESK_TEST_C_LAYOUT_H

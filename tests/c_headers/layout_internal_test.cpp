@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record layouts a C host compiles from the public headers agree with the
 // C++ view of the same structs and with the library's field tables, row by
 // row; and every public record keeps the field names, order and wire names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Every public record, for the layout tests: the rows X(record, ...) of the
  * record lists, and the operations O(service, operation) whose request and
  * response records the operation lists declare. */

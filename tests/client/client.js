@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client half of onvif-client.sh: connects to the camera with the npm
 // ONVIF client and runs the calls a video management client makes first.
 //

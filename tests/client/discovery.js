@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client half of discovery.sh, run inside the client's network namespace.
 //
 //   node discovery.js listen ADDRESS FILE

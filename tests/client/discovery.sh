@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # WS-Discovery of vesk-camera by real clients, on a network of its own: two
 # network namespaces made for the test (the camera's and the client's) joined
 # by a veth pair, so that no datagram touches the machine's interfaces.

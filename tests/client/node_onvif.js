@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the camera with the npm client `node-onvif`: init (device
 // information, profiles with their stream and snapshot URIs), a snapshot
 // fetched with HTTP authentication, a PTZ move and stop read back with the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Drives vesk-camera with a real npm ONVIF client: `onvif` (client.js) by
 # default, or the package and script given.
 #

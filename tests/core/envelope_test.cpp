@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SOAP header and fault records and the runtime hooks that read and write
 // them.
 #include <gtest/gtest.h>

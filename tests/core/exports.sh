@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The shared library exports exactly the names its public headers declare
 # (LIST, read from the headers by cmake/exports.cmake) and the runtime's
 # hooks (the version script template TEMPLATE), every one at version

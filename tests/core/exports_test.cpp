@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's hooks resolve into the library, from the process that links
 // it (run once more under LD_BIND_NOW by the vesk_bind_now test).
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compact envelopes (VeskOnvif_compact_namespaces): each response declares
 // exactly the namespace prefixes it uses, with the URIs the whole table
 // declares, and nothing else of it changes; literal XML keeps the whole

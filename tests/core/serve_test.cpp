@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serve loop and the dispatcher: which operation a request reaches, what
 // the loop does at the end of a request, and the faults it sends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-way skeleton, the deferred receive and send halves and the
 // outbound one-way message, through two small records of their own: a
 // one-way "tev:Ping" and a request-response "tev:Pull".

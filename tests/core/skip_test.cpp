@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skipping of elements no reader takes: in the SOAP header (the exported
 // skipper) and among a request record's children (the body skipper).  Both
 // consume the whole unknown element, keep no state and never loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device service's services, capabilities, network and relay operations
 // end to end: request bytes in, handler records, response bytes out.
 #include <gtest/gtest.h>

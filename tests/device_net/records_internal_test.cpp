@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of the services list, the capability trees, the network
 // configuration and the relay outputs through the generic reader and writer:
 // a round trip of every record, and the value kinds these records brought in

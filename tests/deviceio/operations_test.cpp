@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every device-IO operation end to end through the serve loop, by its
 // device-IO action and by its request element: which handler answers, and
 // the response written in schema order (the media and device services'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device-IO records: what the relay output reader hands to the handler,
 // what strict mode refuses, and what the write-only records put on the wire.
 #include "media/media_test.h"

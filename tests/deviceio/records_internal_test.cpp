@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relay output as the device-IO service reads it, written back by the
 // relay writer the device service answers with: the same content, literal
 // extension elements after the properties.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event entry points a host links against are exported by the library:
 // the skeletons of every binding, the deferred PullMessages pair and the
 // outbound Notify.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event records through the generic reader and writer: notification
 // messages with every optional part, the wrapper that keeps only ONVIF
 // messages, the property operation's texts and codes, the topic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event skeletons through the library's exported interface: every
 // event element reaches its binding's handler by element alone, the
 // one-way Notify writes nothing, the deferred PullMessages pair answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imaging tests: request helpers and sample records for the hooks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every imaging operation end to end through the serve loop, by SOAP action
 // and by request element: the request reaches its handler, the response is
 // written in schema order and is schema-valid.

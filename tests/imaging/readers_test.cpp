@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the imaging request readers hand to the handlers: absent and present
 // optional parts, enumeration codes, nested extensions, and what strict mode
 // refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The second-generation imaging settings through the generic reader and
 // writer: everything read is written back in the same order, extension
 // elements included.

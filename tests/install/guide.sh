@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The host guide shows each example file whole: the fenced block after the
 # line "<!-- example: NAME -->" equals examples/NAME byte for byte.
 # Usage: guide.sh GUIDE FILE...

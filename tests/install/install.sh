@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a fresh prefix, checks the installed layout,
 # and builds the example host from the installed documentation against the
 # installed package alone: once with pkg-config, once as a CMake project

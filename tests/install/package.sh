@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages of the build tree (cpack -G DEB) into a fresh
 # directory and checks them: names, architecture, dependencies (the gSOAP
 # runtime package, the -dev package on its runtime package), control files,

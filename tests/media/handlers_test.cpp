@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media handlers of the test host: each records its call and runs the
 // hook a test installed, or answers with a small realistic sample.
 #include "media/media_test.h"

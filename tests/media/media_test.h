@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Media test host: the sample records the __trt__ handlers' defaults answer
 // with (handlers_test.cpp).
 #pragma once

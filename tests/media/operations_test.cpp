@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every media operation end to end through the serve loop: the request
 // reaches its handler, and the default sample answer is written in schema
 // order and is schema-valid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On-screen display: the OSD configuration reader (text and image variants,
 // strict checks), the request extension elements, and the writer giving back
 // what the reader took.

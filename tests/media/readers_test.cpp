@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media request readers through the serve loop: what a handler receives
 // for the video encoder configuration, the stream setup with its nested
 // tunnels, and the OSD configuration, in lax and strict mode; and what the

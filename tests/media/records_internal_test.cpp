@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream setup and transport records through the generic reader and
 // writer, as the replay and receiver services use them: a round trip, and
 // the bound on nested tunnels wherever the transport reader runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every plus operation of tracks, masks, the PTZ area, the encoder, inputs,
 // relays, channels and capabilities end to end through the serve loop, by
 // its action and by its request element: its own handler answers, and the

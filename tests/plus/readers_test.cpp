@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the plus request readers hand to the handlers: enumeration texts and
 // numbers, what strict mode refuses (short polygons, missing areas, tokens
 // and names), optional tokens left null, literal extension elements of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plus records through the generic reader and writer: a round trip of
 // each record with both, and what the writers put on the wire where a part
 // is absent, an enumeration code lies outside its table or a flag is zero.

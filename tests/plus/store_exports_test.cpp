@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorder operations of the plus service a host links against are
 // exported by the library: their skeletons and the deferred results pair.
 #include <dlfcn.h>

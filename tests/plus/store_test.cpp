@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plus service's recorder operations: what the request readers hand to
 // the handlers (the smart rule with every optional part, the cell mask's
 // Base64 and its xsi:type, polylines and polygons, unbounded search tokens,

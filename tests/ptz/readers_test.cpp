@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the PTZ request readers hand to the handlers: optional parts absent
 // and present, Stop's optional flags, the length bounds of tokens, names and
 // auxiliary data, tour records with every optional part absent and present,

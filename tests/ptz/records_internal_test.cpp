@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PTZ records through the generic reader and writer: a round trip of
 // each record with both, and what the writers put on the wire for the edge
 // cases of Parts 7.1 and 7.2 (absent optional parts, enumeration codes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generic record reader and writer over the common records, and the
 // value kinds no service record of this build uses yet (tokens).
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
+<!-- SPDX-License-Identifier: MIT -->
 <!-- One message (SOAP 1.1 or 1.2 envelope, or a bare message element) as
      validate.sh checks it: a check document (check.xsd) holding its header
      blocks and Body children, each with the namespaces in scope on it, or an

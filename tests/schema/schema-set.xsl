@@ -1,4 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
+<!-- SPDX-License-Identifier: MIT -->
 <!-- One document of the validator's schema set, made from a vendored ONVIF file
      (which stays unchanged; the result goes to the schema cache only):
 

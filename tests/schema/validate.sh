@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks ONVIF SOAP messages against the vendored ONVIF schemas
 # (third_party/onvif-schema), offline.
 #

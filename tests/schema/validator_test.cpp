@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The schema validator every response check relies on (validate.sh over the
 // vendored ONVIF schemas).  A validator that passes everything, skips what it
 // cannot read or quietly does nothing without its tools would make every

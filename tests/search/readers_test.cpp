@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the recording search and replay request readers hand to the
 // handlers: repeated recording tokens, tokens without length limit against
 // the 64-character source token, optional end point and filter, the event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording search and replay records through the generic reader and
 // writer: a round trip of each record with both, and what the writers put
 // on the wire for the result lists, recording information and media

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics and receiver handlers of the test host (both test
 // executables link them): each records its call and runs the hook a test
 // installed (vesk_test::set_hook, keyed "<binding>:<operation>", for example

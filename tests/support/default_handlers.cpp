@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handlers of the device, relay, capability, network and media operations
 // for the test host: weak definitions that record the call and run the
 // test's hook.  A strong handler defined anywhere in the test host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device-IO handlers of the test host (both test executables link
 // them): each records its call and runs the hook a test installed
 // (vesk_test::set_hook, keyed "tmd:<operation>"), or answers with the

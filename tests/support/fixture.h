@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fixture: pushes raw HTTP request bytes through a runtime context in
 // memory and returns the raw response bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test host's operation handlers: each records its call and runs the
 // hook a test installed, or fills a small sample response.
 #include <map>

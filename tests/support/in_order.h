@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking that texts appear in a message in a given order.
 #pragma once
 

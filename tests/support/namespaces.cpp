@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The namespace table of the test host.
 #include <stdsoap2.h>
 

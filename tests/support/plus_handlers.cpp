@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plus handlers of the test host (both test executables link them): each
 // records its call and runs the hook a test installed (vesk_test::set_hook,
 // keyed "tvx:<operation>"), or answers with the response as given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building records and request bodies in tests: records, values and texts in
 // context memory, enumeration fields as the ints they hold, and request
 // elements with their namespace declared on them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/sink.h"
 
 #include <arpa/inet.h>

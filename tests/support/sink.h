@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loopback endpoints that a reply, a fault or a notification may be sent to.
 #pragma once
 

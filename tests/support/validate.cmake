@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the schema validator once over every response the tests wrote and fails
 # when any of them is not an answer the ONVIF schemas accept, or when the
 # validator cannot run at all.

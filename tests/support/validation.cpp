@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Responses for the schema validator.  Each test writes the bodies of the
 // non-fault responses it produced into VESK_VALIDATE_DIR; a separate CTest
 // step (validate.cmake) runs the schema validator (tests/schema/validate.sh)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record written on its own, for the tests of the record tables, and the
 // round trip of a record through the generic reader and writer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Addressing: dispatch by wsa5:Action, reply headers and ReplyTo
 // delivery, addressing faults and FaultTo delivery, the route check, and the
 // header-building and fault-reading functions.

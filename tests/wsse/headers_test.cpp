@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Security and addressing header records read from requests and written
 // back with the response.
 #include <gtest/gtest.h>

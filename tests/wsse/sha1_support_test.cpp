@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's SHA-1 functions for the test suite, on OpenSSL's libcrypto.
 //
 // libcrypto is bound at first use, so the suite needs no link change; with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WS-Security: username tokens (plain and digest), the replay cache,
 // timestamps, faults, and the security and addressing header records.
 #include <gtest/gtest.h>

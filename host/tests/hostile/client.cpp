@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/tests/hostile/client.h"
 
 #include <arpa/inet.h>

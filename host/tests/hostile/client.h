@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small blocking HTTP/SOAP client over loopback TCP for the hostile input
 // and load tests, and the checks they apply to the camera's answers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attacks on the camera's connection layer over real sockets: clients that
 // trickle, flood, pipeline, lie about their length, carry thousands of
 // attributes or shut their sending side, and parked requests.  A normal

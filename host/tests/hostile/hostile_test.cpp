@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile input against the camera's worker pool over real sockets: broken
 // and malicious XML, huge and endless requests.  Every one must end in a
 // fault or a closed connection, never a crash, a hang or a success, while a

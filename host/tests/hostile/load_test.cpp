@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load on the camera's worker pool: many concurrent keep-alive clients, far
 // more than workers, each sending a bounded number of requests.  Every
 // request gets exactly one complete and correct response.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera served over TLS: a throwaway certificate made here, clients
 // that speak TLS 1.2 and 1.3 (answered, with https addresses), older
 // versions (refused in the handshake), and clients that stall or skip the
