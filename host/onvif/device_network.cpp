@@ -119,23 +119,6 @@ bool unicast(const char *s, bool v6) {
   return buf[0] != 0 && buf[0] < 224;
 }
 
-// A host name of labels of letters, digits and inner hyphens (RFC 1123).
-bool host_name(std::string_view s, bool dotted) {
-  if (s.empty() || s.size() > 253) return false;
-  size_t label = 0;
-  for (size_t i = 0; i <= s.size(); ++i) {
-    if (i == s.size() || s[i] == '.') {
-      if (label == 0 || label > 63 || s[i - 1] == '-' || (!dotted && i < s.size())) return false;
-      label = 0;
-      continue;
-    }
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!std::isalnum(c) && !(c == '-' && label > 0)) return false;
-    ++label;
-  }
-  return true;
-}
-
 // Hosts of a request, checked: each must hold the address its type names.
 int read_hosts(struct soap *soap, const struct tt__NetworkHost *in, int n, std::vector<Host> *out) {
   for (int i = 0; i < n; ++i) {
@@ -151,7 +134,7 @@ int read_hosts(struct soap *soap, const struct tt__NetworkHost *in, int n, std::
         out->push_back({tt__NetworkHostType__IPv6, in[i].IPv6Address});
         break;
       case tt__NetworkHostType__DNS:
-        if (!in[i].DNSname || !host_name(in[i].DNSname, true))
+        if (!in[i].DNSname || !vesk_camera::host_name(in[i].DNSname, true))
           return sender_fault(soap, kInvalidArgVal, "ter:InvalidDnsName", "Not a DNS name");
         out->push_back({tt__NetworkHostType__DNS, in[i].DNSname});
         break;
@@ -316,7 +299,7 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
 int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  if (!request->Name || !host_name(request->Name, false))
+  if (!request->Name || !vesk_camera::host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
   return with_network(soap, [&](Network &n) {
     n.hostname = request->Name;
@@ -359,7 +342,7 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
   std::vector<std::string> domains;
   for (int i = 0; i < request->__sizeSearchDomain; ++i) {
     const char *d = request->SearchDomain[i];
-    if (!d || !host_name(d, true)) return sender_fault(soap, kInvalidArgVal, "ter:InvalidDnsName", "Not a domain name");
+    if (!d || !vesk_camera::host_name(d, true)) return sender_fault(soap, kInvalidArgVal, "ter:InvalidDnsName", "Not a domain name");
     domains.push_back(d);
   }
   std::vector<Host> servers;

@@ -70,24 +70,6 @@ const char *codec_name(Codec c) {
   return "H264";
 }
 
-// A host name of labels of letters, digits and inner hyphens (RFC 1123), as
-// the device service takes them.
-bool host_name(std::string_view s, bool dotted) {
-  if (s.empty() || s.size() > 253) return false;
-  size_t label = 0;
-  for (size_t i = 0; i <= s.size(); ++i) {
-    if (i == s.size() || s[i] == '.') {
-      if (label == 0 || label > 63 || s[i - 1] == '-' || (!dotted && i < s.size())) return false;
-      label = 0;
-      continue;
-    }
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!std::isalnum(c) && !(c == '-' && label > 0)) return false;
-    ++label;
-  }
-  return true;
-}
-
 bool address(const std::string &s, bool v6) {
   unsigned char buf[16];
   return inet_pton(v6 ? AF_INET6 : AF_INET, s.c_str(), buf) == 1;

@@ -1,12 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "host/sim/state.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 
 #include "vesk_server.h"
 
 namespace vesk_camera {
+
+bool host_name(std::string_view s, bool dotted) {
+  if (s.empty() || s.size() > 253) return false;
+  size_t label = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == '.') {
+      if (label == 0 || label > 63 || s[i - 1] == '-' || (!dotted && i < s.size())) return false;
+      label = 0;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!std::isalnum(c) && !(c == '-' && label > 0)) return false;
+    ++label;
+  }
+  return true;
+}
 
 namespace {
 

@@ -194,4 +194,9 @@ class Camera {
   unsigned boots_ = 1;
 };
 
+// A host name of labels of letters, digits and inner hyphens (RFC 1123);
+// `dotted` allows more than one label (a domain name).  What the device
+// service takes and what a state file may hold.
+bool host_name(std::string_view s, bool dotted);
+
 }  // namespace vesk_camera
