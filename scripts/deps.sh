@@ -65,7 +65,12 @@ fi
 [ "$bench" = 1 ] && packages+=(wrk nginx-light valgrind libbenchmark-dev)
 [ "$fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)
 [ "$package" = 1 ] && packages+=(lintian)
-[ "$clients" = 1 ] && packages+=(nodejs npm)
+# Node.js and npm: any installation on PATH will do.  A machine's own may come
+# from another repository, whose nodejs carries npm and conflicts with
+# Debian's npm package.
+if [ "$clients" = 1 ] && ! { command -v node && command -v npm; } >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 native_arch=$(dpkg --print-architecture)
 # True when package NAME or NAME:ARCH is installed for that architecture
