@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/onvif/recordings.h"
 #include "host/onvif/reply.h"
 #include "host/sim/recording_store.h"
 #include "vesk/companion/companion.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr const char kJobPrefix[] = "RecordingJob_";
 constexpr const char kRecordingPrefix[] = "Recording_";
-
-enum tt__TrackType track_type(vc::RecordedTrackType t) {
-  switch (t) {
-    case vc::RecordedTrackType::video: return tt__TrackType__Video;
-    case vc::RecordedTrackType::audio: return tt__TrackType__Audio;
-    case vc::RecordedTrackType::metadata: return tt__TrackType__Metadata;
-  }
-  return tt__TrackType__Extended;
-}
 
 // The job of a recording and the recording of a job, by their numbers.
 std::string job_of(const std::string &recording) {

@@ -15,6 +15,7 @@
 #include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/recording_store.h"
+#include "host/onvif/recordings.h"
 #include "host/onvif/reply.h"
 #include "host/sim/search_engine.h"
 #include "vesk/search.h"
@@ -40,6 +41,15 @@ using vesk_camera::value;
 
 namespace vc = vesk_camera;
 
+enum tt__TrackType vesk_camera::track_type(RecordedTrackType t) {
+  switch (t) {
+    case RecordedTrackType::video: return tt__TrackType__Video;
+    case RecordedTrackType::audio: return tt__TrackType__Audio;
+    case RecordedTrackType::metadata: return tt__TrackType__Metadata;
+  }
+  return tt__TrackType__Extended;
+}
+
 namespace {
 
 constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet";
@@ -57,15 +67,6 @@ int invalid_token(struct soap *soap) {
 }
 
 // ---- records from the store ------------------------------------------------------
-
-enum tt__TrackType track_type(vc::RecordedTrackType t) {
-  switch (t) {
-    case vc::RecordedTrackType::video: return tt__TrackType__Video;
-    case vc::RecordedTrackType::audio: return tt__TrackType__Audio;
-    case vc::RecordedTrackType::metadata: return tt__TrackType__Metadata;
-  }
-  return tt__TrackType__Extended;
-}
 
 bool fill_track(struct soap *soap, const vc::RecordedTrack &t, struct tt__TrackInformation *out) {
   out->TrackToken = text(soap, t.token);

@@ -520,6 +520,7 @@ class Writer {
     last_ = state_text();
     stop_ = false;
     dirty_ = false;
+    pending_ = false;
     running_ = true;
     thread_ = std::thread([this] { run(); });
     return true;
@@ -537,8 +538,11 @@ class Writer {
     flush();
   }
 
+  // Called after every request: once a write is pending, the next ones
+  // cost one atomic exchange, no lock and no wake-up.
   void note() {
     if (!running_.load(std::memory_order_relaxed)) return;
+    if (pending_.exchange(true, std::memory_order_acq_rel)) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       dirty_ = true;
@@ -556,6 +560,9 @@ class Writer {
       cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; });
       if (stop_) break;
       dirty_ = false;
+      // A change noted from here on wakes the writer again; the settings
+      // read below already hold every change noted before.
+      pending_.store(false, std::memory_order_release);
       lock.unlock();
       flush();
       lock.lock();
@@ -582,6 +589,7 @@ class Writer {
   std::condition_variable cv_;
   std::thread thread_;
   std::atomic<bool> running_{false};
+  std::atomic<bool> pending_{false};  // a write is due: dirty_ is set or being handled
   bool stop_ = false;
   bool dirty_ = false;
   std::string path_;
