@@ -4,7 +4,6 @@
 // configurations, and the video encoders as H.264 or H.265 (the one encoder
 // state the media and plus services see and set too: a Media2 change shows
 // in both, and theirs in Media2).
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cstring>
@@ -63,39 +62,11 @@ int bad_config(struct soap *soap, const char *why) {
   return vc::sender_fault(soap, kInvalidArgVal, "ter:ConfigModify", why);
 }
 
-struct tt__MulticastConfiguration *multicast(struct soap *soap, const vc::Multicast &m) {
-  auto *out = vc::fresh<struct tt__MulticastConfiguration>(soap);
-  auto *a = vc::fresh<struct tt__IPAddress>(soap);
-  if (!out || !a) return nullptr;
-  a->Type = m.ipv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
-  if (!((m.ipv6 ? a->IPv6Address : a->IPv4Address) = vc::text(soap, m.address))) return nullptr;
-  out->Address = a;
-  out->Port = m.port;
-  out->TTL = m.ttl;
-  out->AutoStart = m.auto_start ? xsd__boolean__true_ : xsd__boolean__false_;
-  return out;
-}
-
-bool take_multicast(const struct tt__MulticastConfiguration *m, vc::Multicast *out) {
-  if (!m->Address) return false;
-  auto type = vc::code(m->Address->Type);
-  const char *addr = type == tt__IPType__IPv4 ? m->Address->IPv4Address
-                     : type == tt__IPType__IPv6 ? m->Address->IPv6Address
-                                                : nullptr;
-  unsigned char buf[16];
-  if (!addr || inet_pton(type == tt__IPType__IPv4 ? AF_INET : AF_INET6, addr, buf) != 1) return false;
-  if (m->Port < 0 || m->Port > 65535 || m->TTL < 0 || m->TTL > 255) return false;
-  auto start = vc::code(m->AutoStart);
-  if (start != xsd__boolean__false_ && start != xsd__boolean__true_) return false;
-  *out = {type == tt__IPType__IPv6, addr, m->Port, m->TTL, start == xsd__boolean__true_};
-  return true;
-}
-
 bool encoder2(struct soap *soap, MediaState &s, const vc::VideoEncoderConfig &c,
               struct tt__VideoEncoder2Configuration *out) {
   auto *r = vc::fresh<struct tt__VideoResolution2>(soap);
   auto *rate = vc::fresh<struct tt__VideoRateControl2>(soap);
-  if (!r || !rate || !(out->Name = vc::text(soap, c.name)) || !(out->Multicast = multicast(soap, c.multicast)) ||
+  if (!r || !rate || !(out->Name = vc::text(soap, c.name)) || !(out->Multicast = vc::multicast(soap, c.multicast)) ||
       !(out->GovLength = vc::value(soap, c.gov_length)) ||
       !(rate->ConstantBitRate = vc::flag(soap, c.bitrate_type == "CBR")))
     return false;
@@ -445,7 +416,7 @@ int __tr2__SetVideoEncoderConfiguration(struct soap *soap, struct _tr2__SetVideo
         return bad_config(soap, "Profile is not one of the options");
       }
     }
-    if (in->Multicast && !take_multicast(in->Multicast, &next.multicast))
+    if (in->Multicast && !vc::read_multicast(in->Multicast, &next.multicast))
       return bad_config(soap, "Multicast needs an IP address, a port and a TTL");
     *current = std::move(next);
     return 0;

@@ -2,7 +2,6 @@
 // Media service handlers over the simulated camera: sources, profiles and
 // configurations, the H.264 encoders and their options, stream and snapshot
 // URIs, on-screen displays.
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <string>
@@ -63,22 +62,6 @@ bool fill_list(struct soap *soap, const std::vector<In> &list, int *size, Out **
     if (!fill(&out[i], list[i])) return false;
   *size = static_cast<int>(list.size());
   *array = out;
-  return true;
-}
-
-// Whether `m` names a multicast address, port and TTL the camera can use.
-bool valid_multicast(const struct tt__MulticastConfiguration *m, vesk_camera::Multicast *out) {
-  if (!m || !m->Address) return false;
-  auto type = code(m->Address->Type);
-  const char *addr = type == tt__IPType__IPv4 ? m->Address->IPv4Address
-                     : type == tt__IPType__IPv6 ? m->Address->IPv6Address
-                                                : nullptr;
-  unsigned char buf[16];
-  if (!addr || inet_pton(type == tt__IPType__IPv4 ? AF_INET : AF_INET6, addr, buf) != 1) return false;
-  if (m->Port < 0 || m->Port > 65535 || m->TTL < 0 || m->TTL > 255) return false;
-  auto start = code(m->AutoStart);
-  if (start != xsd__boolean__false_ && start != xsd__boolean__true_) return false;
-  *out = {type == tt__IPType__IPv6, addr, m->Port, m->TTL, start == xsd__boolean__true_};
   return true;
 }
 
@@ -328,7 +311,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
       next.gov_length = h->GovLength;
       next.h264_profile = profile;
     }
-    if (!valid_multicast(in->Multicast, &next.multicast))
+    if (!vesk_camera::read_multicast(in->Multicast, &next.multicast))
       return bad_config(soap, "Multicast needs an IP address, a port and a TTL");
     if (!in->SessionTimeout || !vesk_camera::valid_duration(in->SessionTimeout))
       return bad_config(soap, "SessionTimeout is not a duration");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/onvif/media_records.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 #include "host/onvif/analytics.h"
@@ -36,20 +38,6 @@ struct tt__IntRange *int_range(struct soap *soap, int min, int max) {
   return r;
 }
 
-struct tt__MulticastConfiguration *multicast(struct soap *soap, const Multicast &m) {
-  auto *out = fresh<struct tt__MulticastConfiguration>(soap);
-  auto *a = fresh<struct tt__IPAddress>(soap);
-  char *addr = text(soap, m.address);
-  if (!out || !a || !addr) return nullptr;
-  a->Type = m.ipv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
-  (m.ipv6 ? a->IPv6Address : a->IPv4Address) = addr;
-  out->Address = a;
-  out->Port = m.port;
-  out->TTL = m.ttl;
-  out->AutoStart = m.auto_start ? xsd__boolean__true_ : xsd__boolean__false_;
-  return out;
-}
-
 struct tt__VideoResolution *resolution(struct soap *soap, Resolution r) {
   auto *out = fresh<struct tt__VideoResolution>(soap);
   if (out) out->Width = r.width, out->Height = r.height;
@@ -81,6 +69,35 @@ struct tt__ImagingSettings *imaging_v1(struct soap *soap, const Imaging &i) {
 }
 
 }  // namespace
+
+struct tt__MulticastConfiguration *multicast(struct soap *soap, const Multicast &m) {
+  auto *out = fresh<struct tt__MulticastConfiguration>(soap);
+  auto *a = fresh<struct tt__IPAddress>(soap);
+  char *addr = text(soap, m.address);
+  if (!out || !a || !addr) return nullptr;
+  a->Type = m.ipv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
+  (m.ipv6 ? a->IPv6Address : a->IPv4Address) = addr;
+  out->Address = a;
+  out->Port = m.port;
+  out->TTL = m.ttl;
+  out->AutoStart = m.auto_start ? xsd__boolean__true_ : xsd__boolean__false_;
+  return out;
+}
+
+bool read_multicast(const struct tt__MulticastConfiguration *m, Multicast *out) {
+  if (!m || !m->Address) return false;
+  auto type = code(m->Address->Type);
+  const char *addr = type == tt__IPType__IPv4 ? m->Address->IPv4Address
+                     : type == tt__IPType__IPv6 ? m->Address->IPv6Address
+                                                : nullptr;
+  unsigned char buf[16];
+  if (!addr || inet_pton(type == tt__IPType__IPv4 ? AF_INET : AF_INET6, addr, buf) != 1) return false;
+  if (m->Port < 0 || m->Port > 65535 || m->TTL < 0 || m->TTL > 255) return false;
+  auto start = code(m->AutoStart);
+  if (start != xsd__boolean__false_ && start != xsd__boolean__true_) return false;
+  *out = {type == tt__IPType__IPv6, addr, m->Port, m->TTL, start == xsd__boolean__true_};
+  return true;
+}
 
 int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *response) {
   int rc = Media::instance().visit([&](MediaState &s) {

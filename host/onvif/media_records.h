@@ -36,6 +36,12 @@ struct tt__VideoEncoderConfigurationOptions *encoder_options(struct soap *soap,
 bool osd_record(struct soap *soap, const Osd &osd, struct tt__OSDConfiguration *out);
 struct tt__OSDConfigurationOptions *osd_options(struct soap *soap, const OsdOptions &o);
 
+// A multicast configuration record, and the settings a request's one holds
+// (false when it has no IP address of its type, or a port, TTL or AutoStart
+// out of range).
+struct tt__MulticastConfiguration *multicast(struct soap *soap, const Multicast &m);
+bool read_multicast(const struct tt__MulticastConfiguration *m, Multicast *out);
+
 struct tt__ImagingSettings20 *imaging_settings(struct soap *soap, const Imaging &i);
 
 // The stream setup of a stream or replay URI request: 0 for an RTP unicast
