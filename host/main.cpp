@@ -12,9 +12,8 @@
 #include "host/discovery/discovery.h"
 #include "host/discovery/mode.h"
 #include "host/net/dispatch.h"
-#include "host/sim/events_engine.h"
+#include "host/sim/camera.h"
 #include "host/sim/persist.h"
-#include "host/sim/search_engine.h"
 #include "host/stream/rtsp.h"
 #include "host/stream/rtsp_sanitizer.h"
 #include "host/net/server.h"
@@ -41,15 +40,12 @@ int apply(const vesk_camera::CameraOptions &o) {
   for (const std::string &prefix : o.allow_reroute)
     if (!vesk_camera::allow_reroute(prefix)) return usage_error("bad --allow-reroute: " + prefix);
   for (const std::string &prefix : o.allow_consumer)
-    if (!vesk_camera::allow_consumer(prefix)) return usage_error("bad --allow-consumer: " + prefix);
-  if (o.search_step_ms >= 0)
-    vesk_camera::SearchEngine::instance().set_step(std::chrono::milliseconds(o.search_step_ms));
+    if (!vesk_camera::consumer_prefix_valid(prefix)) return usage_error("bad --allow-consumer: " + prefix);
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
   if (o.replay_cache_bytes) soap_wsse_set_replay_cache_bytes(o.replay_cache_bytes);
   if (soap_wsse_set_replay_shares(o.replay_share, o.replay_reserve))
     return usage_error("bad --replay-share or --replay-reserve");
   vesk_camera::set_element_retry(o.element_retry);
-  if (o.push_to_subscriber_only) vesk_camera::set_consumers_subscriber_only(true);
   if (!vesk_camera::set_shares({o.user_share, o.admin_reserve}))
     return usage_error("bad --user-share or --admin-reserve");
   vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
@@ -69,6 +65,8 @@ int main(int argc, char **argv) {
       return 2;
   }
   if (int code = apply(camera)) return code;
+  // The simulated camera, whole, from its options: everything below serves it.
+  vesk_camera::SimCamera sim(vesk_camera::sim_options(camera));
   const vesk_camera::ServerOptions &options = camera.server;
   const bool discovery = camera.discovery;
   const std::string &discovery_uuid = camera.discovery_uuid;
@@ -87,25 +85,22 @@ int main(int argc, char **argv) {
   std::string error;
   // The settings file is read before anything is served, and refused whole:
   // a camera never starts on settings it did not keep.
-  struct StopWriter {
-    ~StopWriter() { vesk_camera::stop_state_writer(); }
-  } stop_writer;  // on every way out
   if (!camera.state_file.empty()) {
-    if (!vesk_camera::load_state(camera.state_file, &error)) {
+    if (!vesk_camera::load_state(sim, camera.state_file, &error)) {
       std::fprintf(stderr, "vesk-camera: cannot start: state file %s %s\n", camera.state_file.c_str(), error.c_str());
       return 1;
     }
-    if (!vesk_camera::start_state_writer(camera.state_file, &error)) {
+    if (!sim.writer.start(camera.state_file, &error)) {
       std::fprintf(stderr, "vesk-camera: cannot start: state file %s %s\n", camera.state_file.c_str(), error.c_str());
       return 1;
     }
   }
-  vesk_camera::Server server(options);
+  vesk_camera::Server server(sim, options);
   if (!server.start(&error)) {
     std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
     return 1;
   }
-  vesk_camera::DiscoveryService discovery_service;
+  vesk_camera::DiscoveryService discovery_service(sim.camera);
   if (discovery && vesk_camera::discoverable_by_default(options.host)) {
     vesk_camera::DiscoveryOptions d;
     d.listen_host = options.host;
@@ -127,9 +122,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "vesk-camera: warning: --allow-cleartext-passwords: HTTP Basic and PasswordText passwords are "
                  "accepted on plain HTTP, where anyone on the network path can read them\n");
-  // Without a stream, port 0 has nothing to pick: the URIs name the default.
-  vesk_camera::set_rtsp_port(rtsp || rtsp_port ? rtsp_port : vesk_camera::kDefaultRtspPort);
-  vesk_camera::RtspServer stream;
+  vesk_camera::RtspServer stream(sim);
   if (rtsp && !stream.start(options.host, rtsp_port, &error)) {
     std::fprintf(stderr, "vesk-camera: %s\n", error.c_str());
     server.stop();
@@ -159,7 +152,7 @@ int main(int argc, char **argv) {
   stream.stop();
   server.stop();
   server.join();
-  vesk_camera::stop_state_writer();  // what is still pending
+  sim.writer.stop();  // what is still pending
   if (stdout_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, stdout_flags);
   return 0;
 }

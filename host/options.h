@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/net/server.h"
+#include "host/sim/camera.h"
 #include "vesk/wsse.h"
 
 namespace vesk_camera {
@@ -72,6 +73,9 @@ enum class ParseOutcome {
   exit,  // --help or --version was answered: exit 0
   error  // one error line went to `err`: exit 2
 };
+
+// What of `options` the simulated camera is built from.
+SimOptions sim_options(const CameraOptions &options);
 
 // Parses argv[1..argc) into *options.  --help and --version print to `out`;
 // an error prints one line and "see --help" to `err`.

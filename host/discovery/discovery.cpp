@@ -93,19 +93,19 @@ std::vector<Interface> local_interfaces(const std::string &prefer4, const std::s
 // The name the endpoint address is derived from: the camera, the machine
 // it runs on and the port it serves on, so that it survives restarts and
 // two cameras never share one.
-std::string endpoint_seed(const std::string &service_port) {
+std::string endpoint_seed(const Camera &camera, const std::string &service_port) {
   std::string machine;
   std::ifstream in("/etc/machine-id");
   if (!std::getline(in, machine) || machine.empty()) {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) machine = host;
   }
-  return std::string("vesk-camera:") + Camera::instance().identity().serial_number + ":" + machine + ":" +
+  return std::string("vesk-camera:") + camera.identity().serial_number + ":" + machine + ":" +
          service_port;
 }
 
-std::string current_scopes() {
-  return Camera::instance().visit_scopes([](const std::vector<Scope> &scopes) {
+std::string current_scopes(const Camera &camera) {
+  return camera.visit_scopes([](const std::vector<Scope> &scopes) {
     std::string s;
     for (const Scope &scope : scopes) {
       if (!s.empty()) s += ' ';
@@ -118,6 +118,8 @@ std::string current_scopes() {
 }  // namespace
 
 struct DiscoveryService::State {
+  explicit State(const Camera &camera) : camera(camera) {}
+  const Camera &camera;
   DiscoveryOptions options;
   std::string endpoint;
   // Pieces of the device service URL around its host.
@@ -169,7 +171,7 @@ struct DiscoveryService::State {
   void announce(bool hello);
   // Takes the camera's scopes now; a change is new metadata, announced.
   void refresh() {
-    std::string now = current_scopes();
+    std::string now = current_scopes(camera);
     if (now == scopes) return;
     scopes = std::move(now);
     ++metadata_version;
@@ -417,7 +419,7 @@ void DiscoveryService::State::run() {
   if (options.multicast && announced) announce(false);
 }
 
-DiscoveryService::DiscoveryService() = default;
+DiscoveryService::DiscoveryService(const Camera &camera) : camera_(camera) {}
 
 DiscoveryService::~DiscoveryService() { stop(); }
 
@@ -426,7 +428,7 @@ bool DiscoveryService::start(const DiscoveryOptions &options, std::string *error
     *error = "discovery: already started";
     return false;
   }
-  auto s = std::make_unique<State>();
+  auto s = std::make_unique<State>(camera_);
   s->options = options;
   // scheme://authority/path, the port last in the authority.
   const std::string &url = options.service_url;
@@ -469,7 +471,7 @@ bool DiscoveryService::start(const DiscoveryOptions &options, std::string *error
     for (char &c : s->endpoint)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   } else {
-    s->endpoint = named_urn_uuid(endpoint_seed(s->service_port));
+    s->endpoint = named_urn_uuid(endpoint_seed(camera_, s->service_port));
     if (s->endpoint.empty()) {
       *error = "discovery: cannot derive an endpoint address (give one with --discovery-uuid)";
       return false;
@@ -484,7 +486,7 @@ bool DiscoveryService::start(const DiscoveryOptions &options, std::string *error
   if (!s->open_sockets(error)) return false;
   s->sequence.instance_id = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-  s->scopes = current_scopes();
+  s->scopes = current_scopes(camera_);
   if (options.multicast && discoverable()) s->announce(true);
   State *raw = s.get();
   s->thread = std::thread([raw] { raw->run(); });

@@ -19,6 +19,8 @@ struct soap;
 
 namespace vesk_camera {
 
+class Camera;
+
 inline constexpr const char kDiscoveryNamespace[] = "http://schemas.xmlsoap.org/ws/2005/04/discovery";
 inline constexpr const char kDiscoveryAddressing[] = "http://schemas.xmlsoap.org/ws/2004/08/addressing";
 inline constexpr int kDiscoveryPort = 3702;
@@ -186,7 +188,8 @@ struct DiscoveryOptions {
 // stop sends Bye and ends it.
 class DiscoveryService {
  public:
-  DiscoveryService();
+  // Announces `camera`'s scopes; the camera outlives the service.
+  explicit DiscoveryService(const Camera &camera);
   ~DiscoveryService();
   DiscoveryService(const DiscoveryService &) = delete;
   DiscoveryService &operator=(const DiscoveryService &) = delete;
@@ -198,6 +201,7 @@ class DiscoveryService {
   int port() const;
 
  private:
+  const Camera &camera_;
   struct State;
   std::unique_ptr<State> state_;
 };

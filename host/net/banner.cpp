@@ -74,7 +74,7 @@ int banner_plugin(struct soap *soap, struct soap_plugin *p, void *) {
 
 const char *server_banner() {
   static const std::string banner = [] {
-    const Identity &id = Camera::instance().identity();
+    const Identity &id = model_identity();
     std::string product = std::string(id.manufacturer) + "-" + id.model;
     for (char &c : product)
       if (c == ' ' || c == '/') c = '-';

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "host/auth/http_auth.h"
-#include "host/sim/persist.h"
+#include "host/sim/camera.h"
 #include "vesk_server.h"
 
 namespace vesk_camera {
@@ -42,7 +42,7 @@ int dispatch(struct soap *soap) {
   }
   // Served (a fault too may follow a change made before it): the settings
   // file, if any, catches up.
-  note_settings_changed();
+  sim(soap).writer.note();
   if (rc) return soap_send_fault(soap);
   if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
   return SOAP_OK;

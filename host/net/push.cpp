@@ -336,13 +336,20 @@ struct Pusher::Impl {
   }
 };
 
-Pusher &Pusher::instance() {
-  // Never destroyed: its threads run as long as the process.
-  static Pusher *p = new Pusher;
-  return *p;
-}
-
 Pusher::Pusher() : impl_(new Impl) {}
+
+Pusher::~Pusher() {
+  bool started;
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    started = impl_->started;
+  }
+  if (!started) {
+    delete impl_;
+    return;
+  }
+  cancel_all();  // the threads keep what they share
+}
 
 bool Pusher::submit(PushRequest request) {
   Impl &m = *impl_;

@@ -35,7 +35,13 @@ struct PushRequest {
 
 class Pusher {
  public:
-  static Pusher &instance();
+  Pusher();
+  // Drops what is still in flight.  Once started, the push and resolver
+  // threads and what they share stay to the end of the process: the
+  // resolver may sit in a lookup nothing can interrupt.
+  ~Pusher();
+  Pusher(const Pusher &) = delete;
+  Pusher &operator=(const Pusher &) = delete;
   // Hands a request to the push thread (started on first use); returns at
   // once.  False (and `done` not called) when too many are in flight.
   bool submit(PushRequest request);
@@ -50,7 +56,6 @@ class Pusher {
   struct Impl;
 
  private:
-  Pusher();
   Impl *impl_;
 };
 

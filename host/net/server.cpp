@@ -3,10 +3,8 @@
 
 #include "host/auth/auth.h"
 #include "host/net/dispatch.h"
-#include "host/sim/events_engine.h"
+#include "host/sim/camera.h"
 #include "host/sim/parking.h"
-#include "host/sim/plus_store_state.h"
-#include "host/sim/search_engine.h"
 #include "host/stream/snapshot.h"
 #include "host/net/tls.h"
 #include "vesk/companion/companion.h"
@@ -70,7 +68,7 @@ void raise_descriptor_limit() {
 
 }  // namespace
 
-struct soap *new_context(const ServerOptions &options) {
+struct soap *new_context(SimCamera &sim, const ServerOptions &options) {
   struct soap *soap = soap_new1(SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING);
   if (!soap) return nullptr;
   // Requests are read as a tree: document/literal messages carry no id/href
@@ -78,7 +76,8 @@ struct soap *new_context(const ServerOptions &options) {
   soap_set_imode(soap, SOAP_XML_TREE);
   store_responses(soap);
   soap_set_namespaces(soap, namespaces);
-  if (VeskOnvif_compact_namespaces(soap) || VeskCompanion_register(soap) || register_security(soap)) {
+  if (attach_sim(soap, sim) || VeskOnvif_compact_namespaces(soap) || VeskCompanion_register(soap) ||
+      register_security(soap)) {
     soap_free(soap);
     return nullptr;
   }
@@ -122,15 +121,10 @@ class LayerParking final : public Parking {
   ConnectionLayer &layer_;
 };
 
-Server::Server(const ServerOptions &options) : options_(options) {}
+Server::Server(SimCamera &sim, const ServerOptions &options) : sim_(sim), options_(options) {}
 
 Server::~Server() {
-  if (parking_) {
-    EventEngine::instance().detach(parking_.get());
-    SearchEngine::instance().detach(parking_.get());
-    EventEngine::instance().stop();
-    PlusSearches::instance().detach(parking_.get());
-  }
+  if (parking_) sim_.serve_through(nullptr);
   stop();
   join();
   layer_.reset();
@@ -186,8 +180,9 @@ bool Server::start(std::string *error) {
   raise_descriptor_limit();
 
   const ServerOptions options = options_;
+  SimCamera *sim = &sim_;
   layer_ = std::make_unique<ConnectionLayer>(
-      limits_for(options_), [options] { return new_context(options); },
+      limits_for(options_), [sim, options] { return new_context(*sim, options); },
       [](struct soap *soap) {
         store_responses(soap);
         serve_request(soap);
@@ -196,10 +191,7 @@ bool Server::start(std::string *error) {
   if (!layer_->start(listen_fd_, error)) return false;
   // Parked pulls and search results are answered through this layer.
   parking_ = std::make_unique<LayerParking>(*layer_);
-  EventEngine::instance().attach(parking_.get());
-  SearchEngine::instance().attach(parking_.get());
-  EventEngine::instance().start();
-  PlusSearches::instance().attach(parking_.get());
+  sim_.serve_through(parking_.get());
   return true;
 }
 

@@ -14,6 +14,8 @@ struct soap;
 
 namespace vesk_camera {
 
+class SimCamera;
+
 struct ServerOptions {
   std::string host = "127.0.0.1";  // IPv4 or IPv6 literal (no brackets)
   int port = 8080;                 // 0 picks a free port
@@ -30,13 +32,15 @@ struct ServerOptions {
 };
 
 // A runtime context set up the way the camera serves requests: namespaces,
-// WS-Security, modes, limits, the HTTP method hooks.  Null when out of
+// WS-Security, modes, limits, the HTTP method hooks, and the simulated
+// camera `sim` its handlers serve (host/sim/camera.h).  Null when out of
 // memory or when a plugin cannot be registered.
-struct soap *new_context(const ServerOptions &options);
+struct soap *new_context(SimCamera &sim, const ServerOptions &options);
 
 class Server {
  public:
-  explicit Server(const ServerOptions &options);
+  // Serves `sim`, which outlives the server.
+  Server(SimCamera &sim, const ServerOptions &options);
   ~Server();
   Server(const Server &) = delete;
   Server &operator=(const Server &) = delete;
@@ -57,6 +61,7 @@ class Server {
   ConnectionLayer &layer() { return *layer_; }
 
  private:
+  SimCamera &sim_;
   ServerOptions options_;
   int listen_fd_ = -1;
   int bound_port_ = 0;

@@ -302,11 +302,6 @@ std::string points_xml(const ParameterSpec &p, const std::vector<Point> &points)
   return out + "</" + tag + ">";
 }
 
-Analytics &Analytics::instance() {
-  static Analytics analytics;
-  return analytics;
-}
-
 void Analytics::reset() {
   visit([](AnalyticsState &s) {
     s = AnalyticsState{};
@@ -315,8 +310,8 @@ void Analytics::reset() {
   });
 }
 
-std::optional<MotionModule> motion_module() {
-  return Analytics::instance().visit([](AnalyticsState &s) -> std::optional<MotionModule> {
+std::optional<MotionModule> motion_module(Analytics &analytics) {
+  return analytics.visit([](AnalyticsState &s) -> std::optional<MotionModule> {
     for (const AnalyticsEntry &m : s.modules)
       if (m.type == &kCellMotionEngine) return MotionModule{m.name, std::atoi(m.parameters[0].value.c_str())};
     return std::nullopt;

@@ -101,7 +101,7 @@ struct AnalyticsState {
 
 class Analytics : public Locked<AnalyticsState> {
  public:
-  static Analytics &instance();
+  Analytics() : Locked(LockRank::kAnalytics) { reset(); }
 
   // The lock visit() takes may be taken under the media and event engine
   // locks, never the other way round.
@@ -109,9 +109,6 @@ class Analytics : public Locked<AnalyticsState> {
   // Back to the start-up state: the cell motion module "CellMotion" and the
   // field rule "Field".
   void reset();
-
- private:
-  Analytics() : Locked(LockRank::kAnalytics) { reset(); }
 };
 
 // The configured cell motion module: its name and sensitivity (0 detects
@@ -120,6 +117,6 @@ struct MotionModule {
   std::string name;
   int sensitivity = 0;
 };
-std::optional<MotionModule> motion_module();
+std::optional<MotionModule> motion_module(Analytics &analytics);
 
 }  // namespace vesk_camera

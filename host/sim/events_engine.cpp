@@ -34,7 +34,7 @@ extern "C" struct Namespace namespaces[];
 
 namespace vesk_camera {
 
-int64_t camera_now() { return seconds_from_civil(Camera::instance().clock().utc); }
+int64_t camera_now(const Camera &camera) { return seconds_from_civil(camera.clock().utc); }
 
 namespace {
 
@@ -56,7 +56,6 @@ constexpr int64_t kMaxLifetime = 3600;    // the longest a subscription lives un
 // (host/sim/state.h), which SetSystemDateAndTime moves; the waits of parked
 // pulls and the motion period follow the real clock, so that moving the
 // camera clock neither holds a pull for hours nor answers it at once.
-int64_t now_seconds() { return camera_now(); }
 int64_t real_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -229,6 +228,15 @@ const std::vector<std::string> &topic_set() {
 // ---- the engine -------------------------------------------------------------
 
 struct EventEngine::Impl {
+  Impl(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher)
+      : camera(camera), media(media), relays(relays), analytics(analytics), pusher(pusher) {}
+  const Camera &camera;
+  Media &media;
+  Relays &relays;
+  Analytics &analytics;
+  Pusher &pusher;
+  int64_t now_seconds() const { return camera_now(camera); }
+  std::optional<MotionModule> motion_module() const { return vesk_camera::motion_module(analytics); }
   struct Sub {
     std::string filter;    // empty: every topic
     std::string consumer;  // empty: a pull point
@@ -260,6 +268,10 @@ struct EventEngine::Impl {
   size_t parked = 0;
   std::mutex layer_m;
   Parking *layer = nullptr;
+  // Consumers Subscribe accepts (see allow_consumer).
+  std::mutex consumers_mutex;
+  std::vector<Endpoint> consumers;
+  bool subscriber_only = false;
 
   // Parks `soap` on the attached layer; 0 (answer now) without one.
   uint64_t park(struct soap *soap, std::function<void()> gone) {
@@ -303,18 +315,18 @@ struct EventEngine::Impl {
       // would get its vtable from this archive, built without RTTI, while
       // the shared_ptr code the linker keeps may come from a caller built
       // with RTTI, whose vptr checks then reject the block.
-      layer->resume(r.ticket, [events = std::move(r.events), term = r.termination](struct soap *soap) {
-        send_pull_answer(soap, events, term);
+      layer->resume(r.ticket, [this, events = std::move(r.events), term = r.termination](struct soap *soap) {
+        send_pull_answer(soap, events, term, now_seconds());
       });
     }
   }
   Event motion_event(int operation) const {
-    const char *source = Media::instance().visit([](MediaState &s) { return s.video_source.token; });
+    const char *source = media.visit([](MediaState &s) { return s.video_source.token; });
     return Event{kMotionTopic, now_seconds(), operation, {{"Source", source}}, {{"State", motion ? "true" : "false"}}};
   }
   // The same motion as the cell motion module `rule` reports it.
   Event rule_motion_event(const std::string &rule, int operation) const {
-    const char *config = Media::instance().visit([](MediaState &s) {
+    const char *config = media.visit([](MediaState &s) {
       return s.video_sources.empty() ? "" : s.video_sources.front().token;
     });
     return Event{kCellMotionTopic,
@@ -360,7 +372,7 @@ struct EventEngine::Impl {
     }
     for (int i = 0; i < kInputCount; ++i) out.push_back(input_event(i, 0));
     int64_t now = now_seconds();
-    Relays::instance().visit([&](const auto &relays) {
+    relays.visit([&](const auto &relays) {
       for (const Relay &r : relays)
         out.push_back(Event{kRelayTopic, now, 0, {{"RelayToken", r.token}}, {{"LogicalState", r.active ? "active" : "inactive"}}});
       return 0;
@@ -379,16 +391,12 @@ struct EventEngine::Impl {
   void pushed(const std::string &id, bool answered);
 };
 
-EventEngine &EventEngine::instance() {
-  static EventEngine engine;
-  return engine;
-}
+EventEngine::EventEngine(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher)
+    : impl_(new Impl(camera, media, relays, analytics, pusher)) {}
 
-// Never destroyed: the engine thread may outlive the static objects of a
-// process that exits without stopping it.
-EventEngine::Impl &EventEngine::impl() {
-  static Impl *i = new Impl;
-  return *i;
+EventEngine::~EventEngine() {
+  stop();
+  delete impl_;
 }
 
 void EventEngine::start(int motion_seconds) {
@@ -416,7 +424,7 @@ void EventEngine::stop() {
   }
   m.cv.notify_all();
   if (m.thread.joinable()) m.thread.join();
-  Pusher::instance().cancel_all();
+  m.pusher.cancel_all();
   m.resume_all(resumes);
 }
 
@@ -576,8 +584,8 @@ EventEngine::Pull EventEngine::pull(const Owner &who, const std::string &id, int
     s.limit = limit;
     s.deadline = real_seconds() + timeout;
   }
-  uint64_t ticket = m.park(soap, [id, serial] {
-    Impl &m = EventEngine::instance().impl();
+  uint64_t ticket = m.park(soap, [engine = &m, id, serial] {
+    Impl &m = *engine;
     std::lock_guard<RankedMutex> lock(m.m);
     auto it = m.subs.find(id);
     if (it != m.subs.end() && it->second.pending && it->second.serial == serial) {
@@ -747,7 +755,7 @@ void EventEngine::Impl::send(Push p) {
   r.bytes = std::move(bytes);
   r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPushTimeoutSeconds);
   r.done = [this, id = p.id](bool answered) { pushed(id, answered); };
-  if (!Pusher::instance().submit(std::move(r))) pushed(p.id, false);
+  if (!pusher.submit(std::move(r))) pushed(p.id, false);
 }
 
 // A push ended: the subscription may send its next one, and ends after
@@ -762,46 +770,46 @@ void EventEngine::Impl::pushed(const std::string &id, bool answered) {
   cv.notify_all();
 }
 
-namespace {
-std::mutex consumers_mutex;
-std::vector<Endpoint> &consumers() {
-  static std::vector<Endpoint> list;
-  return list;
+bool consumer_prefix_valid(const std::string &prefix) {
+  std::optional<Endpoint> parsed = parse_endpoint(prefix);
+  return parsed && !numeric_name(parsed->host);
 }
-bool subscriber_only = false;
-}  // namespace
 
-bool allow_consumer(const std::string &prefix) {
+bool EventEngine::allow_consumer(const std::string &prefix) {
   std::optional<Endpoint> parsed = parse_endpoint(prefix);
   if (!parsed || numeric_name(parsed->host)) return false;
-  std::lock_guard<std::mutex> lock(consumers_mutex);
-  consumers().push_back(std::move(*parsed));
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.consumers_mutex);
+  m.consumers.push_back(std::move(*parsed));
   return true;
 }
 
-void clear_consumers() {
-  std::lock_guard<std::mutex> lock(consumers_mutex);
-  consumers().clear();
-  subscriber_only = false;
+void EventEngine::clear_consumers() {
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.consumers_mutex);
+  m.consumers.clear();
+  m.subscriber_only = false;
 }
 
-void set_consumers_subscriber_only(bool only) {
-  std::lock_guard<std::mutex> lock(consumers_mutex);
-  subscriber_only = only;
+void EventEngine::set_consumers_subscriber_only(bool only) {
+  Impl &m = impl();
+  std::lock_guard<std::mutex> lock(m.consumers_mutex);
+  m.subscriber_only = only;
 }
 
-std::string consumer_refusal(std::string_view url, const struct sockaddr *peer) {
+std::string EventEngine::consumer_refusal(std::string_view url, const struct sockaddr *peer) {
   std::optional<Endpoint> parsed = parse_endpoint(url);
   if (!parsed) return "The consumer must be a plain http endpoint";
   if (numeric_name(parsed->host)) return "The consumer's address must be written in its canonical form";
   std::optional<IpAddress> literal = literal_address(parsed->host);
   bool listed = false, only_own = false;
   {
-    std::lock_guard<std::mutex> lock(consumers_mutex);
-    only_own = subscriber_only;
-    for (const Endpoint &allowed : consumers())
+    Impl &m = impl();
+    std::lock_guard<std::mutex> lock(m.consumers_mutex);
+    only_own = m.subscriber_only;
+    for (const Endpoint &allowed : m.consumers)
       if (endpoint_within(allowed, *parsed)) listed = true;
-    if (!consumers().empty() && !listed) return "The consumer is not on an allowed endpoint";
+    if (!m.consumers.empty() && !listed) return "The consumer is not on an allowed endpoint";
   }
   if (!listed) {
     if (!literal) return "The consumer's host must be an IP address";
@@ -815,13 +823,13 @@ std::string consumer_refusal(std::string_view url, const struct sockaddr *peer) 
   return {};
 }
 
-void relay_changed(std::string_view token, bool active) {
-  EventEngine::instance().publish(Event{kRelayTopic, now_seconds(), 2, {{"RelayToken", std::string(token)}},
+void EventEngine::relay_changed(std::string_view token, bool active) {
+  publish(Event{kRelayTopic, impl().now_seconds(), 2, {{"RelayToken", std::string(token)}},
                                         {{"LogicalState", active ? "active" : "inactive"}}});
 }
 
-bool digital_input_changed(std::string_view token, bool active) {
-  EventEngine::Impl &m = EventEngine::instance().impl();
+bool EventEngine::digital_input_changed(std::string_view token, bool active) {
+  Impl &m = impl();
   for (int i = 0; i < kInputCount; ++i) {
     if (token != kDigitalInputs[i].token) continue;
     std::lock_guard<RankedMutex> lock(m.m);
@@ -831,19 +839,18 @@ bool digital_input_changed(std::string_view token, bool active) {
   return false;
 }
 
-void encoder_changed(std::string_view token) {
-  EventEngine::instance().publish(Event{kEncoderTopic, now_seconds(), -1, {{"Token", std::string(token)}}, {}});
+void EventEngine::encoder_changed(std::string_view token) {
+  publish(Event{kEncoderTopic, impl().now_seconds(), -1, {{"Token", std::string(token)}}, {}});
 }
 
-void analytics_changed() {
-  EventEngine::Impl &m = EventEngine::instance().impl();
+void EventEngine::analytics_changed() {
+  Impl &m = impl();
   std::lock_guard<RankedMutex> lock(m.m);
   m.follow_module_locked();
 }
 
-void imaging_changed(std::string_view video_source) {
-  EventEngine::instance().publish(
-      Event{kImagingTopic, now_seconds(), -1, {{"VideoSourceToken", std::string(video_source)}}, {}});
+void EventEngine::imaging_changed(std::string_view video_source) {
+  publish(Event{kImagingTopic, impl().now_seconds(), -1, {{"VideoSourceToken", std::string(video_source)}}, {}});
 }
 
 namespace {
@@ -925,10 +932,10 @@ wsnt__NotificationMessageHolderType *message_holders(struct soap *soap, const st
   return h;
 }
 
-int send_pull_answer(struct soap *soap, const std::vector<Event> &events, int64_t termination) {
+int send_pull_answer(struct soap *soap, const std::vector<Event> &events, int64_t termination, int64_t now) {
   if (done(soap)) return soap_send_fault(soap);
   struct _tev__PullMessagesResponse r = {};
-  r.CurrentTime = static_cast<time_t>(now_seconds());
+  r.CurrentTime = static_cast<time_t>(now);
   r.TerminationTime = static_cast<time_t>(termination);
   r.__sizeNotificationMessage = static_cast<int>(events.size());
   r.NotificationMessage = message_holders(soap, events);

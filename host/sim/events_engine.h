@@ -25,6 +25,12 @@ struct wsnt__NotificationMessageHolderType;
 
 namespace vesk_camera {
 
+class Analytics;
+class Camera;
+class Media;
+class Pusher;
+class Relays;
+struct Endpoint;
 
 struct EventItem {
   std::string name, value;
@@ -40,7 +46,7 @@ struct Event {
 };
 
 // The camera clock's UTC, in seconds: the time GetSystemDateAndTime reports.
-int64_t camera_now();
+int64_t camera_now(const Camera &camera);
 
 // Seconds of an xsd:duration "PnDTnHnMnS" (no years or months, whose length
 // varies; fractions of seconds are dropped); none for anything else.
@@ -80,7 +86,14 @@ class EventEngine {
   static constexpr int kPushTimeoutSeconds = 3;
   static constexpr int kMaxPushFailures = 3;
 
-  static EventEngine &instance();
+  // The engine reports the states it is given (the clock of `camera`, the
+  // media, relay and analytics states) and pushes through `pusher`.
+  EventEngine(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher);
+  // Stops the engine thread (see stop()).
+  ~EventEngine();
+  EventEngine(const EventEngine &) = delete;
+  EventEngine &operator=(const EventEngine &) = delete;
+
   // Starts the engine thread (once); motion toggles every `motion_seconds`.
   void start(int motion_seconds = 5);
   // Stops it (when running), answers every parked pull, forgets every
@@ -150,49 +163,50 @@ class EventEngine {
   };
   std::optional<Backlog> backlog(const std::string &id);
 
+  // Consumer endpoints Subscribe accepts.  With no allowed entries (the
+  // default), a plain http endpoint whose host is an IP address written in
+  // its canonical form (host/net/endpoint.h: dotted decimals, bracketed IPv6)
+  // and is an ordinary unicast address that is none of the camera's own; no
+  // name is ever looked up.  With allowed entries, only endpoints on an
+  // entry's host and port, under its path (as for reroute targets): an entry
+  // that names its host by an address allows that address whatever it is;
+  // one that names a host name has the name looked up on the push thread at
+  // each push, and the addresses it gives are checked as above.  A host that
+  // spells a number otherwise ("2130706433", "127.1") is never taken.
+  // False, and nothing allowed, when `prefix` is not an endpoint the camera
+  // accepts.
+  [[nodiscard]] bool allow_consumer(const std::string &prefix);
+  void clear_consumers();
+  // Pushes only to the address the subscriber itself calls from (off by
+  // default): a consumer on another host is refused.
+  void set_consumers_subscriber_only(bool only);
+  // Why Subscribe refuses consumer `url` for a subscriber calling from
+  // `peer` (null when unknown): a text for the fault, or empty when taken.
+  std::string consumer_refusal(std::string_view url, const struct sockaddr *peer);
+
+  // The relay hook: a relay output changed its logical state.
+  void relay_changed(std::string_view token, bool active);
+  // The digital-input hook: input `token` ("DigitalInput_1") changed its
+  // logical state; false for an input the camera does not have.
+  bool digital_input_changed(std::string_view token, bool active);
+  // Configuration hooks, called once a Set* operation has applied its change
+  // (and outside the media state's lock).
+  void encoder_changed(std::string_view token);
+  void imaging_changed(std::string_view video_source);
+  // The analytics hook, called once a change of the analytics modules has
+  // been applied (and outside the analytics state's lock): a motion in
+  // progress ends when its cell motion module is gone or stops detecting.
+  void analytics_changed();
+
  private:
-  EventEngine() = default;
   struct Impl;
-  Impl &impl();
-  friend bool digital_input_changed(std::string_view token, bool active);
-  friend void analytics_changed();
+  Impl &impl() { return *impl_; }
+  Impl *impl_;  // freed by the destructor, once the engine thread is gone
 };
 
-// Consumer endpoints Subscribe accepts.  With no allowed entries (the
-// default), a plain http endpoint whose host is an IP address written in
-// its canonical form (host/net/endpoint.h: dotted decimals, bracketed IPv6)
-// and is an ordinary unicast address that is none of the camera's own; no
-// name is ever looked up.  With allowed entries, only endpoints on an
-// entry's host and port, under its path (as for reroute targets): an entry
-// that names its host by an address allows that address whatever it is;
-// one that names a host name has the name looked up on the push thread at
-// each push, and the addresses it gives are checked as above.  A host that
-// spells a number otherwise ("2130706433", "127.1") is never taken.
-// False, and nothing allowed, when `prefix` is not an endpoint the camera
-// accepts.
-[[nodiscard]] bool allow_consumer(const std::string &prefix);
-void clear_consumers();
-// Pushes only to the address the subscriber itself calls from (off by
-// default): a consumer on another host is refused.
-void set_consumers_subscriber_only(bool only);
-// Why Subscribe refuses consumer `url` for a subscriber calling from
-// `peer` (null when unknown): a text for the fault, or empty when taken.
-std::string consumer_refusal(std::string_view url, const struct sockaddr *peer);
-
-// The relay hook: a relay output changed its logical state.
-void relay_changed(std::string_view token, bool active);
-
-// The digital-input hook: input `token` ("DigitalInput_1") changed its
-// logical state; false for an input the camera does not have.
-bool digital_input_changed(std::string_view token, bool active);
-// Configuration hooks, called once a Set* operation has applied its change
-// (and outside the media state's lock).
-void encoder_changed(std::string_view token);
-void imaging_changed(std::string_view video_source);
-// The analytics hook, called once a change of the analytics modules has
-// been applied (and outside the analytics state's lock): a motion in
-// progress ends when its cell motion module is gone or stops detecting.
-void analytics_changed();
+// Whether `prefix` is a consumer endpoint prefix EventEngine::allow_consumer
+// takes: an endpoint whose host spells no number otherwise than plainly.
+bool consumer_prefix_valid(const std::string &prefix);
 
 // One event's tt:Message as literal XML (GetCurrentMessage answers).
 std::string message_xml(const Event &event);
@@ -200,7 +214,8 @@ std::string message_xml(const Event &event);
 // The notification message holders of `events` in the context's memory.
 wsnt__NotificationMessageHolderType *message_holders(struct soap *soap, const std::vector<Event> &events);
 
-// Writes the deferred PullMessages answer on a parked context.
-int send_pull_answer(struct soap *soap, const std::vector<Event> &events, int64_t termination);
+// Writes the deferred PullMessages answer on a parked context, the camera's
+// time being `now`.
+int send_pull_answer(struct soap *soap, const std::vector<Event> &events, int64_t termination, int64_t now);
 
 }  // namespace vesk_camera

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The simulated camera's locks and the one order a thread may take them in.
-//
-// A thread holding one of these locks may take only a lock of a higher
-// rank: the event engine, the outermost, takes the media, relay, analytics
-// and PTZ locks while it holds its own (to read what an event reports),
-// never the other way round; the plus state moves the PTZ dome under its
-// lock; the camera's identity lock is the innermost.  A lock taken against this order would, with another thread
-// taking the same two the right way, deadlock the camera; the camera stops
-// at the first lock taken out of order and names both locks, whatever the
-// timing (the check is one thread-local compare per lock).
+// The ranks of the simulated camera's locks, and the mutex that checks them.
+// The order itself, and why, is written where the camera's states are
+// declared: host/sim/camera.h.  A thread holding one of these locks may
+// take only a lock of a higher rank; the camera stops at the first lock
+// taken out of order and names both locks, whatever the timing (the check
+// is one thread-local compare per lock).
 #pragma once
 
 #include <mutex>

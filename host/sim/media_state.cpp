@@ -66,11 +66,6 @@ const AudioEncoderConfig *MediaState::audio_encoder(std::string_view token) cons
 }
 Osd *MediaState::osd(std::string_view token) { return find_token(osds, token); }
 
-Media &Media::instance() {
-  static Media media;
-  return media;
-}
-
 void Media::reset() {
   visit([](MediaState &s) {
     s.video_source = {"VideoSource_1", {1920, 1080}, 25};

@@ -225,13 +225,10 @@ struct MediaState {
 
 class Media : public Locked<MediaState> {
  public:
-  static Media &instance();
+  Media() : Locked(LockRank::kMedia) { reset(); }
 
   // Back to the start-up state.
   void reset();
-
- private:
-  Media() : Locked(LockRank::kMedia) { reset(); }
 };
 
 // The host part of the address the client reached the camera on, "HOST" or

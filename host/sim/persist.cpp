@@ -21,9 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/sim/media_state.h"
-#include "host/sim/relays.h"
-#include "host/sim/state.h"
+#include "host/sim/camera.h"
 #include "vesk_server.h"
 
 #ifdef VESK_HAVE_JSON
@@ -35,15 +33,21 @@ namespace vesk_camera {
 #ifndef VESK_HAVE_JSON
 
 bool state_file_supported() { return false; }
-bool load_state(const std::string &, std::string *why) {
+bool load_state(SimCamera &, const std::string &, std::string *why) {
   *why = "this build keeps no settings file (built without nlohmann-json)";
   return false;
 }
-bool start_state_writer(const std::string &, std::string *why) { return load_state({}, why); }
-void stop_state_writer() {}
-void note_settings_changed() {}
-std::string state_text() { return {}; }
-bool apply_state_text(const std::string &, std::string *why) { return load_state({}, why); }
+struct StateWriter::Impl {};
+StateWriter::StateWriter(SimCamera &) {}
+StateWriter::~StateWriter() = default;
+bool StateWriter::start(const std::string &, std::string *why) {
+  *why = "this build keeps no settings file (built without nlohmann-json)";
+  return false;
+}
+void StateWriter::stop() {}
+void StateWriter::note() {}
+std::string state_text(SimCamera &) { return {}; }
+bool apply_state_text(SimCamera &sim, const std::string &, std::string *why) { return load_state(sim, {}, why); }
 
 #else
 
@@ -81,10 +85,10 @@ json hosts_json(const std::vector<NetworkHost> &hosts) {
   return a;
 }
 
-json snapshot() {
+json snapshot(SimCamera &sim) {
   json j;
   j["version"] = kVersion;
-  Camera &camera = Camera::instance();
+  Camera &camera = sim.camera;
   camera.visit_network([&](Network &n) {
     json net;
     net["hostname_from_dhcp"] = n.hostname_from_dhcp;
@@ -120,7 +124,7 @@ json snapshot() {
     j["scopes"] = std::move(a);
     return 0;
   });
-  Media::instance().visit([&](MediaState &m) {
+  sim.media.visit([&](MediaState &m) {
     const Imaging &i = m.imaging;
     j["imaging"] = {{"backlight_mode", i.backlight_mode},
                     {"backlight_level", i.backlight_level},
@@ -157,7 +161,7 @@ json snapshot() {
     j["video_encoders"] = std::move(encs);
     return 0;
   });
-  Relays::instance().visit([&](const std::array<Relay, Relays::kCount> &relays) {
+  sim.relays.visit([&](const std::array<Relay, Relays::kCount> &relays) {
     json a = json::array();
     for (const Relay &r : relays)
       a.push_back({{"token", r.token},
@@ -397,7 +401,7 @@ bool read_encoders(const json &top, MediaState &m, std::string *why, std::vector
   return true;
 }
 
-bool read_relays(const json &top, std::string *why, std::vector<std::pair<std::string, RelaySettings>> *out) {
+bool read_relays(SimCamera &sim, const json &top, std::string *why, std::vector<std::pair<std::string, RelaySettings>> *out) {
   Reader r(top, "", why);
   const json *v = r.member("relays");
   if (!v) return false;
@@ -409,14 +413,14 @@ bool read_relays(const json &top, std::string *why, std::vector<std::pair<std::s
     if (!x.text("token", kMaxNameBytes, &token) || !x.boolean("bistable", &s.bistable) ||
         !x.text("delay_time", kMaxNameBytes, &s.delay_time) || !x.boolean("idle_open", &s.idle_open))
       return false;
-    if (!Relays::instance().exists(token)) return x.fail("relays", "names a relay the camera does not have");
+    if (!sim.relays.exists(token)) return x.fail("relays", "names a relay the camera does not have");
     if (!valid_duration(s.delay_time)) return x.fail("relays.delay_time", "is not a duration");
     out->emplace_back(std::move(token), std::move(s));
   }
   return true;
 }
 
-bool apply_text(const std::string &text, std::string *why) {
+bool apply_text(SimCamera &sim, const std::string &text, std::string *why) {
   why->clear();
   json top = json::parse(text, nullptr, false);
   if (top.is_discarded()) return (*why = "is not valid JSON"), false;
@@ -430,14 +434,14 @@ bool apply_text(const std::string &text, std::string *why) {
            false;
   Loaded l;
   // Checked on copies of the factory state; applied only when all of it holds.
-  Camera &camera = Camera::instance();
+  Camera &camera = sim.camera;
   l.network = camera.visit_network([](Network &n) { return n; });
   if (!read_network(top, why, &l.network) || !read_scopes(top, why, &l.scopes)) return false;
-  bool ok = Media::instance().visit([&](MediaState &m) {
+  bool ok = sim.media.visit([&](MediaState &m) {
     l.imaging = m.imaging;
     return read_imaging(top, m.imaging_options, why, &l.imaging) && read_encoders(top, m, why, &l.encoders);
   });
-  if (!ok || !read_relays(top, why, &l.relays)) return false;
+  if (!ok || !read_relays(sim, top, why, &l.relays)) return false;
   camera.visit_network([&](Network &n) {
     n = l.network;
     return 0;
@@ -447,12 +451,12 @@ bool apply_text(const std::string &text, std::string *why) {
     for (const std::string &s : l.scopes) list.push_back(s.c_str());
     camera.set_scopes(list.data(), list.size());
   }
-  Media::instance().visit([&](MediaState &m) {
+  sim.media.visit([&](MediaState &m) {
     m.imaging = l.imaging;
     m.video_encoders = l.encoders;
     return 0;
   });
-  for (const auto &[token, settings] : l.relays) Relays::instance().set_settings(token, settings);
+  for (const auto &[token, settings] : l.relays) sim.relays.set_settings(token, settings);
   return true;
 }
 
@@ -503,12 +507,10 @@ bool write_atomically(const std::string &path, const std::string &text, std::str
   return true;
 }
 
-class Writer {
- public:
-  static Writer &instance() {
-    static Writer w;
-    return w;
-  }
+}  // namespace
+
+struct StateWriter::Impl {
+  explicit Impl(SimCamera &sim) : sim_(sim) {}
 
   bool start(const std::string &path, std::string *why) {
     // A file that could never be written is refused now, not at the first change.
@@ -517,7 +519,7 @@ class Writer {
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return (*why = "the settings writer runs already"), false;
     path_ = path;
-    last_ = state_text();
+    last_ = state_text(sim_);
     stop_ = false;
     dirty_ = false;
     pending_ = false;
@@ -571,7 +573,7 @@ class Writer {
 
   // Writes the settings when they differ from what the file holds.
   void flush() {
-    std::string text = state_text();
+    std::string text = state_text(sim_);
     if (text == last_) return;
     std::string why;
     if (write_atomically(path_, text, &why)) {
@@ -585,6 +587,7 @@ class Writer {
     }
   }
 
+  SimCamera &sim_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::thread thread_;
@@ -597,15 +600,14 @@ class Writer {
   bool failing_ = false;  // the last write failed (and said so)
 };
 
-}  // namespace
 
 bool state_file_supported() { return true; }
 
-std::string state_text() { return snapshot().dump(2) + "\n"; }
+std::string state_text(SimCamera &sim) { return snapshot(sim).dump(2) + "\n"; }
 
-bool apply_state_text(const std::string &text, std::string *why) { return apply_text(text, why); }
+bool apply_state_text(SimCamera &sim, const std::string &text, std::string *why) { return apply_text(sim, text, why); }
 
-bool load_state(const std::string &path, std::string *why) {
+bool load_state(SimCamera &sim, const std::string &path, std::string *why) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;  // factory settings; created at the first change
@@ -628,12 +630,14 @@ bool load_state(const std::string &path, std::string *why) {
   }
   close(fd);
   if (done != text.size()) return (*why = "cannot be read whole"), false;
-  return apply_text(text, why);
+  return apply_text(sim, text, why);
 }
 
-bool start_state_writer(const std::string &path, std::string *why) { return Writer::instance().start(path, why); }
-void stop_state_writer() { Writer::instance().stop(); }
-void note_settings_changed() { Writer::instance().note(); }
+StateWriter::StateWriter(SimCamera &sim) : impl_(std::make_unique<Impl>(sim)) {}
+StateWriter::~StateWriter() { stop(); }
+bool StateWriter::start(const std::string &path, std::string *why) { return impl_->start(path, why); }
+void StateWriter::stop() { impl_->stop(); }
+void StateWriter::note() { impl_->note(); }
 
 #endif
 

@@ -6,9 +6,12 @@
 // settings, never a mix.  Without a file nothing here runs.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace vesk_camera {
+
+class SimCamera;
 
 // Whether this build can keep settings in a file (it needs the JSON library).
 bool state_file_supported();
@@ -17,21 +20,35 @@ bool state_file_supported();
 // the factory settings.  Returns false with the reason in *why when the file
 // cannot be read, is not the camera's settings, is of a newer version, or
 // holds a value the camera would refuse; nothing is applied then.
-bool load_state(const std::string &path, std::string *why);
+bool load_state(SimCamera &sim, const std::string &path, std::string *why);
 
-// Starts the writer that keeps `path` up to date; stop_state_writer writes
-// what is still pending and ends it.
-bool start_state_writer(const std::string &path, std::string *why);
-void stop_state_writer();
+// The writer that keeps the settings of a simulated camera in a file.
+class StateWriter {
+ public:
+  explicit StateWriter(SimCamera &sim);
+  // Stops (see stop()).
+  ~StateWriter();
+  StateWriter(const StateWriter &) = delete;
+  StateWriter &operator=(const StateWriter &) = delete;
 
-// Tells the writer that a request was served: it looks for a change about
-// 100 ms later, so a burst of requests costs one write.  Cheap, and a no-op
-// without a writer.
-void note_settings_changed();
+  // Starts keeping `path` up to date; stop() writes what is still pending
+  // and ends it.
+  bool start(const std::string &path, std::string *why);
+  void stop();
+  // Tells the writer that a request was served: it looks for a change about
+  // 100 ms later, so a burst of requests costs one write.  Cheap, and a
+  // no-op while the writer is not started.
+  void note();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
 
 // The settings now, as the file holds them (tests).
-std::string state_text();
+std::string state_text(SimCamera &sim);
 // Checks and applies a file's text (tests); as load_state.
-bool apply_state_text(const std::string &text, std::string *why);
+bool apply_state_text(SimCamera &sim, const std::string &text, std::string *why);
 
 }  // namespace vesk_camera

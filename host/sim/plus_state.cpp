@@ -86,11 +86,6 @@ int PlusState::mask_count(std::string_view configuration) const {
       std::count_if(masks.begin(), masks.end(), [&](const PrivacyMask &m) { return m.configuration == configuration; }));
 }
 
-Plus &Plus::instance() {
-  static Plus plus;
-  return plus;
-}
-
 void Plus::reset() {
   visit([](PlusState &s) { s = PlusState{}; });
 }

@@ -69,13 +69,10 @@ struct PlusState {
 
 class Plus : public Locked<PlusState> {
  public:
-  static Plus &instance();
+  Plus() : Locked(LockRank::kPlus) { reset(); }
 
   // No tracks, no masks.
   void reset();
-
- private:
-  Plus() : Locked(LockRank::kPlus) { reset(); }
 };
 
 }  // namespace vesk_camera

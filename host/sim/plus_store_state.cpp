@@ -134,8 +134,7 @@ bool smart_hits(const SearchQuery &q, const RecordedEvent &e) {
 
 }  // namespace
 
-std::vector<SearchResult> run_search(const SearchQuery &q) {
-  const RecordingStore &store = RecordingStore::camera();
+std::vector<SearchResult> run_search(const RecordingStore &store, const SearchQuery &q) {
   const int64_t lo = std::min(q.from, q.until), hi = std::max(q.from, q.until);
   std::vector<SearchResult> out;
   for (const Recording &rec : store.recordings()) {
@@ -178,6 +177,8 @@ int64_t ms_since(Clock::time_point t) {
 }  // namespace
 
 struct PlusSearches::Impl {
+  explicit Impl(const CameraRecordings &recordings) : recordings(recordings) {}
+  const CameraRecordings &recordings;
   struct Search {
     std::string token;
     Owner owner;  // the account that started it
@@ -301,12 +302,15 @@ struct PlusSearches::Impl {
   }
 };
 
-PlusSearches::PlusSearches() : impl_(std::make_unique<Impl>()) {}
-PlusSearches::~PlusSearches() = default;
+PlusSearches::PlusSearches(const CameraRecordings &recordings) : impl_(std::make_unique<Impl>(recordings)) {}
 
-PlusSearches &PlusSearches::instance() {
-  static PlusSearches *searches = new PlusSearches;  // lives as long as the process
-  return *searches;
+PlusSearches::~PlusSearches() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->running = false;
+    impl_->cv.notify_all();
+  }
+  if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 void PlusSearches::attach(Parking *layer) {
@@ -342,7 +346,7 @@ std::string PlusSearches::start(const Owner &who, const SearchQuery &query) {
     token += kHex[b >> 4];
     token += kHex[b & 15];
   }
-  std::vector<SearchResult> all = run_search(query);
+  std::vector<SearchResult> all = run_search(impl_->recordings.get(), query);
   std::vector<Impl::Resume> resumes;
   bool full;
   {
@@ -459,43 +463,35 @@ void PlusSearches::reset() { impl_->drop_all(); }
 
 // ---- disks and recording control ------------------------------------------------
 
-std::vector<Disk> disks() {
+std::vector<Disk> disks(const RecordingStore &store) {
   int64_t kib = 0;
-  for (const Recording &r : RecordingStore::camera().recordings())
+  for (const Recording &r : store.recordings())
     for (const RecordedSegment &s : r.segments) kib += s.size_kib;
   constexpr int kTotal = 1907729;  // a 2 TB disk, in MiB
   int used = static_cast<int>(std::min<int64_t>(kib / 1024, kTotal));
   return {{0, 0, kTotal, used, "Normal", "Vesk"}, {0, 1, kTotal, 0, "Normal", "Vesk"}};
 }
 
-namespace {
-std::mutex control_mutex;
-std::vector<RecordingControl> &controls() {
-  static std::vector<RecordingControl> c;
-  return c;
-}
-}  // namespace
-
-void set_recording_control(const RecordingControl &control) {
-  std::lock_guard<std::mutex> lock(control_mutex);
-  for (RecordingControl &c : controls())
+void RecordingControls::set(const RecordingControl &control) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (RecordingControl &c : controls_)
     if (c.video_source == control.video_source) {
       c = control;
       return;
     }
-  controls().push_back(control);
+  controls_.push_back(control);
 }
 
-std::optional<RecordingControl> recording_control(std::string_view video_source) {
-  std::lock_guard<std::mutex> lock(control_mutex);
-  for (const RecordingControl &c : controls())
+std::optional<RecordingControl> RecordingControls::get(std::string_view video_source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const RecordingControl &c : controls_)
     if (c.video_source == video_source) return c;
   return std::nullopt;
 }
 
-void reset_recording_control() {
-  std::lock_guard<std::mutex> lock(control_mutex);
-  controls().clear();
+void RecordingControls::reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  controls_.clear();
 }
 
 // ---- backup-server hosts ----------------------------------------------------------
@@ -529,11 +525,6 @@ struct BackupHosts::Impl {
 
 BackupHosts::BackupHosts() : impl_(std::make_unique<Impl>()) {}
 BackupHosts::~BackupHosts() { reset(); }
-
-BackupHosts &BackupHosts::instance() {
-  static BackupHosts hosts;
-  return hosts;
-}
 
 BackupHosts::Error BackupHosts::add(BackupHost host, int *id) {
   std::lock_guard<std::mutex> lock(impl_->m);

@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/sim/parking.h"
+#include "host/sim/recording_store.h"
 
 struct soap;
 
@@ -89,7 +91,11 @@ class PlusSearches {
   static constexpr int kBatch = 4;              // results found per step of the search
   static constexpr int kStepMs = 100;
 
-  static PlusSearches &instance();
+  // Searches run over `recordings`.
+  explicit PlusSearches(const CameraRecordings &recordings);
+  ~PlusSearches();
+  PlusSearches(const PlusSearches &) = delete;
+  PlusSearches &operator=(const PlusSearches &) = delete;
 
   // The layer whose parked requests are answered (one at a time).
   void attach(Parking *layer);
@@ -123,14 +129,12 @@ class PlusSearches {
   struct Impl;
 
  private:
-  PlusSearches();
-  ~PlusSearches();
   std::unique_ptr<Impl> impl_;
 };
 
 // Every result of `query` on the camera's recording store, in search order,
 // capped at its max_matches.
-std::vector<SearchResult> run_search(const SearchQuery &query);
+std::vector<SearchResult> run_search(const RecordingStore &store, const SearchQuery &query);
 
 // ---- disks and recording control -----------------------------------------------
 
@@ -140,18 +144,27 @@ struct Disk {
   const char *status, *manufacturer;
 };
 // The recorder's disks; the first holds the recording store.
-std::vector<Disk> disks();
+std::vector<Disk> disks(const RecordingStore &store);
 
 struct RecordingControl {
   std::string video_source, profile, store_type;
   bool enabled = false;
   std::string link_video_source, link_io, link_audio_source;
 };
-// Sets the control of its channel (its video source); the current control
-// of `video_source`, none when never set.
-void set_recording_control(const RecordingControl &control);
-std::optional<RecordingControl> recording_control(std::string_view video_source);
-void reset_recording_control();
+// The recording control of each channel.
+class RecordingControls {
+ public:
+  // Sets the control of its channel (its video source); the current control
+  // of `video_source`, none when never set.
+  void set(const RecordingControl &control);
+  std::optional<RecordingControl> get(std::string_view video_source);
+  // None set.
+  void reset();
+
+ private:
+  std::mutex mutex_;
+  std::vector<RecordingControl> controls_;
+};
 
 // ---- backup-server hosts --------------------------------------------------------
 
@@ -181,7 +194,10 @@ class BackupHosts {
   static constexpr size_t kMaxText = 64;      // serial numbers, names, statuses
   static constexpr size_t kMaxPassword = 128;
 
-  static BackupHosts &instance();
+  BackupHosts();
+  ~BackupHosts();
+  BackupHosts(const BackupHosts &) = delete;
+  BackupHosts &operator=(const BackupHosts &) = delete;
 
   enum class Error { kNone, kUnknown, kFull, kDuplicate };
   // Registers `host` for its owner: its new id in *id.
@@ -206,8 +222,6 @@ class BackupHosts {
   struct Impl;
 
  private:
-  BackupHosts();
-  ~BackupHosts();
   std::unique_ptr<Impl> impl_;
 };
 

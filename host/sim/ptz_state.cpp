@@ -384,11 +384,6 @@ void PtzState::advance(PtzClock::time_point t) {
 
 // ---- the lock and the clock ----------------------------------------------------------
 
-Ptz &Ptz::instance() {
-  static Ptz ptz;
-  return ptz;
-}
-
 PtzClock::time_point Ptz::now_locked() const { return manual_ ? manual_now_ : PtzClock::now(); }
 
 PtzClock::time_point Ptz::now() {

@@ -245,7 +245,7 @@ struct PtzState {
 
 class Ptz {
  public:
-  static Ptz &instance();
+  Ptz() { reset(); }
 
   // Calls visit(PtzState&, now) under the lock, the tours advanced to now,
   // and returns what it returns.
@@ -267,7 +267,6 @@ class Ptz {
   void use_real_clock();
 
  private:
-  Ptz() { reset(); }
   PtzClock::time_point now_locked() const;
   RankedMutex mutex_{LockRank::kPtz};
   PtzState state_;

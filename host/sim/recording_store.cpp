@@ -218,9 +218,9 @@ RecordingStore::RecordingStore(int64_t anchor) : anchor_(anchor) {
                    [](const RecordedEvent &a, const RecordedEvent &b) { return a.time < b.time; });
 }
 
-const RecordingStore &RecordingStore::camera() {
-  static const RecordingStore store(camera_now() / kMinute * kMinute);
-  return store;
+const RecordingStore &CameraRecordings::get() const {
+  std::call_once(once_, [this] { store_.emplace(camera_now(camera_) / kMinute * kMinute); });
+  return *store_;
 }
 
 RecordingSummary RecordingStore::summary() const {

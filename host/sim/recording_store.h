@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,10 +91,6 @@ class RecordingStore {
   // A store whose newest data ends at `anchor` (seconds since the epoch).
   explicit RecordingStore(int64_t anchor);
 
-  // The camera's store, built on first use with the camera clock's time of
-  // that moment, rounded down to the minute, as its anchor.
-  static const RecordingStore &camera();
-
   int64_t anchor() const { return anchor_; }
   RecordingSummary summary() const;
   // Every recording, in token order.
@@ -114,6 +111,23 @@ class RecordingStore {
   int64_t anchor_;
   std::vector<Recording> recordings_;
   std::vector<RecordedEvent> events_;  // time order
+};
+
+class Camera;
+
+// The camera's store, built on first use with the camera clock's time of
+// that moment, rounded down to the minute, as its anchor.
+class CameraRecordings {
+ public:
+  explicit CameraRecordings(const Camera &camera) : camera_(camera) {}
+  CameraRecordings(const CameraRecordings &) = delete;
+  CameraRecordings &operator=(const CameraRecordings &) = delete;
+  const RecordingStore &get() const;
+
+ private:
+  const Camera &camera_;
+  mutable std::once_flag once_;
+  mutable std::optional<RecordingStore> store_;
 };
 
 }  // namespace vesk_camera

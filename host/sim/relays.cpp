@@ -9,11 +9,6 @@
 
 namespace vesk_camera {
 
-Relays &Relays::instance() {
-  static Relays relays;
-  return relays;
-}
-
 void Relays::reset() {
   std::lock_guard<RankedMutex> lock(mutex_);
   relays_ = {Relay{"relay0", {}, false}, Relay{"relay1", {true, "PT0S", true}, false}};
@@ -48,7 +43,7 @@ bool Relays::set_active(std::string_view token, bool active) {
   }
   // The event engine reads the relays under its own lock: raise the event
   // after letting go of this one.
-  if (changed) relay_changed(token, active);
+  if (changed) events_.relay_changed(token, active);
   return true;
 }
 

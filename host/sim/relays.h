@@ -14,6 +14,8 @@
 
 namespace vesk_camera {
 
+class EventEngine;
+
 struct RelaySettings {
   bool bistable = false;          // Mode: Monostable (false) or Bistable
   std::string delay_time = "PT1S";  // xsd:duration, for monostable relays
@@ -30,8 +32,9 @@ class Relays {
  public:
   static constexpr size_t kCount = 2;
 
-  // The relays every handler serves.
-  static Relays &instance();
+  // A change of a relay's logical state is raised on `events` (which may be
+  // built after the relays: only a change uses it).
+  explicit Relays(EventEngine *events) : events_(*events) { reset(); }
 
   // Calls visit(const std::array<Relay, kCount>&) under the lock.
   template <typename Visit>
@@ -47,9 +50,9 @@ class Relays {
   void reset();
 
  private:
-  Relays() { reset(); }
   Relay *find(std::string_view token);
 
+  EventEngine &events_;
   mutable RankedMutex mutex_{LockRank::kRelays};
   std::array<Relay, kCount> relays_;
 };

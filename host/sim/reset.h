@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Factory default of the whole simulated camera, and the one way tests put
-// it back to how it starts.
+// The kinds of factory default of the simulated camera: SimCamera::reset
+// (host/sim/camera.h), the one way tests put it back to how it starts too.
 #pragma once
 
 namespace vesk_camera {
@@ -13,13 +13,12 @@ enum class ResetKind {
   kHard,
 };
 
-// Brings every setting of the simulated camera back to its factory value:
-// clock and scopes, network settings (kHard only), profiles, encoder,
-// source and imaging configurations, OSDs, PTZ presets and tours, tracks,
-// privacy masks, analytics modules and rules, relay settings, recording
-// control and backup-server hosts.  What the camera serves meanwhile is not
-// a setting and stays: event subscriptions, searches in progress, the
-// recordings.  Takes each state's lock in turn, never two at once.
-void reset(ResetKind kind);
+// A reset brings every setting of the simulated camera back to its factory
+// value: clock and scopes, network settings (kHard only), profiles,
+// encoder, source and imaging configurations, OSDs, PTZ presets and tours,
+// tracks, privacy masks, analytics modules and rules, relay settings,
+// recording control and backup-server hosts.  What the camera serves
+// meanwhile is not a setting and stays: event subscriptions, searches in
+// progress, the recordings.
 
 }  // namespace vesk_camera

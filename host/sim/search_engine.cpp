@@ -166,7 +166,7 @@ struct SearchEngine::Impl {
   }
 };
 
-SearchEngine::SearchEngine() : impl_(std::make_unique<Impl>()) {}
+SearchEngine::SearchEngine(std::chrono::milliseconds step) : impl_(std::make_unique<Impl>()) { impl_->step = step; }
 
 SearchEngine::~SearchEngine() {
   {
@@ -175,11 +175,6 @@ SearchEngine::~SearchEngine() {
     impl_->cv.notify_all();
   }
   if (impl_->thread.joinable()) impl_->thread.join();
-}
-
-SearchEngine &SearchEngine::instance() {
-  static SearchEngine engine;
-  return engine;
 }
 
 void SearchEngine::attach(Parking *layer) {

@@ -49,8 +49,13 @@ class SearchEngine {
   static constexpr int64_t kMaxKeepAliveSeconds = 3600;
   static constexpr size_t kMaxMatches = 10000;    // matches one search keeps
 
-  static SearchEngine &instance();
+  static constexpr std::chrono::milliseconds kDefaultStep{100};
+
+  // `step`: see set_step().
+  explicit SearchEngine(std::chrono::milliseconds step = kDefaultStep);
   ~SearchEngine();
+  SearchEngine(const SearchEngine &) = delete;
+  SearchEngine &operator=(const SearchEngine &) = delete;
 
   // The layer whose parked contexts the engine resumes.
   void attach(Parking *layer);
@@ -95,7 +100,6 @@ class SearchEngine {
   struct Impl;
 
  private:
-  SearchEngine();
   std::unique_ptr<Impl> impl_;
 };
 

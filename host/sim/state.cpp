@@ -114,14 +114,11 @@ NetworkInterface *Network::find(std::string_view token) {
   return nullptr;
 }
 
+const Identity &model_identity() { return kIdentity; }
+
 Camera::Camera() : identity_(kIdentity), network_(default_network()) {
   std::lock_guard<RankedMutex> lock(mutex_);
   reset_locked();
-}
-
-Camera &Camera::instance() {
-  static Camera camera;
-  return camera;
 }
 
 void Camera::reset_locked() {

@@ -130,6 +130,9 @@ enum class ScopeError {
   kOverwrite,  // claims a category only the camera sets (type, hardware, Profile)
 };
 
+// The identity every simulated camera has: the model's (Camera::identity).
+const Identity &model_identity();
+
 class Camera {
  public:
   static constexpr size_t kMaxConfigurableScopes = 16;
@@ -139,9 +142,6 @@ class Camera {
   Camera();
   Camera(const Camera &) = delete;
   Camera &operator=(const Camera &) = delete;
-
-  // The camera every handler serves.
-  static Camera &instance();
 
   const Identity &identity() const { return identity_; }
 

@@ -55,10 +55,10 @@ std::string token_of(const GstRTSPUrl *url) {
   return std::string(path.substr(0, path.find('/')));
 }
 
-std::optional<Recording> recording_of(const GstRTSPUrl *url) {
+std::optional<Recording> recording_of(gpointer recordings, const GstRTSPUrl *url) {
   const std::string token = token_of(url);
-  if (token.empty()) return std::nullopt;
-  return RecordingStore::camera().recording(token);
+  if (token.empty() || !recordings) return std::nullopt;
+  return static_cast<const CameraRecordings *>(recordings)->get().recording(token);
 }
 
 const RecordedTrack *video_track(const Recording &r) {
@@ -241,15 +241,17 @@ extern "C" {
 
 struct VeskReplayFactory {
   GstRTSPMediaFactory parent;
+  const vesk_camera::CameraRecordings *recordings;  // set once at the start
 };
 struct VeskReplayFactoryClass {
   GstRTSPMediaFactoryClass parent_class;
 };
 G_DEFINE_TYPE(VeskReplayFactory, vesk_replay_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
 
-static GstElement *vesk_replay_factory_create_element(GstRTSPMediaFactory *, const GstRTSPUrl *url) {
+static GstElement *vesk_replay_factory_create_element(GstRTSPMediaFactory *factory, const GstRTSPUrl *url) {
   using namespace vesk_camera;
-  const std::optional<Recording> r = recording_of(url);
+  const std::optional<Recording> r =
+      recording_of(const_cast<CameraRecordings *>(reinterpret_cast<VeskReplayFactory *>(factory)->recordings), url);
   const RecordedTrack *video = r ? video_track(*r) : nullptr;
   if (!video) return nullptr;
   const bool jpeg = video->encoding == "JPEG";
@@ -293,7 +295,7 @@ static GstElement *vesk_replay_factory_create_element(GstRTSPMediaFactory *, con
 static void vesk_replay_factory_class_init(VeskReplayFactoryClass *klass) {
   GST_RTSP_MEDIA_FACTORY_CLASS(klass)->create_element = vesk_replay_factory_create_element;
 }
-static void vesk_replay_factory_init(VeskReplayFactory *) {}
+static void vesk_replay_factory_init(VeskReplayFactory *factory) { factory->recordings = nullptr; }
 
 // Requirements: onvif-replay, on the replay paths only; the unsupported
 // ones, comma separated.
@@ -322,9 +324,9 @@ static gchar *vesk_replay_check_requirements(GstRTSPClient *, GstRTSPContext *ct
 // A replay PLAY: its range in the recording's time, given to the pipeline
 // as a range from the recording's start; 457 outside the recording, 551
 // for reverse playback.
-static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *ctx, gpointer) {
+static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *ctx, gpointer recordings) {
   using namespace vesk_camera;
-  const std::optional<Recording> r = recording_of(ctx->uri);
+  const std::optional<Recording> r = recording_of(recordings, ctx->uri);
   if (!r) return GST_RTSP_STS_OK;
   gchar *scale = nullptr;
   if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_SCALE, &scale, 0) == GST_RTSP_OK) {
@@ -413,10 +415,11 @@ static void vesk_replay_describe_range(const vesk_camera::Recording &r, GstRTSPM
 
 // The Range of a replay's PLAY answer in the recording's time, and its
 // Scale as the client asked (GStreamer gives the scale as Speed).
-static void vesk_replay_send_message(GstRTSPClient *, GstRTSPContext *ctx, GstRTSPMessage *message, gpointer) {
+static void vesk_replay_send_message(GstRTSPClient *, GstRTSPContext *ctx, GstRTSPMessage *message,
+                                     gpointer recordings) {
   using namespace vesk_camera;
   if (!ctx || !ctx->request) return;
-  const std::optional<Recording> r = recording_of(ctx->uri);
+  const std::optional<Recording> r = recording_of(recordings, ctx->uri);
   GstRTSPStatusCode code = GST_RTSP_STS_INVALID;
   if (!r || gst_rtsp_message_parse_response(message, &code, nullptr, nullptr) != GST_RTSP_OK ||
       code != GST_RTSP_STS_OK)
@@ -464,16 +467,19 @@ static void vesk_replay_new_session(GstRTSPClient *, GstRTSPSession *session, gp
 
 namespace vesk_camera {
 
-GstRTSPMediaFactory *replay_factory(const std::string &token) {
-  const std::optional<Recording> r = RecordingStore::camera().recording(token);
+GstRTSPMediaFactory *replay_factory(const CameraRecordings &recordings, const std::string &token) {
+  const std::optional<Recording> r = recordings.get().recording(token);
   if (!r || !video_track(*r)) return nullptr;
-  return GST_RTSP_MEDIA_FACTORY(g_object_new(vesk_replay_factory_get_type(), nullptr));
+  auto *factory = reinterpret_cast<VeskReplayFactory *>(g_object_new(vesk_replay_factory_get_type(), nullptr));
+  factory->recordings = &recordings;
+  return GST_RTSP_MEDIA_FACTORY(factory);
 }
 
-void replay_client_connected(GstRTSPClient *client) {
+void replay_client_connected(GstRTSPClient *client, const CameraRecordings &recordings) {
+  gpointer data = const_cast<CameraRecordings *>(&recordings);
   g_signal_connect(client, "check-requirements", G_CALLBACK(vesk_replay_check_requirements), nullptr);
-  g_signal_connect(client, "pre-play-request", G_CALLBACK(vesk_replay_pre_play), nullptr);
-  g_signal_connect(client, "send-message", G_CALLBACK(vesk_replay_send_message), nullptr);
+  g_signal_connect(client, "pre-play-request", G_CALLBACK(vesk_replay_pre_play), data);
+  g_signal_connect(client, "send-message", G_CALLBACK(vesk_replay_send_message), data);
   g_signal_connect(client, "new-session", G_CALLBACK(vesk_replay_new_session), nullptr);
 }
 

@@ -27,15 +27,17 @@
 
 #include <string>
 
+#include "host/sim/recording_store.h"
+
 namespace vesk_camera {
 
 inline constexpr char kReplayPath[] = "/onvif/replay/";
 
 // The factory of recording `token`'s replay (a new reference); nullptr for
 // a recording without a video track.
-GstRTSPMediaFactory *replay_factory(const std::string &token);
+GstRTSPMediaFactory *replay_factory(const CameraRecordings &recordings, const std::string &token);
 // Lets `client` play replays (connected to every new client).
-void replay_client_connected(GstRTSPClient *client);
+void replay_client_connected(GstRTSPClient *client, const CameraRecordings &recordings);
 
 }  // namespace vesk_camera
 

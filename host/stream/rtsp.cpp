@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/sim/media_state.h"
+#include "host/sim/camera.h"
 #include "vesk_server.h"
 
 #ifdef VESK_HAVE_RTSP_SERVER
@@ -28,7 +28,6 @@
 namespace vesk_camera {
 
 namespace {
-std::atomic<int> stream_port{kDefaultRtspPort};
 
 const char *x264_profile(int code) {
   switch (code) {
@@ -40,11 +39,9 @@ const char *x264_profile(int code) {
 }
 }  // namespace
 
-int rtsp_port() { return stream_port.load(); }
-void set_rtsp_port(int port) { stream_port.store(port); }
 
-std::string stream_pipeline(const std::string &profile) {
-  return Media::instance().visit([&](MediaState &s) -> std::string {
+std::string stream_pipeline(Media &media, const std::string &profile) {
+  return media.visit([&](MediaState &s) -> std::string {
     const Profile *p = s.profile(profile);
     const VideoEncoderConfig *v = p && p->video_encoder ? s.video_encoder(p->video_encoder) : nullptr;
     const char *h264 = v ? x264_profile(v->h264_profile) : nullptr;
@@ -76,8 +73,8 @@ std::string stream_pipeline(const std::string &profile) {
   });
 }
 
-std::optional<MulticastGroup> multicast_group(const std::string &profile) {
-  return Media::instance().visit([&](MediaState &s) -> std::optional<MulticastGroup> {
+std::optional<MulticastGroup> multicast_group(Media &media, const std::string &profile) {
+  return media.visit([&](MediaState &s) -> std::optional<MulticastGroup> {
     const Profile *p = s.profile(profile);
     const VideoEncoderConfig *v = p && p->video_encoder ? s.video_encoder(p->video_encoder) : nullptr;
     if (!v) return std::nullopt;
@@ -103,7 +100,7 @@ std::optional<MulticastGroup> multicast_group(const std::string &profile) {
 bool stream_built() { return false; }
 
 struct RtspServer::Impl {};
-RtspServer::RtspServer() = default;
+RtspServer::RtspServer(SimCamera &sim) : sim_(sim) {}
 RtspServer::~RtspServer() = default;
 bool RtspServer::start(const std::string &, int, std::string *error) {
   *error = "this vesk-camera was built without GStreamer's RTSP server (libgstrtspserver-1.0-dev): no stream";
@@ -210,6 +207,7 @@ struct VeskStreamFactory {
   GstRTSPMedia *kept;  // prepared once more by the factory; under kept_lock
   GMutex kept_lock;
   gchar *profile;      // the profile token, set once at the start
+  vesk_camera::Media *media;  // the camera's, set once at the start
 };
 struct VeskStreamFactoryClass {
   GstRTSPMediaFactoryClass parent_class;
@@ -222,17 +220,21 @@ static std::string profile_of(const GstRTSPUrl *url) {
   return std::string(path.substr(sizeof vesk_camera::kStreamPath - 1));
 }
 
-static gchar *vesk_stream_factory_gen_key(GstRTSPMediaFactory *, const GstRTSPUrl *url) {
+static vesk_camera::Media &media_of(GstRTSPMediaFactory *factory) {
+  return *reinterpret_cast<VeskStreamFactory *>(factory)->media;
+}
+
+static gchar *vesk_stream_factory_gen_key(GstRTSPMediaFactory *factory, const GstRTSPUrl *url) {
   const std::string profile = profile_of(url);
-  const std::string pipeline = vesk_camera::stream_pipeline(profile);
+  const std::string pipeline = vesk_camera::stream_pipeline(media_of(factory), profile);
   if (pipeline.empty()) return nullptr;
-  const auto group = vesk_camera::multicast_group(profile);
+  const auto group = vesk_camera::multicast_group(media_of(factory), profile);
   return g_strdup_printf("%s\n%s\n%s/%d/%d", profile.c_str(), pipeline.c_str(), group ? group->address.c_str() : "",
                          group ? group->port : 0, group ? group->ttl : 0);
 }
 
-static GstElement *vesk_stream_factory_create_element(GstRTSPMediaFactory *, const GstRTSPUrl *url) {
-  const std::string pipeline = vesk_camera::stream_pipeline(profile_of(url));
+static GstElement *vesk_stream_factory_create_element(GstRTSPMediaFactory *factory, const GstRTSPUrl *url) {
+  const std::string pipeline = vesk_camera::stream_pipeline(media_of(factory), profile_of(url));
   if (pipeline.empty()) return nullptr;
   GError *error = nullptr;
   GstElement *bin = gst_parse_launch_full(pipeline.c_str(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
@@ -290,7 +292,7 @@ static void vesk_stream_factory_configure(GstRTSPMediaFactory *factory, GstRTSPM
   // configuration, and nowhere else: without a usable group a multicast
   // SETUP is refused (461 Unsupported transport).
   const char *profile = reinterpret_cast<VeskStreamFactory *>(factory)->profile;
-  if (const auto group = vesk_camera::multicast_group(profile ? profile : "")) {
+  if (const auto group = vesk_camera::multicast_group(media_of(factory), profile ? profile : "")) {
     GstRTSPAddressPool *pool = gst_rtsp_address_pool_new();
     if (gst_rtsp_address_pool_add_range(pool, group->address.c_str(), group->address.c_str(),
                                         static_cast<guint16>(group->port), static_cast<guint16>(group->port + 1),
@@ -319,6 +321,7 @@ static void vesk_stream_factory_class_init(VeskStreamFactoryClass *klass) {
 static void vesk_stream_factory_init(VeskStreamFactory *factory) {
   factory->kept = nullptr;
   factory->profile = nullptr;
+  factory->media = nullptr;
   g_mutex_init(&factory->kept_lock);
 }
 
@@ -349,11 +352,11 @@ static void vesk_stream_play_request(GstRTSPClient *, GstRTSPContext *ctx, gpoin
 // GStreamer gives an IPv6 multicast socket no hop limit of the group's
 // TTL: the kernel's default of 1 would keep the stream on the link.  Set
 // on each multicast SETUP of a profile, once its socket exists.
-static void vesk_stream_setup_request(GstRTSPClient *, GstRTSPContext *ctx, gpointer) {
+static void vesk_stream_setup_request(GstRTSPClient *, GstRTSPContext *ctx, gpointer media) {
   if (!ctx->stream || !ctx->uri) return;
   std::string profile = profile_of(ctx->uri);  // the track's URL: PROFILE/stream=0
   profile = profile.substr(0, profile.find('/'));
-  const auto group = vesk_camera::multicast_group(profile);
+  const auto group = vesk_camera::multicast_group(*static_cast<vesk_camera::Media *>(media), profile);
   if (!group || group->address.find(':') == std::string::npos) return;
   if (GSocket *socket = gst_rtsp_stream_get_rtp_multicast_socket(ctx->stream, G_SOCKET_FAMILY_IPV6)) {
     g_socket_set_multicast_ttl(socket, static_cast<guint>(group->ttl));
@@ -365,10 +368,11 @@ static void vesk_stream_setup_request(GstRTSPClient *, GstRTSPContext *ctx, gpoi
   }
 }
 
-static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client, gpointer) {
+static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client, gpointer camera) {
+  vesk_camera::SimCamera &sim = *static_cast<vesk_camera::SimCamera *>(camera);
   g_signal_connect(client, "play-request", G_CALLBACK(vesk_stream_play_request), nullptr);
-  g_signal_connect(client, "setup-request", G_CALLBACK(vesk_stream_setup_request), nullptr);
-  vesk_camera::replay_client_connected(client);
+  g_signal_connect(client, "setup-request", G_CALLBACK(vesk_stream_setup_request), &sim.media);
+  vesk_camera::replay_client_connected(client, sim.recordings);
 }
 
 }  // extern "C"
@@ -456,7 +460,7 @@ struct RtspServer::Impl {
   }
 };
 
-RtspServer::RtspServer() = default;
+RtspServer::RtspServer(SimCamera &sim) : sim_(sim) {}
 RtspServer::~RtspServer() { stop(); }
 
 bool RtspServer::start(const std::string &host, int port, std::string *error) {
@@ -479,7 +483,7 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
   g_object_unref(auth);
 
   std::vector<std::string> profiles =
-      Media::instance().visit([](MediaState &s) {
+      sim_.media.visit([](MediaState &s) {
         std::vector<std::string> tokens;
         for (const Profile &p : s.profiles) tokens.emplace_back(p.token);
         return tokens;
@@ -489,20 +493,21 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
   GstRTSPSessionPool *sessions = gst_rtsp_server_get_session_pool(impl->server);
   gst_rtsp_session_pool_set_max_sessions(sessions, kMaxSessions);
   g_object_unref(sessions);
-  g_signal_connect(impl->server, "client-connected", G_CALLBACK(vesk_stream_client_connected), nullptr);
+  g_signal_connect(impl->server, "client-connected", G_CALLBACK(vesk_stream_client_connected), &sim_);
   GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(impl->server);
   for (const std::string &profile : profiles) {
     auto *factory = GST_RTSP_MEDIA_FACTORY(g_object_new(vesk_stream_factory_get_type(), nullptr));
     impl->factories.push_back(reinterpret_cast<VeskStreamFactory *>(g_object_ref(factory)));
     impl->factories.back()->profile = g_strdup(profile.c_str());
+    impl->factories.back()->media = &sim_.media;
     gst_rtsp_media_factory_set_shared(factory, TRUE);
     gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                     GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     gst_rtsp_mount_points_add_factory(mounts, (kStreamPath + profile).c_str(), factory);
   }
   // Each recording's replay, one pipeline per client.
-  for (const Recording &r : RecordingStore::camera().recordings()) {
-    GstRTSPMediaFactory *factory = replay_factory(r.token);
+  for (const Recording &r : sim_.recordings.get().recordings()) {
+    GstRTSPMediaFactory *factory = replay_factory(sim_.recordings, r.token);
     if (!factory) continue;
     gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                     GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
@@ -522,7 +527,7 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
   GMainLoop *loop = impl->loop;
   impl->thread = std::thread([loop] { g_main_loop_run(loop); });
   impl_ = std::move(impl);
-  set_rtsp_port(impl_->port);
+  sim_.set_rtsp_port(impl_->port);
   return true;
 }
 

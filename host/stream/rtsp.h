@@ -26,16 +26,12 @@
 #include <optional>
 #include <string>
 
+#include "host/sim/camera.h"
+
 namespace vesk_camera {
 
-inline constexpr int kDefaultRtspPort = 8554;
 // The path below which each profile's stream is mounted.
 inline constexpr char kStreamPath[] = "/onvif/media/";
-
-// The port stream URIs name: the RTSP server's bound port once it runs, the
-// configured one otherwise.
-int rtsp_port();
-void set_rtsp_port(int port);
 
 // Whether this build can serve the stream.
 bool stream_built();
@@ -43,7 +39,7 @@ bool stream_built();
 // The GStreamer launch description a new session of `profile` gets: the
 // test pattern at the encoder configuration's settings, payloaded as
 // "pay0".  Empty for an unknown profile or one without a video encoder.
-std::string stream_pipeline(const std::string &profile);
+std::string stream_pipeline(Media &media, const std::string &profile);
 
 // Where a profile's stream goes by multicast: its video encoder
 // configuration's group, RTP port (RTCP on the next) and TTL.  None when
@@ -54,11 +50,12 @@ struct MulticastGroup {
   std::string address;
   int port = 0, ttl = 0;
 };
-std::optional<MulticastGroup> multicast_group(const std::string &profile);
+std::optional<MulticastGroup> multicast_group(Media &media, const std::string &profile);
 
 class RtspServer {
  public:
-  RtspServer();
+  // Streams the profiles and recordings of `sim`, which outlives the server.
+  explicit RtspServer(SimCamera &sim);
   ~RtspServer();
   RtspServer(const RtspServer &) = delete;
   RtspServer &operator=(const RtspServer &) = delete;
@@ -67,7 +64,8 @@ class RtspServer {
   // `port` (0 picks a free one) from a thread of its own, and makes stream
   // URIs name the bound port.  False with a message in *error when the
   // build has no RTSP server, a GStreamer element is missing or the port
-  // cannot be bound.
+  // cannot be bound.  The camera's stream URIs name the bound port
+  // (SimCamera::set_rtsp_port).
   bool start(const std::string &host, int port, std::string *error);
   // The bound port (0 before start).
   int port() const;
@@ -75,6 +73,7 @@ class RtspServer {
   void stop();
 
  private:
+  SimCamera &sim_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

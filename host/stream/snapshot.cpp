@@ -12,8 +12,7 @@
 
 #include "host/auth/access.h"
 #include "host/auth/http_auth.h"
-#include "host/sim/media_state.h"
-#include "host/sim/plus_state.h"
+#include "host/sim/camera.h"
 
 namespace vesk_camera {
 
@@ -137,7 +136,7 @@ int serve_get(struct soap *soap) {
       std::string source_config;  // empty: none
       Resolution bounds{0, 0};    // of the source configuration
     };
-    Picture p = Media::instance().visit([&](MediaState &s) {
+    Picture p = sim(soap).media.visit([&](MediaState &s) {
       Picture pic;
       const Profile *profile = s.profile(token);
       const VideoEncoderConfig *v = profile && profile->video_encoder ? s.video_encoder(profile->video_encoder) : nullptr;
@@ -152,7 +151,7 @@ int serve_get(struct soap *soap) {
     if (p.found && !p.source_config.empty() && p.bounds.width > 0 && p.bounds.height > 0) {
       const float sx = static_cast<float>(p.size.width) / static_cast<float>(p.bounds.width);
       const float sy = static_cast<float>(p.size.height) / static_cast<float>(p.bounds.height);
-      Plus::instance().visit([&](PlusState &s) {
+      sim(soap).plus.visit([&](PlusState &s) {
         for (const PrivacyMask &m : s.masks) {
           if (m.configuration != p.source_config) continue;
           PicturePolygon polygon;

@@ -70,7 +70,7 @@ bool unread(const Reply &r) { return has(r.body, "tag name or namespace mismatch
 class EveryRow : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "adm-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
@@ -78,8 +78,8 @@ class EveryRow : public ::testing::Test {
   }
   void TearDown() override {
     vesk_camera::clear_users();
-    vesk_camera::EventEngine::instance().stop();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().events.stop();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
 };
 

@@ -135,7 +135,7 @@ class Daemon {
     o.port = 0;
     o.workers = 2;
     o.timeout = timeout;
-    server_ = std::make_unique<vesk_camera::Server>(o);
+    server_ = std::make_unique<vesk_camera::Server>(vesk_test::sim(), o);
     std::string error;
     started_ = server_->start(&error);
     EXPECT_TRUE(started_) << error;
@@ -177,7 +177,7 @@ class Addressed : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_camera::clear_reroutes();
   }

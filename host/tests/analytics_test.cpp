@@ -117,9 +117,9 @@ void subscribe_to_rule_engine(RuleEngineSubscription *out) {
 
 class Analyzed : public ::testing::Test {
  protected:
-  void SetUp() override { Analytics::instance().reset(); }
+  void SetUp() override { vesk_test::sim().analytics.reset(); }
   void TearDown() override {
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
   }
   void keep(const Reply &r) { answers.push_back(r.body); }
@@ -197,7 +197,7 @@ TEST_F(Analyzed, DescriptionsMatchWhatCreateAccepts) {
   for (const Side &side : sides) {
     SCOPED_TRACE(side.supported);
     // Each side starts empty, so that no limit is in the way.
-    Analytics::instance().visit([](vesk_camera::AnalyticsState &s) {
+    vesk_test::sim().analytics.visit([](vesk_camera::AnalyticsState &s) {
       s.modules.clear();
       s.rules.clear();
       return 0;
@@ -568,7 +568,7 @@ TEST_F(Analyzed, ChangesAreKeptAndReported) {
 TEST_F(Analyzed, MotionEventsFollowTheCellMotionModule) {
   auto motion_rules = [] {
     std::vector<std::string> out;
-    for (const vesk_camera::Event &e : EventEngine::instance().properties()) {
+    for (const vesk_camera::Event &e : vesk_test::sim().events.properties()) {
       if (e.topic == "tns1:VideoSource/MotionAlarm") out.push_back("alarm");
       if (e.topic != vesk_camera::kCellMotionTopic) continue;
       std::string rule;
@@ -586,12 +586,12 @@ TEST_F(Analyzed, MotionEventsFollowTheCellMotionModule) {
   EXPECT_EQ(motion_rules(), (std::vector<std::string>{"alarm", "CellMotion"}));
   ASSERT_TRUE(ok(send(op("DeleteAnalyticsModules", kToken + "<tan:AnalyticsModuleName>CellMotion</tan:AnalyticsModuleName>"))));
   EXPECT_TRUE(motion_rules().empty());
-  EXPECT_TRUE(EventEngine::instance().current(vesk_camera::kCellMotionTopic).empty());
+  EXPECT_TRUE(vesk_test::sim().events.current(vesk_camera::kCellMotionTopic).empty());
   ASSERT_TRUE(ok(send(op("CreateAnalyticsModules", kToken + module("Entrance", "30")))));
   EXPECT_EQ(motion_rules(), (std::vector<std::string>{"alarm", "Entrance"}));
-  EXPECT_EQ(vesk_camera::motion_module()->sensitivity, 30);
+  EXPECT_EQ(vesk_camera::motion_module(vesk_test::sim().analytics)->sensitivity, 30);
   ASSERT_TRUE(ok(send(op("ModifyAnalyticsModules", kToken + module("Entrance", "0")))));
-  EXPECT_EQ(vesk_camera::motion_module()->sensitivity, 0);
+  EXPECT_EQ(vesk_camera::motion_module(vesk_test::sim().analytics)->sensitivity, 0);
 
   // A subscriber sees the module's motion state first, under its name.
   RuleEngineSubscription subscription;
@@ -605,14 +605,14 @@ TEST_F(Analyzed, MotionEventsFollowTheCellMotionModule) {
   Reply props = send("<tev:GetEventProperties/>");
   EXPECT_TRUE(has(props.body, "<CellMotionDetector wstop:topic=\"false\"><Motion wstop:topic=\"true\">")) << props.body;
   keep(props);
-  EventEngine::instance().stop();  // forgets the subscription
+  vesk_test::sim().events.stop();  // forgets the subscription
   expect_valid("analytics_motion");
 }
 
 // A motion in progress ends with its module: the module's last events say
 // so (under its name), and no motion state is left.
 TEST_F(Analyzed, DeletingTheModuleEndsItsMotion) {
-  EventEngine::instance().start(1);
+  vesk_test::sim().events.start(1);
   RuleEngineSubscription subscription;
   ASSERT_NO_FATAL_FAILURE(subscribe_to_rule_engine(&subscription));
   auto take = [&] { return subscription.take().body; };
@@ -630,14 +630,14 @@ TEST_F(Analyzed, DeletingTheModuleEndsItsMotion) {
   // Motion is on now: the deletion ends it at once.
   ASSERT_TRUE(ok(send(op("DeleteAnalyticsModules", kToken + "<tan:AnalyticsModuleName>CellMotion</tan:AnalyticsModuleName>"))));
   std::string last = take();
-  EventEngine::instance().stop();
+  vesk_test::sim().events.stop();
   // The last motion event is the one that ends it (had the detector turned
   // it off in the meantime, that one).
   const std::string ended =
       "<tt:SimpleItem Name=\"Rule\" Value=\"CellMotion\"></tt:SimpleItem></tt:Source><tt:Data>" + still;
   ASSERT_NE(last.rfind(ended), std::string::npos) << last;
   EXPECT_EQ(last.rfind(ended), last.rfind("<tt:SimpleItem Name=\"Rule\"")) << last;
-  EXPECT_TRUE(EventEngine::instance().current(vesk_camera::kCellMotionTopic).empty());
+  EXPECT_TRUE(vesk_test::sim().events.current(vesk_camera::kCellMotionTopic).empty());
 }
 
 // The receivers are listed the same way everywhere, and an unknown one is

@@ -45,7 +45,7 @@ const char kGetHostname[] = "<GetHostname xmlns=\"http://www.onvif.org/ver10/dev
 class Auth : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
   }

@@ -57,8 +57,8 @@ std::string user(const std::string &name, const std::string &password, const std
 class CompanionDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Camera::instance().factory_default(true);
-    vesk_camera::Media::instance().reset();
+    vesk_test::sim().camera.factory_default(true);
+    vesk_test::sim().media.reset();
     vesk_camera::clear_users();
     vesk_camera::keep_users_in("");
     vesk_camera::set_discoverable(true);
@@ -180,7 +180,7 @@ TEST_F(CompanionDevice, RecordingServiceSeesTheRecordingStore) {
   Reply r = send("<trc:GetRecordings/>");
   ASSERT_TRUE(ok(r)) << r.body;
   std::vector<std::string> tokens = elements(r.body, "tt:RecordingToken");
-  std::vector<vesk_camera::Recording> store = vesk_camera::RecordingStore::camera().recordings();
+  std::vector<vesk_camera::Recording> store = vesk_test::sim().recordings.get().recordings();
   ASSERT_EQ(tokens.size(), store.size());
   for (size_t i = 0; i < store.size(); ++i) EXPECT_EQ(tokens[i], store[i].token);
   const std::string first = store.front().token, track = store.front().tracks.front().token;
@@ -202,7 +202,7 @@ TEST_F(CompanionDevice, RecordingServiceSeesTheRecordingStore) {
 TEST_F(CompanionDevice, EveryAnswerIsSchemaValid) {
   vesk_test::add_user("root", "Adm1n-pw");
   auto admin = [] { return digest_token("root", "Adm1n-pw"); };
-  std::vector<vesk_camera::Recording> store = vesk_camera::RecordingStore::camera().recordings();
+  std::vector<vesk_camera::Recording> store = vesk_test::sim().recordings.get().recordings();
   const std::string rec = "<trc:RecordingToken>" + store.front().token + "</trc:RecordingToken>";
   const std::string job = "<trc:JobToken>RecordingJob_" + store.front().token.substr(10) + "</trc:JobToken>";
   const std::string profile = "<trt:ProfileToken>Profile_1</trt:ProfileToken>";

@@ -44,8 +44,8 @@ std::string set2(const std::string &encoding, const std::string &extra_attribute
 
 class CompanionMedia2 : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_camera::Media::instance().reset(); }
-  void TearDown() override { vesk_camera::Media::instance().reset(); }
+  void SetUp() override { vesk_test::sim().media.reset(); }
+  void TearDown() override { vesk_test::sim().media.reset(); }
 };
 
 TEST_F(CompanionMedia2, ProfilesCarryTheConfigurationsAskedFor) {

@@ -64,15 +64,15 @@ Status status() {
 class CompanionPtz : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Media::instance().reset();
-    Ptz::instance().use_manual_clock();
-    Ptz::instance().reset();
+    vesk_test::sim().media.reset();
+    vesk_test::sim().ptz.use_manual_clock();
+    vesk_test::sim().ptz.reset();
   }
   void TearDown() override {
-    Ptz::instance().use_real_clock();
-    Ptz::instance().reset();
+    vesk_test::sim().ptz.use_real_clock();
+    vesk_test::sim().ptz.reset();
   }
-  static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
+  static void advance(std::chrono::milliseconds by) { vesk_test::sim().ptz.advance_clock(by); }
 };
 
 TEST_F(CompanionPtz, StatusFollowsAbsoluteRelativeAndHomeMoves) {

@@ -256,8 +256,8 @@ void PrintTo(const Listening &l, std::ostream *os) { *os << l.name; }
 
 class ServedAddress : public ::testing::TestWithParam<Listening> {
  protected:
-  void SetUp() override { vesk_camera::Camera::instance().factory_default(true); }
-  void TearDown() override { vesk_camera::Camera::instance().factory_default(true); }
+  void SetUp() override { vesk_test::sim().camera.factory_default(true); }
+  void TearDown() override { vesk_test::sim().camera.factory_default(true); }
 };
 
 // A connection to `address` (of `family`) at `port`, or -1.
@@ -314,7 +314,7 @@ TEST_P(ServedAddress, EveryReportedAddressIsTheServedOneOrDocumentation) {
   o.port = 0;
   o.workers = 1;
   o.timeout = 5;
-  vesk_camera::Server server(o);
+  vesk_camera::Server server(vesk_test::sim(), o);
   std::string error;
   if (!server.start(&error)) GTEST_SKIP() << "cannot listen on " << l.listen << ": " << error;
   const std::string url = server.url();
@@ -393,8 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
 // after the reboot the camera is back on the address it serves on.
 class InterfaceAddresses : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_camera::Camera::instance().factory_default(true); }
-  void TearDown() override { vesk_camera::Camera::instance().factory_default(true); }
+  void SetUp() override { vesk_test::sim().camera.factory_default(true); }
+  void TearDown() override { vesk_test::sim().camera.factory_default(true); }
 };
 
 std::vector<std::string> interface_addresses() {
@@ -464,7 +464,7 @@ TEST_F(InterfaceAddresses, AnInterfaceTakesOnlyUnicastAddresses) {
 }
 
 TEST(DeviceConfig, Relays) {
-  vesk_camera::reset(vesk_camera::ResetKind::kHard);
+  vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   ASSERT_EQ(exchange(kSetRelay).status, 200);
   Reply r = exchange("<tds:GetRelayOutputs/>");
   EXPECT_TRUE(has(r.body, "<tds:RelayOutputs token=\"relay0\"><tt:Properties><tt:Mode>Monostable</tt:Mode>"
@@ -476,7 +476,7 @@ TEST(DeviceConfig, Relays) {
                      "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>")
                 .status,
             200);
-  vesk_camera::Relays::instance().visit([](const auto &relays) {
+  vesk_test::sim().relays.visit([](const auto &relays) {
     EXPECT_FALSE(relays[0].active);
     EXPECT_TRUE(relays[1].active);
   });
@@ -500,7 +500,7 @@ TEST(DeviceConfig, Relays) {
     EXPECT_EQ(r.status, 400) << r.body;
     EXPECT_TRUE(has(r.body, c.subcode)) << r.body;
   }
-  vesk_camera::reset(vesk_camera::ResetKind::kHard);
+  vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
 }
 
 TEST(DeviceConfig, DurationTexts) {

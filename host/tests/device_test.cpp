@@ -49,7 +49,7 @@ std::string set_scopes(std::initializer_list<std::string> scopes) {
 
 class Device : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_camera::Camera::instance().factory_default(true); }
+  void SetUp() override { vesk_test::sim().camera.factory_default(true); }
 };
 
 // Faults: SOAP 1.2 carries the ONVIF subcodes nested under env:Sender or
@@ -221,7 +221,7 @@ TEST_F(Device, SetScopesRenamesAndPlacesTheCameraButKeepsWhatItIs) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     std::string body = "<tds:SetScopes>";
     for (const std::string &s : c.scopes) body += "<tds:Scopes>" + s + "</tds:Scopes>";
     Reply r = exchange(body + "</tds:SetScopes>");

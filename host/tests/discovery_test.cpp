@@ -28,6 +28,7 @@
 
 #include "host/discovery/discovery.h"
 #include "host/discovery/mode.h"
+#include "host/tests/support.h"
 
 struct soap_dom_element *soap_in_xsd__anyType(struct soap *, const char *, struct soap_dom_element *, const char *);
 
@@ -519,7 +520,7 @@ TEST(Discovery, ServiceAnswersTheSenderOnceAndDropsTheRest) {
     options.endpoint = kEndpoint;
     options.port = 0;
     options.multicast = false;
-    vesk_camera::DiscoveryService service;
+    vesk_camera::DiscoveryService service(vesk_test::sim().camera);
     std::string error;
     if (!service.start(options, &error)) {
       // A machine without IPv6 on loopback cannot run the second half.
@@ -609,7 +610,7 @@ TEST(Discovery, FloodFromOneAddressLeavesOtherClientsAnswered) {
     options.endpoint = kEndpoint;
     options.port = 0;
     options.multicast = false;
-    vesk_camera::DiscoveryService service;
+    vesk_camera::DiscoveryService service(vesk_test::sim().camera);
     std::string error;
     if (!service.start(options, &error)) finish(-2, error.c_str());
     const sockaddr_storage camera = v4("127.0.0.1", static_cast<uint16_t>(service.port()));
@@ -696,7 +697,7 @@ TEST(Discovery, NonDiscoverableCameraAnswersNoProbe) {
   options.endpoint = kEndpoint;
   options.port = 0;
   options.multicast = false;
-  vesk_camera::DiscoveryService service;
+  vesk_camera::DiscoveryService service(vesk_test::sim().camera);
   std::string error;
   ASSERT_TRUE(service.start(options, &error)) << error;
   const sockaddr_storage to = v4("127.0.0.1", static_cast<uint16_t>(service.port()));

@@ -164,24 +164,24 @@ class EventPush : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::clear_consumers();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
-    EventEngine::instance().stop();
+    vesk_test::sim().events.clear_consumers();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().events.stop();
     vesk_camera::ServerOptions options;
     options.port = 0;
     options.workers = 2;
-    server_ = std::make_unique<vesk_camera::Server>(options);
+    server_ = std::make_unique<vesk_camera::Server>(vesk_test::sim(), options);
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
     port_ = std::atoi(server_->url().c_str() + server_->url().rfind(':') + 1);
-    EventEngine::instance().start(3600);  // no simulated motion meanwhile
+    vesk_test::sim().events.start(3600);  // no simulated motion meanwhile
   }
   void TearDown() override {
-    EventEngine::instance().stop();
+    vesk_test::sim().events.stop();
     server_->stop();
     server_->join();
-    vesk_camera::clear_consumers();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().events.clear_consumers();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   Reply http(const std::string &body, const std::string &path = "/onvif/events_service") {
     Request r;
@@ -192,7 +192,7 @@ class EventPush : public ::testing::Test {
   }
   // A pushed subscription to `c` for relay changes: its id.
   std::string subscribe(const Consumer &c) {
-    EXPECT_TRUE(vesk_camera::allow_consumer(c.prefix()));
+    EXPECT_TRUE(vesk_test::sim().events.allow_consumer(c.prefix()));
     Reply r = http("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + c.url() +
                    "</wsa5:Address></wsnt:ConsumerReference>" + kRelayFilter + "</wsnt:Subscribe>");
     EXPECT_EQ(r.status, 200) << r.body;
@@ -239,14 +239,14 @@ TEST_F(EventPush, StuckConsumersDelayNobodyElse) {
     answered_at.set_value(Clock::now());
     return r;
   });
-  for (int i = 0; i < 250 && EventEngine::instance().parked_pulls() == 0; ++i)
+  for (int i = 0; i < 250 && vesk_test::sim().events.parked_pulls() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(EventEngine::instance().parked_pulls(), 1u);
+  ASSERT_EQ(vesk_test::sim().events.parked_pulls(), 1u);
   ASSERT_FALSE(silent.dropped());
   ASSERT_FALSE(trickle.dropped());
 
   const Clock::time_point event = Clock::now();
-  vesk_camera::relay_changed("relay0", true);
+  vesk_test::sim().events.relay_changed("relay0", true);
   std::optional<Consumer::Arrival> notified = good.wait_for("Value=\"active\"", 5000);
   ASSERT_TRUE(notified);
   Reply answer = parked.get();
@@ -280,14 +280,14 @@ TEST_F(EventPush, BacklogIsBoundedOldestDroppedAndCounted) {
   const std::string id = subscribe(silent);
   ASSERT_TRUE(silent.wait_for("<wsnt:Notify>", 5000));
   const int kEvents = EventEngine::kMaxQueued + 50;
-  for (int i = 0; i < kEvents; ++i) vesk_camera::relay_changed("relay0", i % 2 == 0);
-  std::optional<EventEngine::Backlog> b = EventEngine::instance().backlog(id);
+  for (int i = 0; i < kEvents; ++i) vesk_test::sim().events.relay_changed("relay0", i % 2 == 0);
+  std::optional<EventEngine::Backlog> b = vesk_test::sim().events.backlog(id);
   ASSERT_TRUE(b);
   EXPECT_TRUE(b->sending);
   EXPECT_EQ(b->queued, static_cast<size_t>(EventEngine::kMaxQueued));
   EXPECT_EQ(b->dropped, 50u);
   EXPECT_EQ(silent.connections(), 1);
-  EXPECT_EQ(vesk_camera::Pusher::instance().in_flight(), 1u);
+  EXPECT_EQ((*vesk_test::sim().pusher).in_flight(), 1u);
 }
 
 // An allowed host name is looked up on the resolver thread, and a name
@@ -296,15 +296,15 @@ TEST_F(EventPush, BacklogIsBoundedOldestDroppedAndCounted) {
 TEST_F(EventPush, AllowedNamesGivingRefusedAddressesAreNotPushedTo) {
   Consumer good(Consumer::kGood);
   const std::string port = good.url().substr(17, good.url().find('/', 17) - 17);
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://localhost:" + port + "/"));
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://localhost:" + port + "/"));
   Reply r = http("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://localhost:" + port +
                  "/consumer</wsa5:Address></wsnt:ConsumerReference>" + kRelayFilter + "</wsnt:Subscribe>");
   ASSERT_EQ(r.status, 200) << r.body;
-  for (int i = 0; i < 200 && EventEngine::instance().subscriptions(); ++i) {
-    if (i % 10 == 0) vesk_camera::relay_changed("relay0", i % 20 == 0);
+  for (int i = 0; i < 200 && vesk_test::sim().events.subscriptions(); ++i) {
+    if (i % 10 == 0) vesk_test::sim().events.relay_changed("relay0", i % 20 == 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
   EXPECT_EQ(good.connections(), 0);
 }
 
@@ -312,9 +312,9 @@ TEST_F(EventPush, AllowedNamesGivingRefusedAddressesAreNotPushedTo) {
 // subscriber calling from 127.0.0.1 may name a consumer there (allowed by
 // the list), not one on another allowed address.
 TEST_F(EventPush, SubscriberOnlyComparesWithTheCallersAddress) {
-  vesk_camera::set_consumers_subscriber_only(true);
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:9/"));
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.2:9/"));
+  vesk_test::sim().events.set_consumers_subscriber_only(true);
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://127.0.0.1:9/"));
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://127.0.0.2:9/"));
   auto subscribe_to = [&](const std::string &consumer) {
     return http("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + consumer +
                 "</wsa5:Address></wsnt:ConsumerReference>" + kRelayFilter + "</wsnt:Subscribe>");
@@ -324,7 +324,7 @@ TEST_F(EventPush, SubscriberOnlyComparesWithTheCallersAddress) {
   Reply other = subscribe_to("http://127.0.0.2:9/consumer");
   EXPECT_EQ(other.status, 400) << other.body;
   EXPECT_TRUE(has(other.body, "wsnt:SubscribeCreationFailedFault")) << other.body;
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 1u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 1u);
 }
 
 TEST(PushAnswer, StatusLineIsRead) {

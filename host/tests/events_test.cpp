@@ -57,9 +57,9 @@ class Events : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_consumers();
-    EventEngine::instance().stop();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().events.clear_consumers();
+    vesk_test::sim().events.stop();
   }
   void TearDown() override { SetUp(); }
   // Non-fault answers, for the schema check at the end of each test.
@@ -149,7 +149,7 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
   Reply gone = call("<wsnt:Unsubscribe/>", path);
   EXPECT_EQ(gone.status, 200) << gone.body;
   keep(gone);
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
   EXPECT_NE(call(pull, path).status, 200);
   expect_valid("events_pull_point");
 }
@@ -170,9 +170,9 @@ TEST_F(Events, InputAndConfigurationChangesAreRaised) {
   EXPECT_TRUE(has(initial.body, "<tt:SimpleItem Name=\"InputToken\" Value=\"DigitalInput_2\">")) << initial.body;
   keep(initial);
 
-  EXPECT_TRUE(vesk_camera::digital_input_changed("DigitalInput_2", true));
-  EXPECT_TRUE(vesk_camera::digital_input_changed("DigitalInput_2", true));  // no change, no event
-  EXPECT_FALSE(vesk_camera::digital_input_changed("DigitalInput_3", true));
+  EXPECT_TRUE(vesk_test::sim().events.digital_input_changed("DigitalInput_2", true));
+  EXPECT_TRUE(vesk_test::sim().events.digital_input_changed("DigitalInput_2", true));  // no change, no event
+  EXPECT_FALSE(vesk_test::sim().events.digital_input_changed("DigitalInput_3", true));
   struct Set {
     std::string body, path;
     bool applied;
@@ -229,11 +229,11 @@ TEST_F(Events, PauseResumeAndSeek) {
   Reply paused = call("<wsnt:PauseSubscription/>", path);
   ASSERT_EQ(paused.status, 200) << paused.body;
   keep(paused);
-  vesk_camera::relay_changed("relay0", true);
+  vesk_test::sim().events.relay_changed("relay0", true);
   Reply resumed = call("<wsnt:ResumeSubscription/>", path);
   ASSERT_EQ(resumed.status, 200) << resumed.body;
   keep(resumed);
-  vesk_camera::relay_changed("relay1", true);
+  vesk_test::sim().events.relay_changed("relay1", true);
   Reply after = call(pull, path);
   EXPECT_EQ(count(after.body, "<wsnt:NotificationMessage>"), 1) << after.body;
   EXPECT_TRUE(has(after.body, "Value=\"relay1\"")) << after.body;
@@ -245,7 +245,7 @@ TEST_F(Events, PauseResumeAndSeek) {
   } cases[] = {{"2000-01-01T00:00:00Z", false, 1}, {"2037-01-01T00:00:00Z", false, 0},
                {"2037-01-01T00:00:00Z", true, 1}, {"2000-01-01T00:00:00Z", true, 0}};
   for (const Case &c : cases) {
-    vesk_camera::relay_changed("relay0", false);
+    vesk_test::sim().events.relay_changed("relay0", false);
     Reply seek = call(std::string("<tev:Seek><tev:UtcTime>") + c.utc + "</tev:UtcTime><tev:Reverse>" +
                           (c.reverse ? "true" : "false") + "</tev:Reverse></tev:Seek>",
                       path);
@@ -284,7 +284,7 @@ TEST_F(Events, PullPointIsCreatedReadAndDestroyed) {
   keep(created);
   const std::string path = subscription_path(created);
   ASSERT_EQ(path.size(), std::string("/onvif/events/subscription/").size() + 32) << created.body;
-  const size_t initial = EventEngine::instance().properties().size();
+  const size_t initial = vesk_test::sim().events.properties().size();
   Reply one = call("<wsnt:GetMessages><wsnt:MaximumNumber>1</wsnt:MaximumNumber></wsnt:GetMessages>", path);
   ASSERT_EQ(one.status, 200) << one.body;
   keep(one);
@@ -306,7 +306,7 @@ TEST_F(Events, PullPointIsCreatedReadAndDestroyed) {
   Reply destroyed = call("<wsnt:DestroyPullPoint/>", path);
   ASSERT_EQ(destroyed.status, 200) << destroyed.body;
   keep(destroyed);
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
   EXPECT_NE(call("<wsnt:GetMessages/>", path).status, 200);
   expect_valid("events_ws_pull_point");
 }
@@ -325,9 +325,9 @@ TEST_F(Events, TimesFollowTheCameraClock) {
   // Back to the real time, manually set as at start-up.
   vesk_camera::ClockSetting reset{};
   reset.ntp = true;
-  vesk_camera::Camera::instance().set_clock(reset);
+  vesk_test::sim().camera.set_clock(reset);
   reset.ntp = false;
-  vesk_camera::Camera::instance().set_clock(reset);
+  vesk_test::sim().camera.set_clock(reset);
   ASSERT_EQ(created.status, 200) << created.body;
   keep(created);
   EXPECT_EQ(element(created.body, "wsnt:CurrentTime").compare(0, 15, "2031-06-01T12:0"), 0) << created.body;
@@ -348,7 +348,7 @@ TEST_P(EventRefusals, AnswerWithTheirFault) {
   Reply r = call(GetParam().body);
   EXPECT_NE(r.status, 200) << r.body;
   EXPECT_TRUE(has(r.body, GetParam().fault)) << r.body;
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
 }
 INSTANTIATE_TEST_SUITE_P(
     Requests, EventRefusals,
@@ -401,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With consumers allowed, only endpoints under one of them are taken.
 TEST_F(Events, ConsumerAllowListRestrictsSubscribers) {
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:8000/vms"));
-  EXPECT_FALSE(vesk_camera::allow_consumer("ftp://127.0.0.1/"));
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://127.0.0.1:8000/vms"));
+  EXPECT_FALSE(vesk_test::sim().events.allow_consumer("ftp://127.0.0.1/"));
   struct Case {
     const char *consumer;
     bool taken;
@@ -413,7 +413,7 @@ TEST_F(Events, ConsumerAllowListRestrictsSubscribers) {
                    "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
     EXPECT_EQ(r.status == 200, c.taken) << c.consumer << "\n" << r.body;
   }
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 1u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 1u);
 }
 
 // Without an allow-list the camera pushes only to an ordinary unicast
@@ -455,7 +455,7 @@ TEST_F(Events, ConsumersAreOrdinaryUnicastAddressesByDefault) {
     EXPECT_TRUE(has(r.body, "wsnt:SubscribeCreationFailedFault")) << c.address << "\n" << r.body;
     EXPECT_TRUE(has(r.body, "env:Sender") || has(r.body, "SOAP-ENV:Sender")) << r.body;
   }
-  EXPECT_EQ(EventEngine::instance().subscriptions(), taken);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), taken);
 }
 
 // The camera's own addresses are refused as loopback is: a consumer there
@@ -472,9 +472,9 @@ TEST_F(Events, ConsumerOnTheCamerasOwnAddressIsRefused) {
   }
   freeifaddrs(list);
   if (own.empty()) GTEST_SKIP() << "no address but loopback";
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://" + own + ":8080/n", nullptr),
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://" + own + ":8080/n", nullptr),
             "The consumer is an address of this device");
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:" + own + "]:8080/n", nullptr),
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://[::ffff:" + own + "]:8080/n", nullptr),
             "The consumer is an address of this device");
 }
 
@@ -485,15 +485,15 @@ TEST_F(Events, ConsumersCanBeRestrictedToTheSubscriber) {
   peer.sin_family = AF_INET;
   ASSERT_EQ(inet_pton(AF_INET, "203.0.113.5", &peer.sin_addr), 1);
   const auto *subscriber = reinterpret_cast<const sockaddr *>(&peer);
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://203.0.113.6/n", subscriber), "");
-  vesk_camera::set_consumers_subscriber_only(true);
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://203.0.113.5:9000/n", subscriber), "");
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://[::ffff:203.0.113.5]/n", subscriber), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.6/n", subscriber), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.5/n", nullptr), "");
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://203.0.113.6/n", subscriber), "");
+  vesk_test::sim().events.set_consumers_subscriber_only(true);
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://203.0.113.5:9000/n", subscriber), "");
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://[::ffff:203.0.113.5]/n", subscriber), "");
+  EXPECT_NE(vesk_test::sim().events.consumer_refusal("http://203.0.113.6/n", subscriber), "");
+  EXPECT_NE(vesk_test::sim().events.consumer_refusal("http://203.0.113.5/n", nullptr), "");
   // Refused addresses stay refused even for a subscriber calling from one.
   peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_NE(vesk_camera::consumer_refusal("http://127.0.0.1/n", subscriber), "");
+  EXPECT_NE(vesk_test::sim().events.consumer_refusal("http://127.0.0.1/n", subscriber), "");
   Reply r = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://203.0.113.5/n"
                  "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
   EXPECT_TRUE(has(r.body, "wsnt:SubscribeCreationFailedFault")) << r.body;
@@ -502,14 +502,14 @@ TEST_F(Events, ConsumersCanBeRestrictedToTheSubscriber) {
 // An allow-list entry takes what it names, loopback included (the
 // administrator chose it); a number spelled otherwise is no entry.
 TEST_F(Events, AllowListEntriesTakeWhatTheyName) {
-  EXPECT_FALSE(vesk_camera::allow_consumer("http://2130706433/"));
-  EXPECT_FALSE(vesk_camera::allow_consumer("http://127.1/"));
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:8000/vms"));
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://nvr.example:8080/"));
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://127.0.0.1:8000/vms/1", nullptr), "");
-  EXPECT_EQ(vesk_camera::consumer_refusal("http://nvr.example:8080/events", nullptr), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://203.0.113.5/n", nullptr), "");
-  EXPECT_NE(vesk_camera::consumer_refusal("http://[::ffff:127.0.0.1]:8000/vms", nullptr), "");
+  EXPECT_FALSE(vesk_test::sim().events.allow_consumer("http://2130706433/"));
+  EXPECT_FALSE(vesk_test::sim().events.allow_consumer("http://127.1/"));
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://127.0.0.1:8000/vms"));
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://nvr.example:8080/"));
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://127.0.0.1:8000/vms/1", nullptr), "");
+  EXPECT_EQ(vesk_test::sim().events.consumer_refusal("http://nvr.example:8080/events", nullptr), "");
+  EXPECT_NE(vesk_test::sim().events.consumer_refusal("http://203.0.113.5/n", nullptr), "");
+  EXPECT_NE(vesk_test::sim().events.consumer_refusal("http://[::ffff:127.0.0.1]:8000/vms", nullptr), "");
 }
 
 // Inbound notifications are taken and answered 202 with nothing in it.
@@ -524,7 +524,7 @@ TEST_F(Events, SubscriptionsNeedAUser) {
   add_user("admin", "secret");
   Reply r = call("<tev:CreatePullPointSubscription/>");
   EXPECT_EQ(r.status, 401) << r.body;
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
 }
 
 struct TimeText {
@@ -589,7 +589,7 @@ TEST(EventTopics, FiltersSelectTopicsAndSubtrees) {
 // The engine ends a subscription at its termination time and keeps a
 // renewed one.
 TEST_F(Events, ExpiredSubscriptionsAreReaped) {
-  EventEngine &e = EventEngine::instance();
+  EventEngine &e = vesk_test::sim().events;
   e.start();
   const int64_t now = static_cast<int64_t>(time(nullptr));
   const vesk_camera::Owner anyone{"", true};
@@ -608,7 +608,7 @@ TEST_F(Events, ExpiredSubscriptionsAreReaped) {
 // fault the event WSDL names for it, in both SOAP versions, with its base
 // fault as the detail; a live subscription renews.
 TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
-  EventEngine &e = EventEngine::instance();
+  EventEngine &e = vesk_test::sim().events;
   e.start();
   const int64_t now = static_cast<int64_t>(time(nullptr));
   const vesk_camera::Owner anyone{"", true};
@@ -654,7 +654,7 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
   vesk_camera::ServerOptions options;
   options.port = 0;
   options.workers = 1;
-  vesk_camera::Server server(options);
+  vesk_camera::Server server(vesk_test::sim(), options);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
@@ -679,9 +679,9 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
 
   auto started = std::chrono::steady_clock::now();
   auto parked = std::async(std::launch::async, [&] { return http(pull, path); });
-  for (int i = 0; i < 50 && EventEngine::instance().parked_pulls() == 0; ++i)
+  for (int i = 0; i < 50 && vesk_test::sim().events.parked_pulls() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(EventEngine::instance().parked_pulls(), 1u);
+  ASSERT_EQ(vesk_test::sim().events.parked_pulls(), 1u);
   // A second pull of the same subscription is refused while one waits,
   // with the pull fault that names the camera's limits.
   Reply busy = http(pull, path);
@@ -698,7 +698,7 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
   ASSERT_EQ(answer.status, 200) << answer.raw;
   EXPECT_TRUE(has(answer.body, "<tt:SimpleItem Name=\"LogicalState\" Value=\"active\">")) << answer.body;
   EXPECT_TRUE(has(answer.body, "PropertyOperation=\"Changed\""));
-  EXPECT_EQ(EventEngine::instance().parked_pulls(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.parked_pulls(), 0u);
   answers.push_back(answer.body);
   expect_valid("events_parked_pull");
 }
@@ -706,18 +706,18 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
 // A consumer that cannot be reached ends its subscription after a few
 // failed pushes.
 TEST_F(Events, UnreachableConsumerEndsTheSubscription) {
-  EventEngine::instance().start();
-  ASSERT_TRUE(vesk_camera::allow_consumer("http://127.0.0.1:9/"));
+  vesk_test::sim().events.start();
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer("http://127.0.0.1:9/"));
   // Port 9 of the loopback address: nothing listens there, connections are refused.
   Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>http://127.0.0.1:9/consumer"
                    "</wsa5:Address></wsnt:ConsumerReference></wsnt:Subscribe>");
   ASSERT_EQ(sub.status, 200) << sub.body;
-  ASSERT_EQ(EventEngine::instance().subscriptions(), 1u);
-  for (int i = 0; i < 100 && EventEngine::instance().subscriptions(); ++i) {
-    vesk_camera::relay_changed("relay0", i % 2 == 0);
+  ASSERT_EQ(vesk_test::sim().events.subscriptions(), 1u);
+  for (int i = 0; i < 100 && vesk_test::sim().events.subscriptions(); ++i) {
+    vesk_test::sim().events.relay_changed("relay0", i % 2 == 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
 }
 
 // A client that hangs up on its parked pull frees it at once.
@@ -725,7 +725,7 @@ TEST_F(Events, HangingUpFreesAParkedPull) {
   vesk_camera::ServerOptions options;
   options.port = 0;
   options.workers = 1;
-  vesk_camera::Server server(options);
+  vesk_camera::Server server(vesk_test::sim(), options);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
@@ -744,13 +744,13 @@ TEST_F(Events, HangingUpFreesAParkedPull) {
   std::string waiting = post("<tev:PullMessages><tev:Timeout>PT50S</tev:Timeout><tev:MessageLimit>9"
                              "</tev:MessageLimit></tev:PullMessages>", r);
   auto client = std::async(std::launch::async, [&] { return over_loopback(port, waiting, 1); });
-  for (int i = 0; i < 40 && EventEngine::instance().parked_pulls() == 0; ++i)
+  for (int i = 0; i < 40 && vesk_test::sim().events.parked_pulls() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(EventEngine::instance().parked_pulls(), 1u);
+  EXPECT_EQ(vesk_test::sim().events.parked_pulls(), 1u);
   EXPECT_EQ(client.get(), "");
-  for (int i = 0; i < 100 && EventEngine::instance().parked_pulls(); ++i)
+  for (int i = 0; i < 100 && vesk_test::sim().events.parked_pulls(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(EventEngine::instance().parked_pulls(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.parked_pulls(), 0u);
   // The subscription takes the next pull.
   Reply next = parse(over_loopback(port, post(pull, r)));
   EXPECT_EQ(next.status, 200) << next.body;
@@ -760,9 +760,9 @@ TEST_F(Events, HangingUpFreesAParkedPull) {
 // own loopback endpoint, sent with the addressing headers of a fresh
 // message.
 TEST_F(Events, SubscriberReceivesPushedNotify) {
-  EventEngine::instance().start();
+  vesk_test::sim().events.start();
   Sink consumer(true, 15000);
-  ASSERT_TRUE(vesk_camera::allow_consumer(consumer.url("/")));
+  ASSERT_TRUE(vesk_test::sim().events.allow_consumer(consumer.url("/")));
   Reply sub = call("<wsnt:Subscribe><wsnt:ConsumerReference><wsa5:Address>" + consumer.url("/consumer") +
                    "</wsa5:Address></wsnt:ConsumerReference><wsnt:Filter><wsnt:TopicExpression Dialect=\"http://"
                    "www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">tns1:Device/Trigger/Relay"

@@ -203,15 +203,15 @@ std::string declarations() {
 class FieldSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::Camera::instance().factory_default(true);
-    vesk_camera::EventEngine::instance().stop();
+    vesk_test::sim().camera.factory_default(true);
+    vesk_test::sim().events.stop();
     vesk_camera::clear_users();
     vesk_test::add_user("sweeper", "Sw33p-pw");
   }
   void TearDown() override {
     vesk_camera::clear_users();
-    vesk_camera::EventEngine::instance().stop();
-    vesk_camera::Camera::instance().factory_default(true);
+    vesk_test::sim().events.stop();
+    vesk_test::sim().camera.factory_default(true);
   }
 
   Reply send(const std::string &body, const char *action, const std::string &path = "/onvif/device_service") {
@@ -248,7 +248,7 @@ class FieldSweep : public ::testing::Test {
 
   void sweep(Fill fill) {
     // The subscriptions of the sweep before go, so that none is refused for want of room.
-    vesk_camera::EventEngine::instance().stop();
+    vesk_test::sim().events.stop();
     for (const Row &row : vesk_test::kDispatchRows) {
       SCOPED_TRACE(std::string("row ") + std::to_string(row.row) + " " + row.element);
       const std::string element = request_element(row);

@@ -190,7 +190,7 @@ int64_t fake_clock() { return fake_now.load(); }
 class HttpAuth : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
@@ -626,7 +626,7 @@ struct Daemon {
     o.workers = 2;
     return o;
   }
-  Daemon() : server(options()) {
+  Daemon() : server(vesk_test::sim(), options()) {
     std::string error;
     started = server.start(&error);
     EXPECT_TRUE(started) << error;

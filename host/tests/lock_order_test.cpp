@@ -4,6 +4,7 @@
 // thread is there to deadlock with.
 #include <gtest/gtest.h>
 
+#include "host/tests/support.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
 #include "host/sim/relays.h"
@@ -19,9 +20,9 @@ using vesk_camera::Relays;
 TEST(LockOrder, TheEngineReadsTheStatesUnderItsOwnLock) {
   // Property events report the media, relay and analytics states, read
   // while the engine holds its lock: the order's right way.
-  EXPECT_FALSE(EventEngine::instance().properties().empty());
-  Relays::instance().visit([](const auto &) {
-    Camera::instance().visit_network([](auto &) { return 0; });
+  EXPECT_FALSE(vesk_test::sim().events.properties().empty());
+  vesk_test::sim().relays.visit([](const auto &) {
+    vesk_test::sim().camera.visit_network([](auto &) { return 0; });
     return 0;
   });
 }
@@ -29,10 +30,10 @@ TEST(LockOrder, TheEngineReadsTheStatesUnderItsOwnLock) {
 // The default death test style forks without exec, which the cross build's
 // emulator also runs; no thread of the camera runs here.
 TEST(LockOrderDeathTest, ALockTakenAgainstTheOrderStops) {
-  EXPECT_DEATH(Media::instance().visit([](auto &) { return EventEngine::instance().subscriptions(); }),
+  EXPECT_DEATH(vesk_test::sim().media.visit([](auto &) { return vesk_test::sim().events.subscriptions(); }),
                "lock order: the event engine lock taken while holding the media lock");
-  EXPECT_DEATH(Camera::instance().visit_network([](auto &) {
-    return Relays::instance().exists("relay0");
+  EXPECT_DEATH(vesk_test::sim().camera.visit_network([](auto &) {
+    return vesk_test::sim().relays.exists("relay0");
   }),
                "lock order: the relays lock taken while holding the camera lock");
 }

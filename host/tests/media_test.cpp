@@ -107,7 +107,7 @@ std::string focus_move(const std::string &move) {
 }
 
 float focus_position() {
-  return vesk_camera::Media::instance().visit(
+  return vesk_test::sim().media.visit(
       [](vesk_camera::MediaState &s) { return s.focus.now(std::chrono::steady_clock::now()); });
 }
 
@@ -145,7 +145,7 @@ class Media : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_camera::clear_users();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override { SetUp(); }
 };
@@ -412,7 +412,7 @@ TEST_F(Media, FactoryDefaultResetsEverySetting) {
   const std::string get_imaging =
       "<timg:GetImagingSettings><timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken></timg:GetImagingSettings>";
   for (const auto &c : cases) {
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     ASSERT_EQ(exchange("<tds:SetHostname><tds:Name>cam-default</tds:Name></tds:SetHostname>").status, 200);
     ASSERT_EQ(exchange(imaging_set("VideoSource_1", "<tt:Brightness>61</tt:Brightness>")).status, 200);
     ASSERT_EQ(exchange("<tds:SetRelayOutputSettings><tds:RelayOutputToken>relay0</tds:RelayOutputToken>"
@@ -430,7 +430,7 @@ TEST_F(Media, FactoryDefaultResetsEverySetting) {
     EXPECT_TRUE(vesk_test::has(exchange("<tds:GetHostname/>").body, std::string("<tt:Name>") + c.hostname_after + "</tt:Name>"))
         << c.kind;
   }
-  vesk_camera::reset(vesk_camera::ResetKind::kHard);
+  vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
 }
 
 TEST_F(Media, ImagingSetsAreCheckedAndShownInEveryRead) {
@@ -549,7 +549,7 @@ TEST_F(Media, DeviceIoSharesSourcesAndRelays) {
                          "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>",
                          std::string(kDeviceIO) + "SetRelayOutputState");
   ASSERT_TRUE(ok(state)) << state.body;
-  EXPECT_TRUE(vesk_camera::Relays::instance().visit([](const auto &relays) { return relays[1].active; }));
+  EXPECT_TRUE(vesk_test::sim().relays.visit([](const auto &relays) { return relays[1].active; }));
   Reply listed = exchange("<tds:GetRelayOutputs/>", std::string(kDeviceIO) + "GetRelayOutputs");
   EXPECT_EQ(element(listed.body, "tds:GetRelayOutputsResponse"), element(device.body, "tds:GetRelayOutputsResponse"));
 
@@ -604,7 +604,7 @@ TEST_F(Media, TheServerServesKeepAliveRequestsAndSnapshots) {
   vesk_camera::ServerOptions options;
   options.port = 0;
   options.workers = 1;
-  vesk_camera::Server server(options);
+  vesk_camera::Server server(vesk_test::sim(), options);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);

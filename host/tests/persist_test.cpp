@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/tests/support.h"
 #include "host/sim/media_state.h"
 #include "host/sim/persist.h"
 #include "host/sim/relays.h"
@@ -19,28 +20,28 @@ class PersistTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!vc::state_file_supported()) GTEST_SKIP() << "built without the settings file";
-    vc::reset(vc::ResetKind::kHard);
+    vesk_test::sim().reset(vc::ResetKind::kHard);
   }
-  void TearDown() override { vc::reset(vc::ResetKind::kHard); }
+  void TearDown() override { vesk_test::sim().reset(vc::ResetKind::kHard); }
 
   static std::string hostname() {
-    return vc::Camera::instance().visit_network([](vc::Network &n) { return n.hostname; });
+    return vesk_test::sim().camera.visit_network([](vc::Network &n) { return n.hostname; });
   }
   static float brightness() {
-    return vc::Media::instance().visit([](vc::MediaState &m) { return m.imaging.brightness; });
+    return vesk_test::sim().media.visit([](vc::MediaState &m) { return m.imaging.brightness; });
   }
   static void change() {
-    vc::Camera::instance().visit_network([](vc::Network &n) {
+    vesk_test::sim().camera.visit_network([](vc::Network &n) {
       n.hostname = "kept";
       n.interfaces.front().mtu = 1400;
       return 0;
     });
-    vc::Media::instance().visit([](vc::MediaState &m) {
+    vesk_test::sim().media.visit([](vc::MediaState &m) {
       m.imaging.brightness = 12;
       m.video_encoders.front().bitrate_type = "CBR";
       return 0;
     });
-    vc::Relays::instance().set_settings("relay0", {true, "PT5S", true});
+    vesk_test::sim().relays.set_settings("relay0", {true, "PT5S", true});
   }
   // `text` with the first `from` replaced by `to`.
   static std::string replaced(std::string text, const std::string &from, const std::string &to) {
@@ -52,39 +53,39 @@ class PersistTest : public ::testing::Test {
 };
 
 TEST_F(PersistTest, FactoryTextReadsBackUnchanged) {
-  std::string text = vc::state_text();
+  std::string text = vesk_camera::state_text(vesk_test::sim());
   std::string why;
-  ASSERT_TRUE(vc::apply_state_text(text, &why)) << why;
-  EXPECT_EQ(vc::state_text(), text);
+  ASSERT_TRUE(vesk_camera::apply_state_text(vesk_test::sim(), text, &why)) << why;
+  EXPECT_EQ(vesk_camera::state_text(vesk_test::sim()), text);
 }
 
 TEST_F(PersistTest, ChangedSettingsReadBackAfterFactoryDefault) {
   change();
-  std::string text = vc::state_text();
-  vc::reset(vc::ResetKind::kHard);
+  std::string text = vesk_camera::state_text(vesk_test::sim());
+  vesk_test::sim().reset(vc::ResetKind::kHard);
   ASSERT_EQ(hostname(), "vesk-camera");
   std::string why;
-  ASSERT_TRUE(vc::apply_state_text(text, &why)) << why;
+  ASSERT_TRUE(vesk_camera::apply_state_text(vesk_test::sim(), text, &why)) << why;
   EXPECT_EQ(hostname(), "kept");
   EXPECT_EQ(brightness(), 12);
-  EXPECT_EQ(vc::Relays::instance().visit([](const auto &r) { return r[0].settings.delay_time; }), "PT5S");
-  EXPECT_EQ(vc::state_text(), text);
+  EXPECT_EQ(vesk_test::sim().relays.visit([](const auto &r) { return r[0].settings.delay_time; }), "PT5S");
+  EXPECT_EQ(vesk_camera::state_text(vesk_test::sim()), text);
 }
 
 TEST_F(PersistTest, RefusedTextChangesNothing) {
   change();
   // Network settings that hold, imaging that does not: none of it lands.
-  std::string text = replaced(vc::state_text(), "\"brightness\": 12", "\"brightness\": -5");
-  vc::reset(vc::ResetKind::kHard);
-  std::string before = vc::state_text();
+  std::string text = replaced(vesk_camera::state_text(vesk_test::sim()), "\"brightness\": 12", "\"brightness\": -5");
+  vesk_test::sim().reset(vc::ResetKind::kHard);
+  std::string before = vesk_camera::state_text(vesk_test::sim());
   std::string why;
-  EXPECT_FALSE(vc::apply_state_text(text, &why));
+  EXPECT_FALSE(vesk_camera::apply_state_text(vesk_test::sim(), text, &why));
   EXPECT_NE(why.find("imaging.brightness"), std::string::npos) << why;
-  EXPECT_EQ(vc::state_text(), before);
+  EXPECT_EQ(vesk_camera::state_text(vesk_test::sim()), before);
 }
 
 TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
-  const std::string good = vc::state_text();
+  const std::string good = vesk_camera::state_text(vesk_test::sim());
   struct Case {
     const char *from, *to, *reason;
   } cases[] = {
@@ -105,17 +106,17 @@ TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
   };
   for (const Case &c : cases) {
     std::string why;
-    EXPECT_FALSE(vc::apply_state_text(replaced(good, c.from, c.to), &why)) << c.to;
+    EXPECT_FALSE(vesk_camera::apply_state_text(vesk_test::sim(), replaced(good, c.from, c.to), &why)) << c.to;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.to << ": " << why;
-    EXPECT_EQ(vc::state_text(), good) << c.to;
+    EXPECT_EQ(vesk_camera::state_text(vesk_test::sim()), good) << c.to;
   }
 }
 
 TEST_F(PersistTest, LoadOfAMissingFileIsTheFactorySettings) {
   std::string why;
-  const std::string before = vc::state_text();
-  EXPECT_TRUE(vc::load_state(::testing::TempDir() + "/no-such-dir/none.json", &why)) << why;
-  EXPECT_EQ(vc::state_text(), before);
+  const std::string before = vesk_camera::state_text(vesk_test::sim());
+  EXPECT_TRUE(vesk_camera::load_state(vesk_test::sim(), ::testing::TempDir() + "/no-such-dir/none.json", &why)) << why;
+  EXPECT_EQ(vesk_camera::state_text(vesk_test::sim()), before);
 }
 
 }  // namespace

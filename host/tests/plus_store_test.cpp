@@ -76,9 +76,9 @@ class PlusStore : public ::testing::Test {
  protected:
   void SetUp() override {
     vc::clear_users();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
-    vc::PlusSearches::instance().reset();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().plus_searches.reset();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override { SetUp(); }
 
@@ -133,7 +133,7 @@ class PlusStore : public ::testing::Test {
 // Every recorder operation, with its SOAP action and again without, on the
 // camera's own state; each answer is its operation's response and valid.
 TEST_F(PlusStore, EveryOperationEndToEnd) {
-  const int64_t anchor = vc::RecordingStore::camera().anchor();
+  const int64_t anchor = vesk_test::sim().recordings.get().anchor();
   const std::string span = "<tvx:StartPoint>" + iso(anchor - 3 * 24 * 3600) + "</tvx:StartPoint><tvx:EndPoint>" +
                            iso(anchor) + "</tvx:EndPoint>";
   for (bool with_action : {true, false}) {
@@ -174,14 +174,14 @@ TEST_F(PlusStore, EveryOperationEndToEnd) {
                              "<tvx:CompleteTime>" + iso(anchor) + "</tvx:CompleteTime>");
     call("SendHostStorageStatus", "<tvx:HostStorageStatus><tvxt:HostID>" + id + "</tvxt:HostID>"
                                   "<tvxt:StorageStatus>Normal</tvxt:StorageStatus></tvx:HostStorageStatus>");
-    std::optional<vc::BackupHost> host = vc::BackupHosts::instance().host("", std::atoi(id.c_str()));
+    std::optional<vc::BackupHost> host = vesk_test::sim().backup_hosts.host("", std::atoi(id.c_str()));
     ASSERT_TRUE(host);
     EXPECT_FLOAT_EQ(host->progress, 42.5f);
     EXPECT_EQ(host->storage_status, "Normal");
     call("RemoveHostFromBackupServer", "<tvx:HostID>" + id + "</tvx:HostID><tvx:SerialNumber>N-1</tvx:SerialNumber>");
-    EXPECT_EQ(vc::BackupHosts::instance().count(), 0u);
+    EXPECT_EQ(vesk_test::sim().backup_hosts.count(), 0u);
   }
-  std::optional<vc::RecordingControl> control = vc::recording_control("VideoSource_1");
+  std::optional<vc::RecordingControl> control = vesk_test::sim().recording_controls.get("VideoSource_1");
   ASSERT_TRUE(control);
   EXPECT_TRUE(control->enabled);
   EXPECT_EQ(control->store_type, "Motion");
@@ -191,11 +191,11 @@ TEST_F(PlusStore, EveryOperationEndToEnd) {
 // The search over the recording store: filters, the smart rule's motion
 // grid and its relation to the recording types, backwards order, the cap.
 TEST_F(PlusStore, SearchFiltersTheRecordingStore) {
-  const vc::RecordingStore &store = vc::RecordingStore::camera();
+  const vc::RecordingStore &store = vesk_test::sim().recordings.get();
   vc::SearchQuery all;
   all.from = store.anchor() - 7 * 24 * 3600;
   all.until = store.anchor();
-  std::vector<vc::SearchResult> everything = vc::run_search(all);
+  std::vector<vc::SearchResult> everything = vesk_camera::run_search(vesk_test::sim().recordings.get(), all);
   ASSERT_GT(everything.size(), 4u);
   std::set<std::string> types;
   for (size_t i = 0; i < everything.size(); ++i) {
@@ -210,12 +210,12 @@ TEST_F(PlusStore, SearchFiltersTheRecordingStore) {
 
   vc::SearchQuery typed = all;
   typed.types = {*types.begin()};
-  for (const vc::SearchResult &r : vc::run_search(typed)) EXPECT_EQ(r.type, *types.begin());
+  for (const vc::SearchResult &r : vesk_camera::run_search(vesk_test::sim().recordings.get(), typed)) EXPECT_EQ(r.type, *types.begin());
 
   vc::SearchQuery backwards = all;
   std::swap(backwards.from, backwards.until);
   backwards.max_matches = 3;
-  std::vector<vc::SearchResult> last = vc::run_search(backwards);
+  std::vector<vc::SearchResult> last = vesk_camera::run_search(vesk_test::sim().recordings.get(), backwards);
   ASSERT_EQ(last.size(), 3u);
   EXPECT_EQ(last[0].from, everything.back().from);
   EXPECT_GE(last[0].from, last[2].from);
@@ -225,7 +225,7 @@ TEST_F(PlusStore, SearchFiltersTheRecordingStore) {
   vc::SearchQuery motion = all;
   motion.smart = true;
   motion.motion = vc::MotionGrid{8, 8, 100, std::vector<unsigned char>(8, 0xff)};
-  std::vector<vc::SearchResult> moved = vc::run_search(motion);
+  std::vector<vc::SearchResult> moved = vesk_camera::run_search(vesk_test::sim().recordings.get(), motion);
   ASSERT_FALSE(moved.empty());
   EXPECT_LT(moved.size(), everything.size());
   for (const vc::SearchResult &r : moved) {
@@ -235,17 +235,17 @@ TEST_F(PlusStore, SearchFiltersTheRecordingStore) {
     EXPECT_TRUE(started) << r.recording << " " << r.from;
   }
   motion.motion->cells.assign(8, 0);
-  EXPECT_TRUE(vc::run_search(motion).empty());
+  EXPECT_TRUE(vesk_camera::run_search(vesk_test::sim().recordings.get(), motion).empty());
 
   // With a recording type too: "And" narrows to both, "Or" takes either.
   motion.motion->cells.assign(8, 0xff);
   motion.types = {*types.begin()};
   motion.relation_and = true;
-  size_t both = vc::run_search(motion).size();
+  size_t both = vesk_camera::run_search(vesk_test::sim().recordings.get(), motion).size();
   motion.relation_and = false;
-  size_t either = vc::run_search(motion).size();
-  EXPECT_LE(both, std::min(moved.size(), vc::run_search(typed).size()));
-  EXPECT_GE(either, std::max(moved.size(), vc::run_search(typed).size()));
+  size_t either = vesk_camera::run_search(vesk_test::sim().recordings.get(), motion).size();
+  EXPECT_LE(both, std::min(moved.size(), vesk_camera::run_search(vesk_test::sim().recordings.get(), typed).size()));
+  EXPECT_GE(either, std::max(moved.size(), vesk_camera::run_search(vesk_test::sim().recordings.get(), typed).size()));
 }
 
 // Faults of the search requests: what the camera refuses before it
@@ -299,7 +299,7 @@ TEST_F(PlusStore, SearchRequestsAreChecked) {
   EXPECT_TRUE(ok(good)) << good.body;
 
   // Live searches are bounded; ending one makes room.
-  vc::PlusSearches::instance().reset();
+  vesk_test::sim().plus_searches.reset();
   std::vector<std::string> tokens;
   for (size_t i = 0; i < vc::PlusSearches::kMaxSearches; ++i) {
     Reply r = send(op("StartRecordingSearch", span + "<tvx:Scope/>" + keep));
@@ -325,7 +325,7 @@ TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
   vc::ServerOptions options;
   options.port = 0;
   options.workers = 1;
-  vc::Server server(options);
+  vc::Server server(vesk_test::sim(), options);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
@@ -336,7 +336,7 @@ TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
     r.host = "127.0.0.1:" + std::to_string(port);
     return vesk_test::parse(vesk_test::over_loopback(port, vesk_test::post(body, r)));
   };
-  const int64_t anchor = vc::RecordingStore::camera().anchor();
+  const int64_t anchor = vesk_test::sim().recordings.get().anchor();
   constexpr int kWanted = 3 * vc::PlusSearches::kBatch;
   Reply started = http(op("StartRecordingSearch", "<tvx:StartPoint>" + iso(anchor - 7 * 24 * 3600) +
                                                       "</tvx:StartPoint><tvx:EndPoint>" + iso(anchor) +
@@ -349,10 +349,10 @@ TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
     return http(op("GetRecordingSearchResults", token + "<tvx:MinResults>" + std::to_string(kWanted) +
                                                     "</tvx:MinResults><tvx:WaitTime>PT20S</tvx:WaitTime>"));
   });
-  for (int i = 0; i < 100 && vc::PlusSearches::instance().parked() == 0; ++i)
+  for (int i = 0; i < 100 && vesk_test::sim().plus_searches.parked() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   // Parked, unless the whole search was found before the request came.
-  if (vc::PlusSearches::instance().parked() == 1) {
+  if (vesk_test::sim().plus_searches.parked() == 1) {
     Reply busy = http(op("GetRecordingSearchResults", token));
     EXPECT_NE(busy.status, 200) << busy.body;
   }
@@ -362,7 +362,7 @@ TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
   ASSERT_EQ(answer.status, 200) << answer.raw;
   EXPECT_EQ(elements(answer.body, "tvxt:Result").size(), static_cast<size_t>(kWanted)) << answer.body;
   EXPECT_EQ(element(answer.body, "tvxt:SearchState"), "Completed");
-  EXPECT_EQ(vc::PlusSearches::instance().parked(), 0u);
+  EXPECT_EQ(vesk_test::sim().plus_searches.parked(), 0u);
   answers.push_back(answer.body);
 
   // Ending a search answers its waiting request at once.
@@ -377,9 +377,9 @@ TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
     return http(op("GetRecordingSearchResults", second + "<tvx:MinResults>100</tvx:MinResults>"
                                                          "<tvx:WaitTime>PT50S</tvx:WaitTime>"));
   });
-  for (int i = 0; i < 200 && vc::PlusSearches::instance().parked() == 0; ++i)
+  for (int i = 0; i < 200 && vesk_test::sim().plus_searches.parked() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(vc::PlusSearches::instance().parked(), 1u);
+  EXPECT_EQ(vesk_test::sim().plus_searches.parked(), 1u);
   EXPECT_EQ(http(op("EndRecordingSearch", second)).status, 200);
   Reply last = ended.get();
   ASSERT_EQ(last.status, 200) << last.raw;
@@ -419,16 +419,16 @@ TEST_F(PlusStore, RecordingControlNamesTheCamerasSources) {
     Reply r = send(c.body);
     EXPECT_EQ(ok(r), c.taken) << r.body;
   }
-  std::optional<vc::RecordingControl> set = vc::recording_control("VideoSource_1");
+  std::optional<vc::RecordingControl> set = vesk_test::sim().recording_controls.get("VideoSource_1");
   ASSERT_TRUE(set);
   EXPECT_EQ(set->link_io, "relay0");
-  EXPECT_FALSE(vc::recording_control("VideoSource_9"));
+  EXPECT_FALSE(vesk_test::sim().recording_controls.get("VideoSource_9"));
 }
 
 // Only a unicast address that is neither loopback nor the camera's own, on
 // a valid port, registers a host.
 TEST_F(PlusStore, BackupHostAddressesAreChecked) {
-  vc::Camera::instance().visit_network([](vc::Network &n) {
+  vesk_test::sim().camera.visit_network([](vc::Network &n) {
     n.interfaces.at(0).ipv4 = {{"198.51.100.99", 24}};
     return 0;
   });
@@ -466,7 +466,7 @@ TEST_F(PlusStore, BackupHostAddressesAreChecked) {
     Reply r = send(add_host(c.address, c.port));
     EXPECT_EQ(ok(r), c.taken) << r.body;
   }
-  EXPECT_EQ(vc::BackupHosts::instance().count(), 3u);
+  EXPECT_EQ(vesk_test::sim().backup_hosts.count(), 3u);
   // The same host twice is one host; a channel's address is checked alike.
   EXPECT_FALSE(ok(send(add_host(ipv4("198.51.100.7")))));
   EXPECT_FALSE(ok(send(channel(1, "<tvxt:ChlAddress>" + ipv4("127.0.0.1") + "</tvxt:ChlAddress>"))));
@@ -508,10 +508,10 @@ TEST_F(PlusStore, BackupHostsBelongToTheAdministratorWhoAddedThem) {
     EXPECT_EQ(fault_detail(other), "ter:NoHost") << other.body;
     EXPECT_TRUE(has(send(body, "", "operator").body, "ter:NotAuthorized"));
   }
-  ASSERT_TRUE(vc::BackupHosts::instance().host("admin", id));
-  EXPECT_EQ(vc::BackupHosts::instance().host("admin", id)->address, "198.51.100.7");
+  ASSERT_TRUE(vesk_test::sim().backup_hosts.host("admin", id));
+  EXPECT_EQ(vesk_test::sim().backup_hosts.host("admin", id)->address, "198.51.100.7");
   for (size_t i = 1; i < std::size(requests); ++i) EXPECT_TRUE(ok(send(requests[i], "", "admin")));
-  EXPECT_EQ(vc::BackupHosts::instance().host("admin", id)->address, "198.51.100.8");
+  EXPECT_EQ(vesk_test::sim().backup_hosts.host("admin", id)->address, "198.51.100.8");
   // The owner is the authenticated user whichever way the credentials came.
   EXPECT_EQ(fault_detail(send_basic(requests[3], "second")), "ter:NoHost");
   EXPECT_TRUE(ok(send_basic(requests[3], "admin")));
@@ -520,7 +520,7 @@ TEST_F(PlusStore, BackupHostsBelongToTheAdministratorWhoAddedThem) {
                                                             "</tvx:HostID><tvx:SerialNumber>X</tvx:SerialNumber>"),
                        "", "admin")));
   EXPECT_TRUE(ok(send(requests[0], "", "admin")));
-  EXPECT_EQ(vc::BackupHosts::instance().count(), 0u);
+  EXPECT_EQ(vesk_test::sim().backup_hosts.count(), 0u);
 }
 
 // A channel password is kept for the backup connection, and never written
@@ -540,11 +540,11 @@ TEST_F(PlusStore, ChannelPasswordsStayInMemory) {
   EXPECT_FALSE(ok(other));
   for (const Reply *r : {&set, &bad, &other}) EXPECT_FALSE(has(r->raw, secret)) << r->raw;
   EXPECT_FALSE(has(printed, secret));
-  EXPECT_TRUE(vc::BackupHosts::instance().channel_password_is(id, 1, secret));
-  EXPECT_FALSE(vc::BackupHosts::instance().channel_password_is(id, 1, "wrong"));
+  EXPECT_TRUE(vesk_test::sim().backup_hosts.channel_password_is(id, 1, secret));
+  EXPECT_FALSE(vesk_test::sim().backup_hosts.channel_password_is(id, 1, "wrong"));
   // Too long a password is refused and not kept.
   EXPECT_FALSE(ok(send(channel(id, "<tvxt:Password>" + std::string(200, 'p') + "</tvxt:Password>"))));
-  EXPECT_TRUE(vc::BackupHosts::instance().channel_password_is(id, 1, secret));
+  EXPECT_TRUE(vesk_test::sim().backup_hosts.channel_password_is(id, 1, secret));
 }
 
 // The number of hosts is bounded; removing one makes room.

@@ -148,22 +148,22 @@ std::string encoder(const std::string &name, const std::string &rest = "", const
 }
 
 vesk_camera::PanTiltZoom position() {
-  return Ptz::instance().visit([](PtzState &s, PtzClock::time_point t) { return s.position(t); });
+  return vesk_test::sim().ptz.visit([](PtzState &s, PtzClock::time_point t) { return s.position(t); });
 }
 
 // Every test starts from the start-up state on the PTZ clock driven by hand.
 class PlusHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    Ptz::instance().use_manual_clock();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().ptz.use_manual_clock();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
     vesk_camera::clear_users();
-    Ptz::instance().use_real_clock();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().ptz.use_real_clock();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
-  static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
+  static void advance(std::chrono::milliseconds by) { vesk_test::sim().ptz.advance_clock(by); }
   // The dome panned and tilted at velocity (x, y) for a second, then stopped
   // (under ASSERT_NO_FATAL_FAILURE: either request failing ends the test).
   static void move_for_a_second(const std::string &x, const std::string &y) {
@@ -566,7 +566,7 @@ TEST_F(PlusHost, EncoderIsTheMediaServicesEncoder) {
   EXPECT_TRUE(has(media.body, "<tt:Name>Lobby</tt:Name>")) << media.body;
   // Through the media service: its H.264 configuration, back in the plus view.
   vesk_camera::VideoEncoderConfig c =
-      vesk_camera::Media::instance().visit([](vesk_camera::MediaState &s) { return *s.video_encoder("VideoEncoder_1"); });
+      vesk_test::sim().media.visit([](vesk_camera::MediaState &s) { return *s.video_encoder("VideoEncoder_1"); });
   const std::string media_set =
       "<trt:SetVideoEncoderConfiguration><trt:Configuration token=\"VideoEncoder_1\"><tt:Name>Porch</tt:Name>"
       "<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>1280</tt:Width>"
@@ -634,10 +634,10 @@ TEST_F(PlusHost, RelaysInputsAndChannelAgreeWithTheOtherServices) {
   // The event engine raises the changes of these inputs and of no other
   // (each is set back as it was).
   for (const std::string &t : tokens) {
-    EXPECT_TRUE(vesk_camera::digital_input_changed(t, true)) << t;
-    EXPECT_TRUE(vesk_camera::digital_input_changed(t, false)) << t;
+    EXPECT_TRUE(vesk_test::sim().events.digital_input_changed(t, true)) << t;
+    EXPECT_TRUE(vesk_test::sim().events.digital_input_changed(t, false)) << t;
   }
-  EXPECT_FALSE(vesk_camera::digital_input_changed("DigitalInput_3", true));
+  EXPECT_FALSE(vesk_test::sim().events.digital_input_changed("DigitalInput_3", true));
   // The channel: the media service's source and configuration name, the
   // device's serial number, and the address the client reached.
   Reply channel = send(op("GetChannelBasicInfo"));

@@ -68,10 +68,10 @@ std::string set_preset(const std::string &rest) { return op("SetPreset", kProfil
 std::string preset_token(const Reply &r) { return element(r.body, "tptz:PresetToken"); }
 
 vesk_camera::PanTiltZoom position() {
-  return Ptz::instance().visit([](PtzState &s, PtzClock::time_point t) { return s.position(t); });
+  return vesk_test::sim().ptz.visit([](PtzState &s, PtzClock::time_point t) { return s.position(t); });
 }
 bool moving() {
-  return Ptz::instance().visit(
+  return vesk_test::sim().ptz.visit(
       [](PtzState &s, PtzClock::time_point t) { return s.pan_tilt_moving(t) || s.zoom_moving(t); });
 }
 
@@ -79,14 +79,14 @@ bool moving() {
 class PtzHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    Ptz::instance().use_manual_clock();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().ptz.use_manual_clock();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
-    Ptz::instance().use_real_clock();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().ptz.use_real_clock();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
-  static void advance(std::chrono::milliseconds by) { Ptz::instance().advance_clock(by); }
+  static void advance(std::chrono::milliseconds by) { vesk_test::sim().ptz.advance_clock(by); }
 };
 
 TEST_F(PtzHost, EveryOperationAnswersSchemaValid) {

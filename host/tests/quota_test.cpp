@@ -77,9 +77,9 @@ class Quota : public ::testing::Test {
  public:
   static void reset() {
     vesk_camera::clear_users();
-    EventEngine::instance().stop();
-    vesk_camera::SearchEngine::instance().reset();
-    vesk_camera::PlusSearches::instance().reset();
+    vesk_test::sim().events.stop();
+    vesk_test::sim().search.reset();
+    vesk_test::sim().plus_searches.reset();
     ASSERT_TRUE(vesk_camera::set_shares({}));
   }
   // `body` on `path` as `user`, through the host's serve loop with its
@@ -168,7 +168,7 @@ TEST_F(Quota, SubscriptionsKeepRoomForAdministrators) {
   EXPECT_EQ(subscriptions_taken("dave", 4), 0);             // the reserve is the Administrators'
   EXPECT_EQ(subscriptions_taken("admin", kQuarter - 2), kQuarter - 2);
   EXPECT_EQ(subscriptions_taken("vms", kAll), 2);
-  EXPECT_EQ(EventEngine::instance().subscriptions(), static_cast<size_t>(kAll));
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), static_cast<size_t>(kAll));
 }
 
 // A subscription is its maker's: another User's requests on it answer as
@@ -198,7 +198,7 @@ TEST_F(Quota, SubscriptionsBelongToTheirMaker) {
     }
     EXPECT_EQ(as("admin", body, mine).status, 200);
   }
-  EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  EXPECT_EQ(vesk_test::sim().events.subscriptions(), 0u);
   // The pull point of base notification is its maker's too.
   Reply created = as("alice", "<wsnt:CreatePullPoint/>", kEvents);
   ASSERT_EQ(created.status, 200) << created.body;
@@ -335,7 +335,7 @@ TEST_F(Quota, SearchesBelongToTheirMaker) {
 // the whole capacity, and everybody's subscriptions.
 TEST(QuotaAnonymous, WithoutUsersEverybodyIsTheAdministrator) {
   vesk_camera::clear_users();
-  EventEngine::instance().stop();
+  vesk_test::sim().events.stop();
   Request r;
   r.xmlns = kXmlns;
   r.path = kEvents;
@@ -343,7 +343,7 @@ TEST(QuotaAnonymous, WithoutUsersEverybodyIsTheAdministrator) {
   for (int i = 0; i < EventEngine::kMaxSubscriptions + 1; ++i)
     if (exchange("<tev:CreatePullPointSubscription/>", r, {.loop = Loop::host}).status == 200) ++taken;
   EXPECT_EQ(taken, EventEngine::kMaxSubscriptions);
-  EventEngine::instance().stop();
+  vesk_test::sim().events.stop();
 }
 
 }  // namespace

@@ -199,11 +199,11 @@ class Stream : public ::testing::Test {
     ASSERT_EQ(std::system("ffprobe -version >/dev/null 2>&1"), 0)
         << "ffprobe is missing (Debian package ffmpeg; scripts/deps.sh installs it)";
     vesk_camera::clear_users();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::ServerOptions options;
     options.port = 0;
     options.workers = 2;
-    server_ = std::make_unique<vesk_camera::Server>(options);
+    server_ = std::make_unique<vesk_camera::Server>(vesk_test::sim(), options);
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
     http_port_ = std::atoi(server_->url().c_str() + server_->url().rfind(':') + 1);
@@ -217,8 +217,8 @@ class Stream : public ::testing::Test {
       server_->join();
     }
     vesk_camera::clear_users();
-    vesk_camera::reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::set_rtsp_port(vesk_camera::kDefaultRtspPort);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
+    vesk_test::sim().set_rtsp_port(vesk_camera::kDefaultRtspPort);
   }
 
   vesk_test::Reply soap(const std::string &body, const std::string &header = "") {
@@ -272,7 +272,7 @@ class Stream : public ::testing::Test {
   }
 
   std::unique_ptr<vesk_camera::Server> server_;
-  vesk_camera::RtspServer stream_;
+  vesk_camera::RtspServer stream_{vesk_test::sim()};
   int http_port_ = 0;
 };
 
@@ -558,7 +558,7 @@ TEST_F(Stream, ReplayPlaysTheRecordingFromAClockTime) {
   ASSERT_EQ(replay_soap("<trp:SetReplayConfiguration><trp:Configuration><tt:SessionTimeout>PT15S</tt:SessionTimeout>"
                         "</trp:Configuration></trp:SetReplayConfiguration>").status, 200);
 
-  const vesk_camera::Recording r = *vesk_camera::RecordingStore::camera().recording("Recording_2");
+  const vesk_camera::Recording r = *vesk_test::sim().recordings.get().recording("Recording_2");
   const int64_t start = r.data_from + 3600;
   std::vector<ReplayPacket> packets;
   std::string setup, sdp;
@@ -624,7 +624,7 @@ TEST_F(Stream, ReplayPlaysTheRecordingFromAClockTime) {
 
 // What a replay client may not ask for.
 TEST_F(Stream, ReplayRefusesWhatItCannotPlay) {
-  const vesk_camera::Recording r = *vesk_camera::RecordingStore::camera().recording("Recording_2");
+  const vesk_camera::Recording r = *vesk_test::sim().recordings.get().recording("Recording_2");
   const std::string uri = "rtsp://127.0.0.1:" + std::to_string(stream_.port()) + "/onvif/replay/Recording_2";
   struct Case {
     const char *name;

@@ -112,14 +112,14 @@ std::vector<Reply> drain(const std::string &op, const std::string &token, int ma
 class SearchHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    SearchEngine::instance().reset();
-    SearchEngine::instance().set_step(0ms);
+    vesk_test::sim().search.reset();
+    vesk_test::sim().search.set_step(0ms);
   }
   void TearDown() override {
-    SearchEngine::instance().reset();
-    SearchEngine::instance().set_step(100ms);
+    vesk_test::sim().search.reset();
+    vesk_test::sim().search.set_step(100ms);
   }
-  const RecordingStore &store = RecordingStore::camera();
+  const RecordingStore &store = vesk_test::sim().recordings.get();
 };
 
 TEST_F(SearchHost, EveryOperationAnswersSchemaValid) {
@@ -357,7 +357,7 @@ TEST_F(SearchHost, SearchLifecycle) {
     Reply gone = send(tse(op, token_el(token)));
     EXPECT_EQ(fault_detail(gone), "ter:InvalidToken") << op << "\n" << gone.body;
   }
-  EXPECT_EQ(SearchEngine::instance().searches(), 0u);
+  EXPECT_EQ(vesk_test::sim().search.searches(), 0u);
 }
 
 // MinResults and MaxResults are compared as the client sent them, above
@@ -418,7 +418,7 @@ TEST_F(SearchHost, SearchesAreBoundedAndExpire) {
   EXPECT_EQ(fault_detail(full), "ter:ResourceProblem") << full.body;
   ASSERT_TRUE(ok(send(tse("EndSearch", token_el(tokens[0])))));
   EXPECT_FALSE(started(find).empty());
-  SearchEngine::instance().reset();
+  vesk_test::sim().search.reset();
 
   std::string brief = started(tse("FindRecordings", "<tse:Scope/><tse:KeepAliveTime>PT1S</tse:KeepAliveTime>"));
   std::this_thread::sleep_for(2200ms);
@@ -515,7 +515,7 @@ TEST_F(SearchHost, ReplayUriAndSessionTimeout) {
                      "[2001:db8::7]:8080");
   // On the camera's RTSP server, which plays it.
   EXPECT_EQ(element(uri.body, "trp:Uri"),
-            "rtsp://[2001:db8::7]:" + std::to_string(vesk_camera::rtsp_port()) + "/onvif/replay/Recording_3")
+            "rtsp://[2001:db8::7]:" + std::to_string(vesk_test::sim().rtsp_port()) + "/onvif/replay/Recording_3")
       << uri.body;
   // Replay is by unicast only: no multicast URI that would not play.
   Reply multicast = replay(trp("GetReplayUri", "<trp:StreamSetup><tt:Stream>RTP-Multicast</tt:Stream><tt:Transport>"
@@ -550,11 +550,11 @@ TEST_F(SearchHost, ReplayUriAndSessionTimeout) {
 // result the scan finds, or the end of the search, answers a waiting request
 // before its wait is over.
 TEST_F(SearchHost, WaitingResultRequestHoldsNoWorker) {
-  SearchEngine::instance().set_step(std::chrono::hours(1));
+  vesk_test::sim().search.set_step(std::chrono::hours(1));
   vesk_camera::ServerOptions options;
   options.port = 0;
   options.workers = 1;
-  vesk_camera::Server server(options);
+  vesk_camera::Server server(vesk_test::sim(), options);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
@@ -573,8 +573,8 @@ TEST_F(SearchHost, WaitingResultRequestHoldsNoWorker) {
   auto waiting = std::async(std::launch::async, [&] {
     return http(tse("GetRecordingSearchResults", token_el(token) + "<tse:WaitTime>PT5S</tse:WaitTime>"));
   });
-  for (int i = 0; i < 100 && SearchEngine::instance().parked() == 0; ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_EQ(SearchEngine::instance().parked(), 1u);
+  for (int i = 0; i < 100 && vesk_test::sim().search.parked() == 0; ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(vesk_test::sim().search.parked(), 1u);
   Reply summary = http(tse("GetRecordingSummary"));
   EXPECT_EQ(summary.status, 200) << summary.body;
   EXPECT_TRUE(has(summary.body, "<tt:NumberRecordings>3</tt:NumberRecordings>")) << summary.body;
@@ -584,25 +584,25 @@ TEST_F(SearchHost, WaitingResultRequestHoldsNoWorker) {
   ASSERT_EQ(answer.status, 200) << answer.raw;
   EXPECT_TRUE(has(answer.body, "<tse:ResultList><tt:SearchState>Searching</tt:SearchState></tse:ResultList>"))
       << answer.body;
-  EXPECT_EQ(SearchEngine::instance().parked(), 0u);
+  EXPECT_EQ(vesk_test::sim().search.parked(), 0u);
   // A result the scan finds answers a waiting request before its wait is
   // over, with the results up to MinResults.
-  SearchEngine::instance().set_step(300ms);
+  vesk_test::sim().search.set_step(300ms);
   std::string quick = element(http(tse("FindRecordings", "<tse:Scope/><tse:KeepAliveTime>PT1M</tse:KeepAliveTime>")).body,
                               "tse:SearchToken");
   Reply two = http(tse("GetRecordingSearchResults", token_el(quick) + "<tse:MinResults>2</tse:MinResults><tse:MaxResults>2</tse:MaxResults>"
                                                                     "<tse:WaitTime>PT20S</tse:WaitTime>"));
   EXPECT_EQ(elements(two.body, "tt:RecordingInformation").size(), 2u) << two.body;
   // Ending a search answers the request waiting on it at once.
-  SearchEngine::instance().set_step(std::chrono::hours(1));
+  vesk_test::sim().search.set_step(std::chrono::hours(1));
   std::string ended = element(http(tse("FindRecordings", "<tse:Scope/><tse:KeepAliveTime>PT1M</tse:KeepAliveTime>")).body,
                               "tse:SearchToken");
   http(tse("GetRecordingSearchResults", token_el(ended)));
   auto waiting_on_end = std::async(std::launch::async, [&] {
     return http(tse("GetRecordingSearchResults", token_el(ended) + "<tse:WaitTime>PT30S</tse:WaitTime>"));
   });
-  for (int i = 0; i < 100 && SearchEngine::instance().parked() == 0; ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_EQ(SearchEngine::instance().parked(), 1u);
+  for (int i = 0; i < 100 && vesk_test::sim().search.parked() == 0; ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(vesk_test::sim().search.parked(), 1u);
   auto ending = std::chrono::steady_clock::now();
   EXPECT_EQ(http(tse("EndSearch", token_el(ended))).status, 200);
   Reply released = waiting_on_end.get();

@@ -55,8 +55,16 @@ Reply parse(std::string raw) {
   return r;
 }
 
+vesk_camera::SimCamera &sim() {
+  // Never destroyed: tests may leave engine threads and parked requests
+  // behind them, up to the end of the process.
+  static vesk_camera::SimCamera *camera = new vesk_camera::SimCamera;
+  return *camera;
+}
+
 Reply serve(const std::string &http, const Context &context) {
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
+  EXPECT_EQ(vesk_camera::attach_sim(soap, sim()), 0);
   soap_set_namespaces(soap, namespaces);
   // As the daemon's contexts: each response declares only the prefixes it uses.
   EXPECT_EQ(VeskOnvif_compact_namespaces(soap), 0);

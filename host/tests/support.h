@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "host/sim/camera.h"
+
 namespace vesk_test {
+
+// The simulated camera the tests serve: every context serve() makes carries
+// it, and tests build their servers on it.  Built once, with the camera's
+// default options; fixtures put it back with sim().reset(kind).
+vesk_camera::SimCamera &sim();
 
 inline constexpr const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 inline constexpr const char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";

@@ -13,6 +13,17 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vesk_test {
+
+vesk_camera::SimCamera &sim() {
+  // Never destroyed: servers may leave engine threads behind them, up to
+  // the end of the process.
+  static vesk_camera::SimCamera *camera = new vesk_camera::SimCamera;
+  return *camera;
+}
+
+}  // namespace vesk_test
+
 namespace hostile {
 
 namespace {

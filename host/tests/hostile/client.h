@@ -14,6 +14,12 @@
 #include <vector>
 
 #include "host/net/server.h"
+#include "host/sim/camera.h"
+
+namespace vesk_test {
+// The simulated camera these tests serve (built once).
+vesk_camera::SimCamera &sim();
+}  // namespace vesk_test
 
 namespace hostile {
 

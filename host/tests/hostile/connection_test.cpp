@@ -97,7 +97,7 @@ class Layer : public ::testing::Test {
     o.timeout = kTimeout;
     o.max_connections = max_connections;
     o.max_per_peer = max_per_peer;
-    server_ = std::make_unique<vesk_camera::Server>(o);
+    server_ = std::make_unique<vesk_camera::Server>(vesk_test::sim(), o);
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
     port_ = port_of(*server_);
@@ -656,7 +656,7 @@ class Parking : public ::testing::Test {
     limits.park_ms = park_ms;
     limits.max_requests = 0;
     layer_ = std::make_unique<vesk_camera::ConnectionLayer>(
-        limits, [o] { return vesk_camera::new_context(o); }, [this](struct soap *soap) { serve(soap); });
+        limits, [o] { return vesk_camera::new_context(vesk_test::sim(), o); }, [this](struct soap *soap) { serve(soap); });
     listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct sockaddr_in a {};
     a.sin_family = AF_INET;

@@ -91,7 +91,7 @@ class Hostile : public ::testing::Test {
     o.max_requests = 10;
     o.timeout = kTimeout;
     o.max_size = kMaxSize;
-    server_ = std::make_unique<vesk_camera::Server>(o);
+    server_ = std::make_unique<vesk_camera::Server>(vesk_test::sim(), o);
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
     port_ = port_of(*server_);

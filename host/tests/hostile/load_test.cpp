@@ -119,7 +119,7 @@ TEST(HostileLoad, TwoHundredKeepAliveClientsGetEveryResponseComplete) {
   o.workers = 4;
   o.max_requests = 5;  // clients reconnect several times each
   o.timeout = 10;
-  vesk_camera::Server server(o);
+  vesk_camera::Server server(vesk_test::sim(), o);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
 

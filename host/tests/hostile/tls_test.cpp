@@ -236,7 +236,7 @@ class Tls : public ::testing::Test {
     vesk_camera::ServerOptions o = options(workers);
     o.max_requests = 0;
     o.max_connections = max_connections;
-    server_ = std::make_unique<vesk_camera::Server>(o);
+    server_ = std::make_unique<vesk_camera::Server>(vesk_test::sim(), o);
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
     port_ = port_of(*server_);
@@ -507,7 +507,7 @@ TEST_F(Tls, BadCertificateOrKeyStopsTheStart) {
     vesk_camera::ServerOptions o = options();
     o.tls_certificate = c.certificate;
     o.tls_key = c.key;
-    vesk_camera::Server server(o);
+    vesk_camera::Server server(vesk_test::sim(), o);
     std::string error;
     EXPECT_FALSE(server.start(&error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
