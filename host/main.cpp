@@ -10,7 +10,6 @@
 
 #include "host/auth/auth.h"
 #include "host/discovery/discovery.h"
-#include "host/discovery/mode.h"
 #include "host/net/dispatch.h"
 #include "host/sim/camera.h"
 #include "host/sim/persist.h"
@@ -112,7 +111,7 @@ int main(int argc, char **argv) {
       server.join();
       return 1;
     }
-    vesk_camera::set_discovery_endpoint(discovery_service.endpoint());
+    sim.camera.set_discovery_endpoint(discovery_service.endpoint());
     std::fprintf(stderr, "vesk-camera: discoverable as %s on UDP port %d\n", discovery_service.endpoint().c_str(),
                  discovery_service.port());
   }

@@ -23,7 +23,6 @@
 #include <thread>
 
 #include "host/discovery/discovery.h"
-#include "host/discovery/mode.h"
 #include "host/sim/state.h"
 
 namespace vesk_camera {
@@ -175,7 +174,7 @@ struct DiscoveryService::State {
     if (now == scopes) return;
     scopes = std::move(now);
     ++metadata_version;
-    if (options.multicast && discoverable()) announce(true);
+    if (options.multicast && camera.discoverable()) announce(true);
   }
   void run();
   void read_socket(int fd, bool v6);
@@ -316,7 +315,7 @@ void DiscoveryService::State::announce(bool hello) {
 
 void DiscoveryService::State::answer(int fd, bool v6, const char *data, size_t size, const sockaddr_storage &from,
                                      socklen_t from_len, const std::string &local) {
-  if (!discoverable()) return;  // NonDiscoverable: silent
+  if (!camera.discoverable()) return;  // NonDiscoverable: silent
   if (!reply_allowed(reinterpret_cast<const sockaddr *>(&from), from_len, broadcasts)) return;
   // A sender past its budget is not even read: a flood costs little more
   // than its reception.
@@ -397,7 +396,7 @@ void DiscoveryService::State::read_socket(int fd, bool v6) {
 
 void DiscoveryService::State::run() {
   uint64_t last_check = monotonic_ms();
-  bool announced = discoverable();  // the last of Hello (true) or Bye sent
+  bool announced = camera.discoverable();  // the last of Hello (true) or Bye sent
   for (;;) {
     pollfd fds[3] = {{wake[0], POLLIN, 0}, {fd4, POLLIN, 0}, {fd6, POLLIN, 0}};
     int rc = poll(fds, 3, kScopeCheckMs);
@@ -411,7 +410,7 @@ void DiscoveryService::State::run() {
       refresh();
     }
     // The discovery mode switched: Bye going silent, Hello coming back.
-    if (discoverable() != announced) {
+    if (camera.discoverable() != announced) {
       announced = !announced;
       if (options.multicast) announce(announced);
     }
@@ -487,7 +486,7 @@ bool DiscoveryService::start(const DiscoveryOptions &options, std::string *error
   s->sequence.instance_id = static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   s->scopes = current_scopes(camera_);
-  if (options.multicast && discoverable()) s->announce(true);
+  if (options.multicast && camera_.discoverable()) s->announce(true);
   State *raw = s.get();
   s->thread = std::thread([raw] { raw->run(); });
   state_ = std::move(s);

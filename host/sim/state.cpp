@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "host/sim/state.h"
 
+#include <cstdio>
+
+#include <fstream>
+
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -215,6 +219,29 @@ void Camera::reboot() {
 unsigned Camera::boot_count() const {
   std::lock_guard<RankedMutex> lock(mutex_);
   return boots_;
+}
+
+std::string Camera::discovery_endpoint() {
+  std::lock_guard<RankedMutex> lock(mutex_);
+  if (discovery_endpoint_.empty()) {
+    // A version 4 UUID from the kernel's random source.
+    unsigned char b[16] = {};
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    random.read(reinterpret_cast<char *>(b), sizeof b);
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    char text[46];
+    std::snprintf(text, sizeof text,
+                  "urn:uuid:%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2],
+                  b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    discovery_endpoint_ = text;
+  }
+  return discovery_endpoint_;
+}
+
+void Camera::set_discovery_endpoint(const std::string &address) {
+  std::lock_guard<RankedMutex> lock(mutex_);
+  discovery_endpoint_ = address;
 }
 
 }  // namespace vesk_camera

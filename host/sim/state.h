@@ -5,6 +5,7 @@
 // clock, network or files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -178,6 +179,21 @@ class Camera {
   void reboot();
   unsigned boot_count() const;
 
+  // The discovery mode (the device service's Get/SetDiscoveryMode): whether
+  // the WS-Discovery service answers probes and resolves.  Switched off,
+  // the running service sends Bye and stays silent; switched on again, it
+  // sends Hello and answers.  Discoverable at start; a factory default
+  // leaves it as it is.
+  bool discoverable() const { return discoverable_.load(); }
+  // Returns whether the mode changed.
+  bool set_discoverable(bool on) { return discoverable_.exchange(on) != on; }
+
+  // The endpoint address the camera goes by in WS-Discovery ("urn:uuid:..."),
+  // set by the daemon once its discovery service runs; before (and without
+  // the service) one drawn at random once per run.
+  std::string discovery_endpoint();
+  void set_discovery_endpoint(const std::string &address);
+
  private:
   void reset_locked();
 
@@ -192,6 +208,8 @@ class Camera {
   std::vector<Scope> scopes_;
   Network network_;
   unsigned boots_ = 1;
+  std::atomic<bool> discoverable_{true};
+  std::string discovery_endpoint_;  // under mutex_
 };
 
 // A host name of labels of letters, digits and inner hyphens (RFC 1123);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "host/auth/auth.h"
-#include "host/discovery/mode.h"
 #include "host/sim/media_state.h"
 #include "host/sim/recording_store.h"
 #include "host/sim/state.h"
@@ -61,12 +60,12 @@ class CompanionDevice : public ::testing::Test {
     vesk_test::sim().media.reset();
     vesk_camera::clear_users();
     vesk_camera::keep_users_in("");
-    vesk_camera::set_discoverable(true);
+    vesk_test::sim().camera.set_discoverable(true);
   }
   void TearDown() override {
     vesk_camera::keep_users_in("");
     vesk_camera::clear_users();
-    vesk_camera::set_discoverable(true);
+    vesk_test::sim().camera.set_discoverable(true);
   }
 };
 
@@ -170,10 +169,10 @@ TEST_F(CompanionDevice, ChangesAreKeptInTheUsersFile) {
 TEST_F(CompanionDevice, DiscoveryModeSwitches) {
   EXPECT_EQ(element(send("<tds:GetDiscoveryMode/>").body, "tds:DiscoveryMode"), "Discoverable");
   ASSERT_TRUE(ok(send("<tds:SetDiscoveryMode><tds:DiscoveryMode>NonDiscoverable</tds:DiscoveryMode></tds:SetDiscoveryMode>")));
-  EXPECT_FALSE(vesk_camera::discoverable());
+  EXPECT_FALSE(vesk_test::sim().camera.discoverable());
   EXPECT_EQ(element(send("<tds:GetDiscoveryMode/>").body, "tds:DiscoveryMode"), "NonDiscoverable");
   ASSERT_TRUE(ok(send("<tds:SetDiscoveryMode><tds:DiscoveryMode>Discoverable</tds:DiscoveryMode></tds:SetDiscoveryMode>")));
-  EXPECT_TRUE(vesk_camera::discoverable());
+  EXPECT_TRUE(vesk_test::sim().camera.discoverable());
 }
 
 TEST_F(CompanionDevice, RecordingServiceSeesTheRecordingStore) {

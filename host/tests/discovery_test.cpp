@@ -27,7 +27,6 @@
 #include <thread>
 
 #include "host/discovery/discovery.h"
-#include "host/discovery/mode.h"
 #include "host/tests/support.h"
 
 struct soap_dom_element *soap_in_xsd__anyType(struct soap *, const char *, struct soap_dom_element *, const char *);
@@ -704,11 +703,11 @@ TEST(Discovery, NonDiscoverableCameraAnswersNoProbe) {
   Envelope silent, heard;
   silent.id = "urn:uuid:00000000-0000-4000-8000-000000000011";
   heard.id = "urn:uuid:00000000-0000-4000-8000-000000000012";
-  vesk_camera::set_discoverable(false);
+  vesk_test::sim().camera.set_discoverable(false);
   peer.send(text(silent), to, sizeof(sockaddr_in));
   // Time for the service to read (and drop) it before the mode switches back.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  vesk_camera::set_discoverable(true);
+  vesk_test::sim().camera.set_discoverable(true);
   peer.send(text(heard), to, sizeof(sockaddr_in));
   std::string reply = peer.receive();
   EXPECT_EQ(element_text(reply, "wsa:RelatesTo"), heard.id) << reply;
