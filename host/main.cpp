@@ -44,7 +44,6 @@ int apply(const vesk_camera::CameraOptions &o) {
   if (o.replay_cache_bytes) soap_wsse_set_replay_cache_bytes(o.replay_cache_bytes);
   if (soap_wsse_set_replay_shares(o.replay_share, o.replay_reserve))
     return usage_error("bad --replay-share or --replay-reserve");
-  vesk_camera::set_element_retry(o.element_retry);
   if (!vesk_camera::set_shares({o.user_share, o.admin_reserve}))
     return usage_error("bad --user-share or --admin-reserve");
   vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
@@ -66,7 +65,8 @@ int main(int argc, char **argv) {
   if (int code = apply(camera)) return code;
   // The simulated camera, whole, from its options: everything below serves it.
   vesk_camera::SimCamera sim(vesk_camera::sim_options(camera));
-  const vesk_camera::ServerOptions &options = camera.server;
+  vesk_camera::ServerOptions options = camera.server;
+  options.element_retry = camera.element_retry;
   const bool discovery = camera.discovery;
   const std::string &discovery_uuid = camera.discovery_uuid;
   const int rtsp_port = camera.rtsp_port;

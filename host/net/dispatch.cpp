@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "host/net/dispatch.h"
 
-#include <atomic>
-
 #include "host/auth/http_auth.h"
 #include "host/sim/camera.h"
 #include "vesk_server.h"
 
 namespace vesk_camera {
-
-namespace {
-std::atomic<bool> retry{true};
-}
-
-void set_element_retry(bool on) { retry = on; }
-bool element_retry() { return retry; }
 
 // The runtime's soap_begin and soap_end each clear the temporary tables
 // (soap_free_temp) that soap_begin_recv clears again anyway; between the
@@ -28,7 +19,7 @@ namespace {
 
 // Reads the envelope up to the body and dispatches the request: 0, or the
 // code of the fault sent instead.
-int dispatch(struct soap *soap) {
+int dispatch(struct soap *soap, bool retry) {
   if (http_challenge_empty(soap)) return soap_send_fault(soap);
   if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
     return soap_send_fault(soap);
@@ -61,16 +52,16 @@ int refuse_unread(struct soap *soap) {
 
 }  // namespace
 
-int serve_request(struct soap *soap) {
+int serve_request(struct soap *soap, bool element_retry) {
   if (soap_begin_recv(soap)) {
     if (soap->error < SOAP_STOP) return refuse_unread(soap);
     soap_closesock(soap);
     return soap->error;
   }
-  return dispatch(soap);
+  return dispatch(soap, element_retry);
 }
 
-int serve_connection(struct soap *soap) {
+int serve_connection(struct soap *soap, bool element_retry) {
   int left = soap->max_keep_alive;
   bool first = true;
   for (;;) {
@@ -85,7 +76,7 @@ int serve_connection(struct soap *soap) {
       // Stop codes answer requests that need no SOAP reply (a GET, say).
       if (soap->error < SOAP_STOP) return refuse_unread(soap);
       soap_closesock(soap);
-    } else if (int rc = dispatch(soap)) {
+    } else if (int rc = dispatch(soap, element_retry)) {
       return rc;
     }
     if (!soap->keep_alive) return SOAP_OK;

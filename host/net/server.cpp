@@ -183,9 +183,9 @@ bool Server::start(std::string *error) {
   SimCamera *sim = &sim_;
   layer_ = std::make_unique<ConnectionLayer>(
       limits_for(options_), [sim, options] { return new_context(*sim, options); },
-      [](struct soap *soap) {
+      [retry = options.element_retry](struct soap *soap) {
         store_responses(soap);
-        serve_request(soap);
+        serve_request(soap, retry);
       });
   if (tls) layer_->use_tls(tls);
   if (!layer_->start(listen_fd_, error)) return false;

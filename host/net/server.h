@@ -29,6 +29,9 @@ struct ServerOptions {
   // certificate chain and of its unencrypted private key.
   std::string tls_certificate;
   std::string tls_key;
+  // A request whose action matches no operation is dispatched once more by
+  // its body element (host/net/dispatch.h).
+  bool element_retry = true;
 };
 
 // A runtime context set up the way the camera serves requests: namespaces,

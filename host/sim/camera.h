@@ -50,6 +50,7 @@
 #include "host/sim/ptz_state.h"
 #include "host/sim/recording_store.h"
 #include "host/sim/relays.h"
+#include "host/sim/replay_settings.h"
 #include "host/sim/reset.h"
 #include "host/sim/search_engine.h"
 #include "host/sim/state.h"
@@ -111,6 +112,7 @@ class SimCamera {
   EventEngine events;
   CameraRecordings recordings;  // made on first use: recordings.get()
   RecordingControls recording_controls;
+  ReplaySettings replay;
   BackupHosts backup_hosts;
   PlusSearches plus_searches;
   SearchEngine search;

@@ -17,8 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/onvif/replay.h"
-#include "host/sim/recording_store.h"
+#include "host/sim/camera.h"
 
 namespace vesk_camera {
 
@@ -55,10 +54,15 @@ std::string token_of(const GstRTSPUrl *url) {
   return std::string(path.substr(0, path.find('/')));
 }
 
-std::optional<Recording> recording_of(gpointer recordings, const GstRTSPUrl *url) {
+std::optional<Recording> recording_of(const CameraRecordings *recordings, const GstRTSPUrl *url) {
   const std::string token = token_of(url);
   if (token.empty() || !recordings) return std::nullopt;
-  return static_cast<const CameraRecordings *>(recordings)->get().recording(token);
+  return recordings->get().recording(token);
+}
+
+// The recordings of the camera a client's callbacks are given.
+std::optional<Recording> recording_of(gpointer camera, const GstRTSPUrl *url) {
+  return recording_of(camera ? &static_cast<SimCamera *>(camera)->recordings : nullptr, url);
 }
 
 const RecordedTrack *video_track(const Recording &r) {
@@ -251,7 +255,7 @@ G_DEFINE_TYPE(VeskReplayFactory, vesk_replay_factory, GST_TYPE_RTSP_MEDIA_FACTOR
 static GstElement *vesk_replay_factory_create_element(GstRTSPMediaFactory *factory, const GstRTSPUrl *url) {
   using namespace vesk_camera;
   const std::optional<Recording> r =
-      recording_of(const_cast<CameraRecordings *>(reinterpret_cast<VeskReplayFactory *>(factory)->recordings), url);
+      recording_of(reinterpret_cast<VeskReplayFactory *>(factory)->recordings, url);
   const RecordedTrack *video = r ? video_track(*r) : nullptr;
   if (!video) return nullptr;
   const bool jpeg = video->encoding == "JPEG";
@@ -324,9 +328,9 @@ static gchar *vesk_replay_check_requirements(GstRTSPClient *, GstRTSPContext *ct
 // A replay PLAY: its range in the recording's time, given to the pipeline
 // as a range from the recording's start; 457 outside the recording, 551
 // for reverse playback.
-static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *ctx, gpointer recordings) {
+static GstRTSPStatusCode vesk_replay_pre_play(GstRTSPClient *, GstRTSPContext *ctx, gpointer camera) {
   using namespace vesk_camera;
-  const std::optional<Recording> r = recording_of(recordings, ctx->uri);
+  const std::optional<Recording> r = recording_of(camera, ctx->uri);
   if (!r) return GST_RTSP_STS_OK;
   gchar *scale = nullptr;
   if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_SCALE, &scale, 0) == GST_RTSP_OK) {
@@ -416,10 +420,10 @@ static void vesk_replay_describe_range(const vesk_camera::Recording &r, GstRTSPM
 // The Range of a replay's PLAY answer in the recording's time, and its
 // Scale as the client asked (GStreamer gives the scale as Speed).
 static void vesk_replay_send_message(GstRTSPClient *, GstRTSPContext *ctx, GstRTSPMessage *message,
-                                     gpointer recordings) {
+                                     gpointer camera) {
   using namespace vesk_camera;
   if (!ctx || !ctx->request) return;
-  const std::optional<Recording> r = recording_of(recordings, ctx->uri);
+  const std::optional<Recording> r = recording_of(camera, ctx->uri);
   GstRTSPStatusCode code = GST_RTSP_STS_INVALID;
   if (!r || gst_rtsp_message_parse_response(message, &code, nullptr, nullptr) != GST_RTSP_OK ||
       code != GST_RTSP_STS_OK)
@@ -457,10 +461,11 @@ static void vesk_replay_send_message(GstRTSPClient *, GstRTSPContext *ctx, GstRT
 }
 
 // A replay session times out after the replay configuration's time-out.
-static void vesk_replay_new_session(GstRTSPClient *, GstRTSPSession *session, gpointer) {
+static void vesk_replay_new_session(GstRTSPClient *, GstRTSPSession *session, gpointer camera) {
   GstRTSPContext *ctx = gst_rtsp_context_get_current();
   if (!ctx || vesk_camera::token_of(ctx->uri).empty()) return;
-  gst_rtsp_session_set_timeout(session, static_cast<guint>(vesk_camera::replay_session_timeout()));
+  const int64_t timeout = static_cast<vesk_camera::SimCamera *>(camera)->replay.session_timeout_seconds();
+  gst_rtsp_session_set_timeout(session, static_cast<guint>(timeout));
 }
 
 }  // extern "C"
@@ -475,12 +480,12 @@ GstRTSPMediaFactory *replay_factory(const CameraRecordings &recordings, const st
   return GST_RTSP_MEDIA_FACTORY(factory);
 }
 
-void replay_client_connected(GstRTSPClient *client, const CameraRecordings &recordings) {
-  gpointer data = const_cast<CameraRecordings *>(&recordings);
+void replay_client_connected(GstRTSPClient *client, SimCamera &sim) {
+  gpointer data = &sim;
   g_signal_connect(client, "check-requirements", G_CALLBACK(vesk_replay_check_requirements), nullptr);
   g_signal_connect(client, "pre-play-request", G_CALLBACK(vesk_replay_pre_play), data);
   g_signal_connect(client, "send-message", G_CALLBACK(vesk_replay_send_message), data);
-  g_signal_connect(client, "new-session", G_CALLBACK(vesk_replay_new_session), nullptr);
+  g_signal_connect(client, "new-session", G_CALLBACK(vesk_replay_new_session), data);
 }
 
 }  // namespace vesk_camera

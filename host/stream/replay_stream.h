@@ -27,7 +27,7 @@
 
 #include <string>
 
-#include "host/sim/recording_store.h"
+#include "host/sim/camera.h"
 
 namespace vesk_camera {
 
@@ -37,7 +37,7 @@ inline constexpr char kReplayPath[] = "/onvif/replay/";
 // a recording without a video track.
 GstRTSPMediaFactory *replay_factory(const CameraRecordings &recordings, const std::string &token);
 // Lets `client` play replays (connected to every new client).
-void replay_client_connected(GstRTSPClient *client, const CameraRecordings &recordings);
+void replay_client_connected(GstRTSPClient *client, SimCamera &sim);
 
 }  // namespace vesk_camera
 

@@ -372,7 +372,7 @@ static void vesk_stream_client_connected(GstRTSPServer *, GstRTSPClient *client,
   vesk_camera::SimCamera &sim = *static_cast<vesk_camera::SimCamera *>(camera);
   g_signal_connect(client, "play-request", G_CALLBACK(vesk_stream_play_request), nullptr);
   g_signal_connect(client, "setup-request", G_CALLBACK(vesk_stream_setup_request), &sim.media);
-  vesk_camera::replay_client_connected(client, sim.recordings);
+  vesk_camera::replay_client_connected(client, sim);
 }
 
 }  // extern "C"

@@ -27,11 +27,12 @@ using vesk_test::Loop;
 using vesk_test::Reply;
 
 // Served as the daemon's workers serve: the security plugin and HTTP GET.
-Reply raw_exchange(const std::string &http, Loop loop = Loop::library) {
+Reply raw_exchange(const std::string &http, Loop loop = Loop::library, bool element_retry = true) {
   vesk_test::Context context;
   context.security = true;
   context.http_get = true;
   context.loop = loop;
+  context.element_retry = element_retry;
   return vesk_test::serve(http, context);
 }
 
@@ -589,9 +590,7 @@ TEST_F(Media, AnActionThatMatchesNothingIsRetriedByElement) {
   Reply nothing = exchange("<timg:Halt/>", element_action, Loop::host);
   EXPECT_EQ(nothing.status, 400) << nothing.body;
   EXPECT_EQ(elements(nothing.body, "SOAP-ENV:Fault").size(), 1u) << nothing.body;
-  vesk_camera::set_element_retry(false);
-  EXPECT_NE(exchange(stop, element_action, Loop::host).status, 200);
-  vesk_camera::set_element_retry(true);
+  EXPECT_NE(raw_exchange(request(stop, element_action), Loop::host, false).status, 200);
   // A matching action is not second-guessed by the element.
   Reply by_action = exchange(stop, "http://www.onvif.org/ver20/imaging/wsdl/FocusStop", Loop::host);
   EXPECT_TRUE(ok(by_action)) << by_action.body;

@@ -81,7 +81,7 @@ Reply serve(const std::string &http, const Context &context) {
   if (context.loop == Loop::library)
     VeskOnvif_serve(soap);
   else
-    vesk_camera::serve_connection(soap);
+    vesk_camera::serve_connection(soap, context.element_retry);
   soap_destroy(soap);
   soap_end(soap);
   soap_free(soap);

@@ -51,6 +51,7 @@ struct Context {
   bool security = false;  // register the host's security plugin
   bool http_get = false;  // serve HTTP GET as the daemon does
   Loop loop = Loop::library;
+  bool element_retry = true;  // the host loop's retry by element
 };
 
 std::string post(const std::string &body, const Request &request = {});
