@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/onvif/analytics.h"
+#include "host/sim/camera.h"
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
 #include "host/sim/events_engine.h"
@@ -200,7 +201,7 @@ int fault_of(struct soap *soap, const Side &side, Outcome o) {
 // After a change of the modules, the event engine looks at the cell motion
 // module again.
 int changed(struct soap *soap, const Side &side) {
-  if (&side == &kModules) vc::analytics_changed();
+  if (&side == &kModules) vesk_camera::sim(soap).events.analytics_changed();
   return done(soap);
 }
 
@@ -209,7 +210,7 @@ int create(struct soap *soap, const Side &side, const char *token, int n, const 
   int rc = 0;
   std::optional<std::vector<AnalyticsEntry>> add = entries_of(soap, side, n, configs, side.exists, &rc);
   if (!add) return rc;
-  Outcome o = Analytics::instance().visit([&](AnalyticsState &s) {
+  Outcome o = vesk_camera::sim(soap).analytics.visit([&](AnalyticsState &s) {
     std::vector<AnalyticsEntry> &list = s.*side.list;
     for (const AnalyticsEntry &e : *add)
       if (named(list, e.name)) return Outcome::Exists;
@@ -225,7 +226,7 @@ int modify(struct soap *soap, const Side &side, const char *token, int n, const 
   if (int e = check_configuration(soap, token)) return e;
   // A name that no configuration has is the missing-name fault even when
   // its type or parameters are not valid either.
-  bool missing = Analytics::instance().visit([&](AnalyticsState &s) {
+  bool missing = vesk_camera::sim(soap).analytics.visit([&](AnalyticsState &s) {
     for (int i = 0; configs && i < n; ++i)
       if (!configs[i].Name || !named(s.*side.list, configs[i].Name)) return true;
     return false;
@@ -234,7 +235,7 @@ int modify(struct soap *soap, const Side &side, const char *token, int n, const 
   int rc = 0;
   std::optional<std::vector<AnalyticsEntry>> change = entries_of(soap, side, n, configs, side.invalid, &rc);
   if (!change) return rc;
-  Outcome o = Analytics::instance().visit([&](AnalyticsState &s) {
+  Outcome o = vesk_camera::sim(soap).analytics.visit([&](AnalyticsState &s) {
     std::vector<AnalyticsEntry> &list = s.*side.list;
     for (const AnalyticsEntry &e : *change) {
       const AnalyticsEntry *have = named(list, e.name);
@@ -250,7 +251,7 @@ int modify(struct soap *soap, const Side &side, const char *token, int n, const 
 
 int remove(struct soap *soap, const Side &side, const char *token, int n, char *const *names) {
   if (int e = check_configuration(soap, token)) return e;
-  Outcome o = Analytics::instance().visit([&](AnalyticsState &s) {
+  Outcome o = vesk_camera::sim(soap).analytics.visit([&](AnalyticsState &s) {
     std::vector<AnalyticsEntry> &list = s.*side.list;
     for (int i = 0; i < n; ++i)
       if (!names || !names[i] || !named(list, names[i])) return Outcome::Missing;
@@ -306,7 +307,7 @@ bool config_records(struct soap *soap, const std::vector<AnalyticsEntry> &list, 
 // The configured modules or rules.
 int list(struct soap *soap, const Side &side, const char *token, int *size, struct tt__Config **out) {
   if (int e = check_configuration(soap, token)) return e;
-  std::vector<AnalyticsEntry> copy = Analytics::instance().visit([&](AnalyticsState &s) { return s.*side.list; });
+  std::vector<AnalyticsEntry> copy = vesk_camera::sim(soap).analytics.visit([&](AnalyticsState &s) { return s.*side.list; });
   if (!config_records(soap, copy, size, out)) return eom(soap);
   return done(soap);
 }
@@ -388,7 +389,7 @@ char **schema_locations(struct soap *soap) {
 namespace vesk_camera {
 
 bool analytics_configuration_record(struct soap *soap, int use_count, struct tt__VideoAnalyticsConfiguration *out) {
-  AnalyticsState copy = Analytics::instance().visit([](AnalyticsState &s) { return s; });
+  AnalyticsState copy = vesk_camera::sim(soap).analytics.visit([](AnalyticsState &s) { return s; });
   auto *engine = fresh<struct tt__AnalyticsEngineConfiguration>(soap);
   auto *rules = fresh<struct tt__RuleEngineConfiguration>(soap);
   if (!engine || !rules || !config_records(soap, copy.modules, &engine->__sizeAnalyticsModule, &engine->AnalyticsModule) ||

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
-#include "host/discovery/mode.h"
+#include "host/sim/camera.h"
 #include "host/net/connection.h"
 #include "host/onvif/companion.h"
 #include "host/onvif/reply.h"
@@ -207,7 +207,7 @@ int __tds__GetWsdlUrl(struct soap *soap, struct _tds__GetWsdlUrl *, struct _tds_
 int __tds__GetDiscoveryMode(struct soap *soap, struct _tds__GetDiscoveryMode *,
                             struct _tds__GetDiscoveryModeResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
-  response->DiscoveryMode = vc::discoverable() ? tt__DiscoveryMode__Discoverable : tt__DiscoveryMode__NonDiscoverable;
+  response->DiscoveryMode = vesk_camera::sim(soap).camera.discoverable() ? tt__DiscoveryMode__Discoverable : tt__DiscoveryMode__NonDiscoverable;
   return vc::done(soap);
 }
 
@@ -216,8 +216,8 @@ int __tds__SetDiscoveryMode(struct soap *soap, struct _tds__SetDiscoveryMode *re
   if (int e = vc::admit(soap, __func__)) return e;
   if (!request) return vc::sender_fault(soap, kInvalidArgVal, nullptr, "DiscoveryMode is missing");
   switch (request->DiscoveryMode) {
-    case tt__DiscoveryMode__Discoverable: vc::set_discoverable(true); break;
-    case tt__DiscoveryMode__NonDiscoverable: vc::set_discoverable(false); break;
+    case tt__DiscoveryMode__Discoverable: vesk_camera::sim(soap).camera.set_discoverable(true); break;
+    case tt__DiscoveryMode__NonDiscoverable: vesk_camera::sim(soap).camera.set_discoverable(false); break;
     default: return vc::sender_fault(soap, kInvalidArgVal, nullptr, "DiscoveryMode is not a discovery mode");
   }
   return vc::done(soap);
@@ -244,7 +244,7 @@ int __tds__SetNetworkProtocols(struct soap *soap, struct _tds__SetNetworkProtoco
     switch (p.Name) {
       case tt__NetworkProtocolType__HTTP: expected_enabled = !tls, expected_port = tls ? 80 : port; break;
       case tt__NetworkProtocolType__HTTPS: expected_enabled = tls, expected_port = tls ? port : 443; break;
-      case tt__NetworkProtocolType__RTSP: expected_enabled = true, expected_port = vc::rtsp_port(); break;
+      case tt__NetworkProtocolType__RTSP: expected_enabled = true, expected_port = vesk_camera::sim(soap).rtsp_port(); break;
       default:
         return vc::sender_fault(soap, kInvalidArgVal, "ter:ServiceNotSupported", "The camera has no such protocol");
     }
@@ -262,7 +262,7 @@ int __tds__SetNetworkProtocols(struct soap *soap, struct _tds__SetNetworkProtoco
 int __tds__GetEndpointReference(struct soap *soap, struct _tds__GetEndpointReference *,
                                 struct _tds__GetEndpointReferenceResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
-  std::string address = vc::discovery_endpoint();
+  std::string address = vesk_camera::sim(soap).camera.discovery_endpoint();
   if (!(response->GUID = vc::text(soap, address))) return vc::eom(soap);
   return vc::done(soap);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/onvif/media_records.h"
 #include "host/onvif/reply.h"
 #include "host/sim/media_state.h"
@@ -21,8 +22,8 @@ namespace {
 
 // Every encoder can run at once: one instance per video encoder
 // configuration of the camera.
-int encoder_instances() {
-  return vc::Media::instance().visit([](MediaState &s) { return static_cast<int>(s.video_encoders.size()); });
+int encoder_instances(struct soap *soap) {
+  return vesk_camera::sim(soap).media.visit([](MediaState &s) { return static_cast<int>(s.video_encoders.size()); });
 }
 
 struct tt__IntRange *range(struct soap *soap, int min, int max) {
@@ -39,7 +40,7 @@ int __trt__GetVideoSourceConfigurationOptions(struct soap *soap, struct _trt__Ge
                                               struct _trt__GetVideoSourceConfigurationOptionsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (request->ConfigurationToken && !s.video_source_config(request->ConfigurationToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No video source configuration has this token");
     if (request->ProfileToken && !s.profile(request->ProfileToken))
@@ -72,7 +73,7 @@ int __trt__SetVideoSourceConfiguration(struct soap *soap, struct _trt__SetVideoS
   if (!c || !c->token) return vc::sender_fault(soap, kInvalidArgVal, nullptr, "Configuration is missing");
   if (c->Name && std::strlen(c->Name) > 64)
     return vc::sender_fault(soap, kInvalidArgVal, "ter:ConfigModify", "The name is longer than 64 characters");
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     vc::VideoSourceConfig *own = nullptr;
     for (vc::VideoSourceConfig &v : s.video_sources)
       if (!std::strcmp(v.token, c->token)) own = &v;
@@ -95,7 +96,7 @@ int __trt__GetCompatibleVideoEncoderConfigurations(struct soap *soap,
                                                    struct _trt__GetCompatibleVideoEncoderConfigurationsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!request->ProfileToken || !s.profile(request->ProfileToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
     // Every encoder encodes the one video source.
@@ -117,7 +118,7 @@ int __trt__GetCompatibleVideoSourceConfigurations(struct soap *soap,
                                                   struct _trt__GetCompatibleVideoSourceConfigurationsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!request->ProfileToken || !s.profile(request->ProfileToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
     if (s.video_sources.empty()) return 0;
@@ -138,12 +139,12 @@ int __trt__GetGuaranteedNumberOfVideoEncoderInstances(
     struct _trt__GetGuaranteedNumberOfVideoEncoderInstancesResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  bool known = request->ConfigurationToken && vc::Media::instance().visit([&](MediaState &s) {
+  bool known = request->ConfigurationToken && vesk_camera::sim(soap).media.visit([&](MediaState &s) {
                  return s.video_source_config(request->ConfigurationToken) != nullptr;
                });
   if (!known)
     return vc::sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No video source configuration has this token");
-  int n = encoder_instances();
+  int n = encoder_instances(soap);
   response->TotalNumber = n;
   if (!(response->H264 = vc::value(soap, n)) || !(response->JPEG = vc::value(soap, n))) return vc::eom(soap);
   return vc::done(soap);
@@ -154,7 +155,7 @@ int __timg__GetStatus(struct soap *soap, struct _timg__GetStatus *request, struc
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   bool found = false, moving = false;
   float position = 0;
-  vc::Media::instance().visit([&](MediaState &s) {
+  vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!request->VideoSourceToken || std::strcmp(request->VideoSourceToken, s.video_source.token) != 0) return 0;
     found = true;
     auto now = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/onvif/media_records.h"
 #include "host/onvif/ptz.h"
 #include "host/onvif/reply.h"
@@ -206,7 +207,7 @@ int __tr2__GetServiceCapabilities(struct soap *soap, struct _tr2__GetServiceCapa
   auto *c = vc::fresh<struct tr2__Capabilities2>(soap);
   auto *p = vc::fresh<struct tr2__ProfileCapabilities>(soap);
   auto *st = vc::fresh<struct tr2__StreamingCapabilities>(soap);
-  int profiles = vc::Media::instance().visit([](MediaState &s) { return static_cast<int>(s.profiles.size()); });
+  int profiles = vesk_camera::sim(soap).media.visit([](MediaState &s) { return static_cast<int>(s.profiles.size()); });
   if (!c || !p || !st || !(p->MaximumNumberOfProfiles = vc::value(soap, profiles)) ||
       !(st->RTSPStreaming = vc::flag(soap, true)) || !(st->RTPMulticast = vc::flag(soap, true)) ||
       !(st->RTP_RTSP_TCP = vc::flag(soap, true)) || !(st->NonAggregateControl = vc::flag(soap, false)) ||
@@ -225,7 +226,7 @@ int __tr2__GetProfiles(struct soap *soap, struct _tr2__GetProfiles *request, str
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   const Kinds k = kinds_of(*request);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     std::vector<const vc::Profile *> chosen;
     if (request->Token) {
       const vc::Profile *p = s.profile(request->Token);
@@ -257,12 +258,12 @@ int __tr2__GetStreamUri(struct soap *soap, struct _tr2__GetStreamUri *request, s
   if (!unicast && !multicast_stream)
     return vc::sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "The camera does not stream over this protocol");
   const std::string host = vc::url_host(vc::base_url(soap));
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::Profile *p = request->ProfileToken ? s.profile(request->ProfileToken) : nullptr;
     if (!p) return no_profile(soap);
     if (!p->video_encoder || !s.video_encoder(p->video_encoder))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:IncompleteConfiguration", "The profile has no video encoder");
-    std::string uri = "rtsp://" + host + ":" + std::to_string(vc::rtsp_port()) + vc::kStreamPath + p->token;
+    std::string uri = "rtsp://" + host + ":" + std::to_string(vesk_camera::sim(soap).rtsp_port()) + vc::kStreamPath + p->token;
     if (multicast_stream) uri += "?multicast";
     return (response->Uri = vc::text(soap, uri)) ? 0 : vc::eom(soap);
   });
@@ -275,7 +276,7 @@ int __tr2__GetSnapshotUri(struct soap *soap, struct _tr2__GetSnapshotUri *reques
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   const std::string base = vc::base_url(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::Profile *p = request->ProfileToken ? s.profile(request->ProfileToken) : nullptr;
     if (!p) return no_profile(soap);
     if (!p->video_encoder || !s.video_encoder(p->video_encoder))
@@ -290,7 +291,7 @@ int __tr2__GetVideoSourceConfigurations(struct soap *soap, struct _tr2__GetVideo
                                         struct _tr2__GetVideoSourceConfigurationsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     std::vector<const vc::VideoSourceConfig *> chosen;
     const vc::Profile *p = nullptr;
     if (request->ProfileToken && !(p = s.profile(request->ProfileToken))) return no_profile(soap);
@@ -321,7 +322,7 @@ int __tr2__GetVideoEncoderConfigurations(struct soap *soap, struct _tr2__GetVide
                                          struct _tr2__GetVideoEncoderConfigurationsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     std::vector<const vc::VideoEncoderConfig *> chosen;
     if (int e = chosen_encoders(soap, s, request->ConfigurationToken, request->ProfileToken, &chosen)) return e;
     if (chosen.empty()) return 0;
@@ -341,7 +342,7 @@ int __tr2__GetVideoEncoderConfigurationOptions(struct soap *soap, struct _tr2__G
                                                struct _tr2__GetVideoEncoderConfigurationOptionsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     std::vector<const vc::VideoEncoderConfig *> chosen;
     if (int e = chosen_encoders(soap, s, request->ConfigurationToken, request->ProfileToken, &chosen)) return e;
     std::vector<struct tt__VideoEncoder2ConfigurationOptions> all;
@@ -365,7 +366,7 @@ int __tr2__SetVideoEncoderConfiguration(struct soap *soap, struct _tr2__SetVideo
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   const struct tt__VideoEncoder2Configuration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
-  int rc = vc::Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     vc::VideoEncoderConfig *current = s.video_encoder(in->token);
     if (!current) return no_config(soap);
     const vc::VideoEncoderOptions &o = *s.options_of(in->token);
@@ -422,7 +423,7 @@ int __tr2__SetVideoEncoderConfiguration(struct soap *soap, struct _tr2__SetVideo
     return 0;
   });
   if (rc) return rc;
-  vc::encoder_changed(in->token);
+  vesk_camera::sim(soap).events.encoder_changed(in->token);
   return vc::done(soap);
 }
 

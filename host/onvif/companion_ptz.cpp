@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/onvif/ptz.h"
 #include "host/onvif/reply.h"
 #include "host/sim/clock.h"
@@ -63,8 +64,8 @@ int take_speed(struct soap *soap, const struct tt__PTZSpeed *speed, float *pan_t
 }
 
 // Heads for the target's axes, the others as they are.
-void move(const Target &target, float pan_tilt_speed, float zoom_speed) {
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+void move(struct soap *soap, const Target &target, float pan_tilt_speed, float zoom_speed) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     s.stop_tours(t);
     s.go_to(t, target.to, target.pan_tilt, target.zoom, pan_tilt_speed, zoom_speed);
     return 0;
@@ -83,7 +84,7 @@ int __tptz__GetStatus(struct soap *soap, struct _tptz__GetStatus *request, struc
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   PanTiltZoom at;
   bool pan_tilt_moving = false, zoom_moving = false;
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     at = s.position(t);
     pan_tilt_moving = s.pan_tilt_moving(t);
     zoom_moving = s.zoom_moving(t);
@@ -99,7 +100,7 @@ int __tptz__GetStatus(struct soap *soap, struct _tptz__GetStatus *request, struc
   moves->PanTilt = pt;
   moves->Zoom = z;
   status->MoveStatus = moves;
-  status->UtcTime = static_cast<time_t>(vc::seconds_from_civil(vc::Camera::instance().clock().utc));
+  status->UtcTime = static_cast<time_t>(vc::seconds_from_civil(vesk_camera::sim(soap).camera.clock().utc));
   response->PTZStatus = status;
   return vc::done(soap);
 }
@@ -114,7 +115,7 @@ int __tptz__AbsoluteMove(struct soap *soap, struct _tptz__AbsoluteMove *request,
     return e;
   float pan_tilt = 0, zoom = 0;
   if (int e = take_speed(soap, request->Speed, &pan_tilt, &zoom)) return e;
-  move(target, pan_tilt, zoom);
+  move(soap, target, pan_tilt, zoom);
   return vc::done(soap);
 }
 
@@ -130,7 +131,7 @@ int __tptz__RelativeMove(struct soap *soap, struct _tptz__RelativeMove *request,
   float pan_tilt = 0, zoom = 0;
   if (int e = take_speed(soap, request->Speed, &pan_tilt, &zoom)) return e;
   // From where the node is now, as far as its limits let it go.
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     PanTiltZoom at = s.position(t);
     Target target = by;
     target.to.pan = std::clamp(at.pan + by.to.pan, vc::kPanLimits.min, vc::kPanLimits.max);
@@ -150,7 +151,7 @@ int __tptz__GotoHomePosition(struct soap *soap, struct _tptz__GotoHomePosition *
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   float pan_tilt = 0, zoom = 0;
   if (int e = take_speed(soap, request->Speed, &pan_tilt, &zoom)) return e;
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     s.stop_tours(t);
     s.go_to(t, s.home, true, true, pan_tilt, zoom);
     return 0;
@@ -163,7 +164,7 @@ int __tptz__SetHomePosition(struct soap *soap, struct _tptz__SetHomePosition *re
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     s.home = s.position(t);
     return 0;
   });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/onvif/recordings.h"
 #include "host/onvif/reply.h"
 #include "host/sim/recording_store.h"
@@ -28,10 +29,10 @@ std::string job_of(const std::string &recording) {
              ? kJobPrefix + recording.substr(std::strlen(kRecordingPrefix))
              : std::string();
 }
-std::optional<vc::Recording> recording_of_job(const char *job) {
+std::optional<vc::Recording> recording_of_job(struct soap *soap, const char *job) {
   if (!job || std::strncmp(job, kJobPrefix, std::strlen(kJobPrefix)) != 0) return std::nullopt;
   std::optional<vc::Recording> r =
-      vc::RecordingStore::camera().recording(std::string(kRecordingPrefix) + (job + std::strlen(kJobPrefix)));
+      vesk_camera::sim(soap).recordings.get().recording(std::string(kRecordingPrefix) + (job + std::strlen(kJobPrefix)));
   if (r && job_of(r->token) != job) return std::nullopt;
   return r;
 }
@@ -115,7 +116,7 @@ int __trc__GetServiceCapabilities(struct soap *soap, struct _trc__GetServiceCapa
                                   struct _trc__GetServiceCapabilitiesResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   auto *c = vc::fresh<struct trc__Capabilities>(soap);
-  size_t n = vc::RecordingStore::camera().recordings().size();
+  size_t n = vesk_camera::sim(soap).recordings.get().recordings().size();
   if (!c || !(c->DynamicRecordings = vc::flag(soap, false)) || !(c->DynamicTracks = vc::flag(soap, false)) ||
       !(c->MaxRecordings = vc::value(soap, static_cast<float>(n))) ||
       !(c->MaxRecordingJobs = vc::value(soap, static_cast<int>(n))) || !(c->Options = vc::flag(soap, true)) ||
@@ -128,7 +129,7 @@ int __trc__GetServiceCapabilities(struct soap *soap, struct _trc__GetServiceCapa
 
 int __trc__GetRecordings(struct soap *soap, struct _trc__GetRecordings *, struct _trc__GetRecordingsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
-  std::vector<vc::Recording> all = vc::RecordingStore::camera().recordings();
+  std::vector<vc::Recording> all = vesk_camera::sim(soap).recordings.get().recordings();
   if (!all.empty()) {
     auto *items = vc::fresh_array<struct tt__GetRecordingsResponseItem>(soap, all.size());
     if (!items) return vc::eom(soap);
@@ -145,7 +146,7 @@ int __trc__GetRecordingConfiguration(struct soap *soap, struct _trc__GetRecordin
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   std::optional<vc::Recording> r =
-      request->RecordingToken ? vc::RecordingStore::camera().recording(request->RecordingToken) : std::nullopt;
+      request->RecordingToken ? vesk_camera::sim(soap).recordings.get().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   if (!(response->RecordingConfiguration = configuration(soap, *r))) return vc::eom(soap);
   return vc::done(soap);
@@ -156,7 +157,7 @@ int __trc__GetTrackConfiguration(struct soap *soap, struct _trc__GetTrackConfigu
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
   std::optional<vc::Recording> r =
-      request->RecordingToken ? vc::RecordingStore::camera().recording(request->RecordingToken) : std::nullopt;
+      request->RecordingToken ? vesk_camera::sim(soap).recordings.get().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   for (const vc::RecordedTrack &t : r->tracks) {
     if (!request->TrackToken || t.token != request->TrackToken) continue;
@@ -169,7 +170,7 @@ int __trc__GetTrackConfiguration(struct soap *soap, struct _trc__GetTrackConfigu
 int __trc__GetRecordingJobs(struct soap *soap, struct _trc__GetRecordingJobs *,
                             struct _trc__GetRecordingJobsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
-  std::vector<vc::Recording> all = vc::RecordingStore::camera().recordings();
+  std::vector<vc::Recording> all = vesk_camera::sim(soap).recordings.get().recordings();
   if (!all.empty()) {
     auto *jobs = vc::fresh_array<struct tt__GetRecordingJobsResponseItem>(soap, all.size());
     if (!jobs) return vc::eom(soap);
@@ -187,7 +188,7 @@ int __trc__GetRecordingJobState(struct soap *soap, struct _trc__GetRecordingJobS
                                 struct _trc__GetRecordingJobStateResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  std::optional<vc::Recording> r = recording_of_job(request->JobToken);
+  std::optional<vc::Recording> r = recording_of_job(soap, request->JobToken);
   if (!r) return vc::sender_fault(soap, kInvalidArgVal, "ter:NoRecordingJob", "No recording job has this token");
   auto *state = vc::fresh<struct tt__RecordingJobStateInformation>(soap);
   auto *source = vc::fresh<struct tt__RecordingJobStateSource>(soap);
@@ -224,7 +225,7 @@ int __trc__GetRecordingOptions(struct soap *soap, struct _trc__GetRecordingOptio
                                struct _trc__GetRecordingOptionsResponse *response) {
   if (int e = vc::admit(soap, __func__)) return e;
   if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
-  if (!request->RecordingToken || !vc::RecordingStore::camera().has_recording(request->RecordingToken))
+  if (!request->RecordingToken || !vesk_camera::sim(soap).recordings.get().has_recording(request->RecordingToken))
     return no_recording(soap);
   // Every recording has its job and its tracks already: nothing to spare.
   auto *o = vc::fresh<struct trc__RecordingOptions>(soap);

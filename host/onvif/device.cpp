@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/onvif/reply.h"
 #include "host/sim/reset.h"
 #include "host/sim/state.h"
@@ -41,7 +42,7 @@ int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInforma
                                 struct _tds__GetDeviceInformationResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   // The identity is constant for the life of the process.
-  const vesk_camera::Identity &id = Camera::instance().identity();
+  const vesk_camera::Identity &id = vesk_camera::sim(soap).camera.identity();
   response->Manufacturer = const_cast<char *>(id.manufacturer);
   response->Model = const_cast<char *>(id.model);
   response->FirmwareVersion = const_cast<char *>(id.firmware_version);
@@ -78,14 +79,14 @@ int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAnd
       return sender_fault(soap, kInvalidArgVal, "ter:InvalidDateTime", "UTCDateTime is out of range");
     setting.utc = c;
   }
-  Camera::instance().set_clock(setting);
+  vesk_camera::sim(soap).camera.set_clock(setting);
   return done(soap);
 }
 
 int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAndTime *,
                                 struct _tds__GetSystemDateAndTimeResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  vesk_camera::ClockReading now = Camera::instance().clock();
+  vesk_camera::ClockReading now = vesk_camera::sim(soap).camera.clock();
   auto *sdt = fresh<struct tt__SystemDateTime>(soap);
   auto *tz = fresh<struct tt__TimeZone>(soap);
   if (!sdt || !tz || !(tz->TZ = text(soap, now.tz))) return eom(soap);
@@ -106,20 +107,20 @@ int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFact
   auto kind = code(request->FactoryDefault);
   if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
     return sender_fault(soap, kInvalidArgVal, nullptr, "FactoryDefault must be Hard or Soft");
-  vesk_camera::reset(kind == tt__FactoryDefaultType__Hard ? vesk_camera::ResetKind::kHard : vesk_camera::ResetKind::kSoft);
+  vesk_camera::sim(soap).reset(kind == tt__FactoryDefaultType__Hard ? vesk_camera::ResetKind::kHard : vesk_camera::ResetKind::kSoft);
   return done(soap);
 }
 
 int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *, struct _tds__SystemRebootResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  Camera::instance().reboot();
+  vesk_camera::sim(soap).camera.reboot();
   response->Message = const_cast<char *>("Rebooting");
   return done(soap);
 }
 
 int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__GetScopesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  int rc = Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
+  int rc = vesk_camera::sim(soap).camera.visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
     auto *out = vesk_camera::fresh_array<struct tt__Scope>(soap, scopes.size());
     if (!out && !scopes.empty()) return eom(soap);
     for (size_t i = 0; i < scopes.size(); ++i) {
@@ -138,7 +139,7 @@ int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct 
   if (int e = admit(soap, __func__)) return e;
   if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes request is missing");
   size_t count = request->__sizeScopes > 0 ? static_cast<size_t>(request->__sizeScopes) : 0;
-  switch (Camera::instance().set_scopes(request->Scopes, count)) {
+  switch (vesk_camera::sim(soap).camera.set_scopes(request->Scopes, count)) {
     case vesk_camera::ScopeError::kNone:
       return done(soap);
     case vesk_camera::ScopeError::kEmpty:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/net/connection.h"
 #include "host/onvif/reply.h"
 #include "host/stream/rtsp.h"
@@ -277,7 +278,7 @@ int read_prefixed(struct soap *soap, const Addr *in, int n, bool v6, std::vector
 // connection.
 template <typename Visit>
 int with_network(struct soap *soap, Visit &&visit) {
-  if (int rc = Camera::instance().visit_network(visit)) return rc;
+  if (int rc = vesk_camera::sim(soap).camera.visit_network(visit)) return rc;
   return done(soap);
 }
 
@@ -507,7 +508,7 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
   const Protocol kProtocols[] = {
       {tt__NetworkProtocolType__HTTP, !tls, tls ? 80 : 0},
       {tt__NetworkProtocolType__HTTPS, tls, tls ? 0 : 443},
-      {tt__NetworkProtocolType__RTSP, true, vesk_camera::rtsp_port()},
+      {tt__NetworkProtocolType__RTSP, true, vesk_camera::sim(soap).rtsp_port()},
   };
   constexpr size_t kCount = sizeof kProtocols / sizeof kProtocols[0];
   const int http_port = served(soap).port;

@@ -2,6 +2,7 @@
 // Device-IO service handlers: the same video and audio sources as the media
 // service, the same relays as the device service, and two digital inputs.
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/digital_inputs.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/relays.h"
@@ -48,8 +49,8 @@ int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputO
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->RelayOutputToken;
-  if (token && !Relays::instance().exists(token)) return no_relay(soap);
-  int rc = Relays::instance().visit([&](const auto &relays) {
+  if (token && !vesk_camera::sim(soap).relays.exists(token)) return no_relay(soap);
+  int rc = vesk_camera::sim(soap).relays.visit([&](const auto &relays) {
     auto *out = fresh_array<struct tmd__RelayOutputOptions>(soap, relays.size());
     auto *modes = fresh_array<enum tt__RelayMode>(soap, 2);
     auto *discrete = fresh<xsd__boolean>(soap);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/reply.h"
 #include "vesk_server.h"
@@ -32,7 +33,7 @@ constexpr const char *kConcreteSet = "http://www.onvif.org/ver10/tev/topicExpres
 constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Concrete";
 
 
-int64_t now() { return vesk_camera::camera_now(); }
+int64_t now(struct soap *soap) { return vesk_camera::camera_now(vesk_camera::sim(soap).camera); }
 
 // The subscription a request addresses: by the path of the wsa5:To it
 // names, else by its HTTP path.  Read before admit() drops the headers.
@@ -59,7 +60,7 @@ int unknown_subscription(struct soap *soap) {
 int resource_unknown(struct soap *soap) {
   int rc = sender_fault(soap, "wsrf-rw:ResourceUnknownFault", nullptr, "No such subscription");
   const char **detail = soap_faultdetail(soap);
-  const char *when = soap_dateTime2s(soap, static_cast<time_t>(now()));
+  const char *when = soap_dateTime2s(soap, static_cast<time_t>(now(soap)));
   if (!detail || !when) return eom(soap);
   *detail = vesk_camera::text(soap, std::string("<wsrf-r:ResourceUnknownFault xmlns:wsrf-r=\"http://docs.oasis-open.org/"
                                                 "wsrf/r-2\" xmlns:wsrf-bf=\"http://docs.oasis-open.org/wsrf/bf-2\">"
@@ -101,10 +102,10 @@ int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const
            struct wsa5__EndpointReferenceType *ref, int64_t *current, int64_t *termination) {
   std::string topics;
   if (int e = topic_filter(soap, filter, &topics)) return e;
-  int64_t t = now();
+  int64_t t = now(soap);
   Termination term = vesk_camera::termination_for(initial, t);
   if (term.error) return bad_termination(soap, term.error, true);
-  std::string id = EventEngine::instance().subscribe(vesk_camera::owner_of(soap), term.at, topics, consumer);
+  std::string id = vesk_camera::sim(soap).events.subscribe(vesk_camera::owner_of(soap), term.at, topics, consumer);
   if (id.empty())
     return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxSubscriptions", "Too many subscriptions");
   ref->Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
@@ -116,11 +117,11 @@ int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const
 int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().termination(vesk_camera::owner_of(soap), id)) return resource_unknown(soap);
-  int64_t t = now();
+  if (!vesk_camera::sim(soap).events.termination(vesk_camera::owner_of(soap), id)) return resource_unknown(soap);
+  int64_t t = now(soap);
   Termination term = vesk_camera::termination_for(rq ? rq->TerminationTime : nullptr, t);
   if (term.error) return bad_termination(soap, term.error, false);
-  if (!EventEngine::instance().renew(vesk_camera::owner_of(soap), id, term.at)) return resource_unknown(soap);
+  if (!vesk_camera::sim(soap).events.renew(vesk_camera::owner_of(soap), id, term.at)) return resource_unknown(soap);
   rs->TerminationTime = static_cast<time_t>(term.at);
   if (!(rs->CurrentTime = fresh<time_t>(soap))) return eom(soap);
   *rs->CurrentTime = static_cast<time_t>(t);
@@ -130,7 +131,7 @@ int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struc
 int unsubscribe(struct soap *soap, const char *handler) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().unsubscribe(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
+  if (!vesk_camera::sim(soap).events.unsubscribe(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -151,7 +152,7 @@ int busy_pull(struct soap *soap) {
 int pause(struct soap *soap, const char *handler, bool paused) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, handler)) return e;
-  if (!EventEngine::instance().pause(vesk_camera::owner_of(soap), id, paused)) return unknown_subscription(soap);
+  if (!vesk_camera::sim(soap).events.pause(vesk_camera::owner_of(soap), id, paused)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -234,7 +235,7 @@ int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _
   // Only consumers the camera may push to (host/sim/events_engine.h): a
   // refusal is said now, never a push silently dropped later.
   const char *consumer = rq->ConsumerReference.Address;
-  std::string refused = consumer ? vesk_camera::consumer_refusal(
+  std::string refused = consumer ? vesk_camera::sim(soap).events.consumer_refusal(
                                        consumer, soap->peerlen ? reinterpret_cast<const sockaddr *>(&soap->peer) : nullptr)
                                  : std::string("The consumer must be a plain http endpoint");
   if (!refused.empty())
@@ -269,7 +270,7 @@ int __tes_pps__SetSynchronizationPoint(struct soap *soap, struct _tev__SetSynchr
                                        struct _tev__SetSynchronizationPointResponse *) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
-  if (!EventEngine::instance().synchronize(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
+  if (!vesk_camera::sim(soap).events.synchronize(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -286,7 +287,7 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
   std::vector<vesk_camera::Event> events;
   int64_t termination = 0;
   auto t = static_cast<int>(std::min<int64_t>(*timeout, EventEngine::kMaxPullSeconds));
-  switch (EventEngine::instance().pull(vesk_camera::owner_of(soap), id, rq->MessageLimit, t, soap, &events, &termination)) {
+  switch (vesk_camera::sim(soap).events.pull(vesk_camera::owner_of(soap), id, rq->MessageLimit, t, soap, &events, &termination)) {
     case EventEngine::Pull::kUnknown:
       return unknown_subscription(soap);
     case EventEngine::Pull::kBusy:
@@ -296,7 +297,7 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
     case EventEngine::Pull::kAnswered:
       break;
   }
-  rs->CurrentTime = static_cast<time_t>(now());
+  rs->CurrentTime = static_cast<time_t>(now(soap));
   rs->TerminationTime = static_cast<time_t>(termination);
   rs->__sizeNotificationMessage = static_cast<int>(events.size());
   rs->NotificationMessage = vesk_camera::message_holders(soap, events);
@@ -318,7 +319,7 @@ int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekR
   if (int e = admit(soap, __func__)) return e;
   if (!rq) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "UtcTime is required");
   bool reverse = rq->Reverse && *rq->Reverse == xsd__boolean__true_;
-  if (!EventEngine::instance().seek(vesk_camera::owner_of(soap), id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
+  if (!vesk_camera::sim(soap).events.seek(vesk_camera::owner_of(soap), id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
   return done(soap);
 }
 
@@ -334,7 +335,7 @@ int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessa
   if (dialect && std::string_view(dialect) != kConcreteSet && std::string_view(dialect) != kConcrete)
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:TopicExpressionDialectUnknownFault",
                         "Unknown topic expression dialect");
-  std::vector<vesk_camera::Event> events = EventEngine::instance().current(topic->__mixed);
+  std::vector<vesk_camera::Event> events = vesk_camera::sim(soap).events.current(topic->__mixed);
   if (events.empty())
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:NoCurrentMessageOnTopicFault",
                         "The topic is not a property this device raises");
@@ -351,8 +352,8 @@ int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint
                                 struct _wsnt__CreatePullPointResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
   char *lifetime = kPullPointLifetime;
-  Termination term = vesk_camera::termination_for(&lifetime, now());
-  std::string id = EventEngine::instance().create_pull_point(vesk_camera::owner_of(soap), term.at);
+  Termination term = vesk_camera::termination_for(&lifetime, now(soap));
+  std::string id = vesk_camera::sim(soap).events.create_pull_point(vesk_camera::owner_of(soap), term.at);
   if (id.empty())
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToCreatePullPointFault", "Too many pull points");
   rs->PullPoint.Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
@@ -381,7 +382,7 @@ int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, str
   }
   char *lifetime = kPullPointLifetime;
   std::optional<std::vector<vesk_camera::Event>> events =
-      EventEngine::instance().take(vesk_camera::owner_of(soap), id, limit, vesk_camera::termination_for(&lifetime, now()).at);
+      vesk_camera::sim(soap).events.take(vesk_camera::owner_of(soap), id, limit, vesk_camera::termination_for(&lifetime, now(soap)).at);
   if (!events) return unknown_subscription(soap);
   rs->__sizeNotificationMessage = static_cast<int>(events->size());
   rs->NotificationMessage = vesk_camera::message_holders(soap, *events);
@@ -393,7 +394,7 @@ int __tes_ppb__DestroyPullPoint(struct soap *soap, struct _wsnt__DestroyPullPoin
                                 struct _wsnt__DestroyPullPointResponse *) {
   std::string id = subscription_of(soap);
   if (int e = admit(soap, __func__)) return e;
-  if (!EventEngine::instance().unsubscribe(vesk_camera::owner_of(soap), id))
+  if (!vesk_camera::sim(soap).events.unsubscribe(vesk_camera::owner_of(soap), id))
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToDestroyPullPointFault", "No such pull point");
   return done(soap);
 }

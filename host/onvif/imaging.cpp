@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
@@ -36,7 +37,7 @@ int invalid(struct soap *soap, const char *reason) {
 // Runs then(state) when `token` names the video source, else a NoSource fault.
 template <typename Then>
 int with_source(struct soap *soap, const char *token, Then then) {
-  return Media::instance().visit([&](MediaState &s) {
+  return vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!token || std::string_view(token) != s.video_source.token)
       return sender_fault(soap, kInvalidArgVal, "ter:NoSource", "No video source has this token");
     return then(s);
@@ -151,7 +152,7 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
     return 0;
   });
   if (rc) return rc;
-  vesk_camera::imaging_changed(request->VideoSourceToken);
+  vesk_camera::sim(soap).events.imaging_changed(request->VideoSourceToken);
   return done(soap);
 }
 

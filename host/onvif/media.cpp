@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
@@ -78,7 +79,7 @@ struct tt__MediaUri *media_uri(struct soap *soap, const std::string &uri, const 
 template <typename Then>
 int with_profile(struct soap *soap, const char *token, Then then) {
   if (!token) return no_profile(soap);
-  return Media::instance().visit([&](MediaState &s) {
+  return vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vesk_camera::Profile *p = s.profile(token);
     return p ? then(s, *p) : no_profile(soap);
   });
@@ -157,7 +158,7 @@ int __trt__GetServiceCapabilities(struct soap *soap, struct _trt__GetServiceCapa
   auto *pc = fresh<struct trt__ProfileCapabilities>(soap);
   auto *sc = fresh<struct trt__StreamingCapabilities>(soap);
   if (!c || !pc || !sc) return eom(soap);
-  int profiles = Media::instance().visit([](MediaState &s) { return static_cast<int>(s.profiles.size()); });
+  int profiles = vesk_camera::sim(soap).media.visit([](MediaState &s) { return static_cast<int>(s.profiles.size()); });
   if (!(pc->MaximumNumberOfProfiles = number(soap, profiles))) return eom(soap);
   if (!(sc->RTPMulticast = flag(soap, true)) || !(sc->RTP_TCP = flag(soap, true)) ||
       !(sc->RTP_RTSP_TCP = flag(soap, true)))
@@ -184,7 +185,7 @@ int __trt__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
 
 int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _trt__GetProfilesResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  bool ok = Media::instance().visit([&](MediaState &s) {
+  bool ok = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     return fill_list(soap, s.profiles, &response->__sizeProfiles, &response->Profiles,
                      [&](struct tt__Profile *out, const vesk_camera::Profile &p) {
                        return vesk_camera::profile_record(soap, s, p, out);
@@ -210,7 +211,7 @@ int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struc
 int __trt__GetVideoSourceConfigurations(struct soap *soap, struct _trt__GetVideoSourceConfigurations *,
                                         struct _trt__GetVideoSourceConfigurationsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  bool ok = Media::instance().visit([&](MediaState &s) {
+  bool ok = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     return fill_list(soap, s.video_sources, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::video_source_config(soap, s, c, out); });
   });
@@ -221,7 +222,7 @@ int __trt__GetVideoSourceConfigurations(struct soap *soap, struct _trt__GetVideo
 int __trt__GetVideoEncoderConfigurations(struct soap *soap, struct _trt__GetVideoEncoderConfigurations *,
                                          struct _trt__GetVideoEncoderConfigurationsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  bool ok = Media::instance().visit([&](MediaState &s) {
+  bool ok = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     return fill_list(soap, s.video_encoders, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::video_encoder_config(soap, s, c, out); });
   });
@@ -232,7 +233,7 @@ int __trt__GetVideoEncoderConfigurations(struct soap *soap, struct _trt__GetVide
 int __trt__GetAudioSourceConfigurations(struct soap *soap, struct _trt__GetAudioSourceConfigurations *,
                                         struct _trt__GetAudioSourceConfigurationsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  bool ok = Media::instance().visit([&](MediaState &s) {
+  bool ok = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     return fill_list(soap, s.audio_sources, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::audio_source_config(soap, s, c, out); });
   });
@@ -243,7 +244,7 @@ int __trt__GetAudioSourceConfigurations(struct soap *soap, struct _trt__GetAudio
 int __trt__GetAudioEncoderConfigurations(struct soap *soap, struct _trt__GetAudioEncoderConfigurations *,
                                          struct _trt__GetAudioEncoderConfigurationsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  bool ok = Media::instance().visit([&](MediaState &s) {
+  bool ok = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     return fill_list(soap, s.audio_encoders, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::audio_encoder_config(soap, s, c, out); });
   });
@@ -257,7 +258,7 @@ int __trt__GetAudioEncoderConfigurations(struct soap *soap, struct _trt__GetAudi
     if (int e = admit(soap, __func__)) return e;                                                   \
     const char *token = request ? request->ConfigurationToken : nullptr;                              \
     if (!token) return no_config(soap);                                                                \
-    int rc = Media::instance().visit([&](MediaState &s) {                                              \
+    int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {                                              \
       const auto *c = s.FIND(token);                                                                   \
       if (!c) return no_config(soap);                                                                  \
       auto *out = fresh<struct RECORD>(soap);                                                          \
@@ -280,7 +281,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     vesk_camera::VideoEncoderConfig *current = s.video_encoder(in->token);
     if (!current) return no_config(soap);
     const vesk_camera::VideoEncoderOptions &o = *s.options_of(in->token);
@@ -321,7 +322,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
     return 0;
   });
   if (rc) return rc;
-  vesk_camera::encoder_changed(in->token);
+  vesk_camera::sim(soap).events.encoder_changed(in->token);
   return done(soap);
 }
 
@@ -332,7 +333,7 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *config = request->ConfigurationToken;
   const char *profile = request->ProfileToken;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     // Both tokens given: the options of the configuration, which the profile
     // must exist for; one: that one's; none: every encoder's together.
     std::vector<const vesk_camera::VideoEncoderOptions *> options;
@@ -369,7 +370,7 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
     if (!v)
       return sender_fault(soap, kInvalidArgVal, "ter:IncompleteConfiguration", "The profile has no video encoder");
     std::string uri =
-        "rtsp://" + host + ":" + std::to_string(vesk_camera::rtsp_port()) + vesk_camera::kStreamPath + p.token;
+        "rtsp://" + host + ":" + std::to_string(vesk_camera::sim(soap).rtsp_port()) + vesk_camera::kStreamPath + p.token;
     if (stream == tt__StreamType__RTP_Multicast) uri += "?multicast";
     if (!(response->MediaUri = media_uri(soap, uri, v->session_timeout))) return eom(soap);
     return 0;
@@ -408,7 +409,7 @@ int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *vsc = request->ConfigurationToken;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (vsc && !s.video_source_config(vsc)) return no_config(soap);
     std::vector<const vesk_camera::Osd *> chosen;
     for (const vesk_camera::Osd &o : s.osds)
@@ -425,7 +426,7 @@ int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->OSDToken;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vesk_camera::Osd *o = token ? s.osd(token) : nullptr;
     if (!o) return no_config(soap);
     auto *out = fresh<struct tt__OSDConfiguration>(soap);
@@ -442,7 +443,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *vsc = request->ConfigurationToken;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!vsc || !s.video_source_config(vsc)) return no_config(soap);
     if (!(response->OSDOptions = vesk_camera::osd_options(soap, s.osd_options))) return eom(soap);
     return 0;
@@ -454,7 +455,7 @@ int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
 int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct _trt__CreateOSDResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (static_cast<int>(s.osds.size()) >= s.osd_options.max_total)
       return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxOSDs", "No more OSDs can be created");
     vesk_camera::Osd osd;
@@ -473,7 +474,7 @@ int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tt__OSDConfiguration *in = request->OSD;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     vesk_camera::Osd *current = in && in->token ? s.osd(in->token) : nullptr;
     if (!current) return no_config(soap);
     vesk_camera::Osd next;
@@ -490,7 +491,7 @@ int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct 
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->OSDToken;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     auto it = std::find_if(s.osds.begin(), s.osds.end(), [&](const auto &o) { return token && o.token == token; });
     if (it == s.osds.end()) return no_config(soap);
     s.osds.erase(it);

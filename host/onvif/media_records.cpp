@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/onvif/media_records.h"
+#include "host/sim/camera.h"
 
 #include <arpa/inet.h>
 
@@ -100,7 +101,7 @@ bool read_multicast(const struct tt__MulticastConfiguration *m, Multicast *out) 
 }
 
 int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *response) {
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     auto *v = fresh<struct tt__VideoSource>(soap);
     auto *ext = fresh<struct tt__VideoSourceExtension>(soap);
     if (!v || !ext) return eom(soap);
@@ -119,7 +120,7 @@ int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *respo
 }
 
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response) {
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     auto *a = fresh<struct tt__AudioSource>(soap);
     if (!a) return eom(soap);
     a->token = constant(s.audio_source.token);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/digital_inputs.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
@@ -65,7 +66,7 @@ bool same(const char *a, const char *b) { return a && b && !std::strcmp(a, b); }
 
 // The profile exists and carries the PTZ configuration, else the fault.
 int check_ptz_profile(struct soap *soap, const char *token) {
-  int found = Media::instance().visit([&](MediaState &s) {
+  int found = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::Profile *p = token ? s.profile(token) : nullptr;
     return !p ? 0 : p->ptz ? 2 : 1;
   });
@@ -82,9 +83,9 @@ int no_config(struct soap *soap) {
 int no_source(struct soap *soap) { return sender_fault(soap, kInvalidArgVal, "ter:NoSource", "No video source has this token"); }
 
 // The video source is the camera's one, or none is named.
-bool known_source(const char *token) {
+bool known_source(struct soap *soap, const char *token) {
   if (!token) return true;
-  return Media::instance().visit([&](MediaState &s) { return same(token, s.video_source.token); });
+  return vesk_camera::sim(soap).media.visit([&](MediaState &s) { return same(token, s.video_source.token); });
 }
 
 // ---- tracks ----------------------------------------------------------------------
@@ -92,9 +93,9 @@ bool known_source(const char *token) {
 // Runs v(PlusState&, PtzState&, now) under both locks, the node (and its
 // playback) advanced to now.
 template <typename Visit>
-auto with_tracks(Visit &&v) {
-  return Plus::instance().visit([&](PlusState &plus) {
-    return Ptz::instance().visit([&](PtzState &ptz, PtzClock::time_point t) { return v(plus, ptz, t); });
+auto with_tracks(struct soap *soap, Visit &&v) {
+  return vesk_camera::sim(soap).plus.visit([&](PlusState &plus) {
+    return vesk_camera::sim(soap).ptz.visit([&](PtzState &ptz, PtzClock::time_point t) { return v(plus, ptz, t); });
   });
 }
 
@@ -135,7 +136,7 @@ int take_mask(struct soap *soap, const struct tvxt__PrivacyMaskConfiguration *in
     out->polygon.push_back({*p.x, *p.y});
   }
   vc::Resolution picture{0, 0};
-  bool found = Media::instance().visit([&](MediaState &s) {
+  bool found = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::VideoSourceConfig *c = s.video_source_config(config);
     if (c) picture = c->bounds;
     return c != nullptr;
@@ -251,7 +252,7 @@ int __tvx__CreateTrack(struct soap *soap, struct _tvx__CreateTrack *request, str
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
-  int rc = Plus::instance().visit([&](PlusState &s) {
+  int rc = vesk_camera::sim(soap).plus.visit([&](PlusState &s) {
     if (s.track_count(profile) >= vc::kMaxTracksPerProfile)
       return receiver_fault(soap, "ter:Action", "ter:TooManyTracks", "The profile holds no more tracks");
     Track t;
@@ -273,7 +274,7 @@ int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
-  int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
+  int rc = with_tracks(soap, [&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
     if (!track) return no_track(soap);
     switch (op) {
@@ -306,7 +307,7 @@ int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, str
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
-  int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
+  int rc = with_tracks(soap, [&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
     if (!track) return no_track(soap);
     // A track that is playing stops the node where it is; one being
@@ -329,7 +330,7 @@ int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct 
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
-  int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point) {
+  int rc = with_tracks(soap, [&](PlusState &s, PtzState &ptz, PtzClock::time_point) {
     int n = s.track_count(profile);
     auto *out = fresh_array<struct tvx__Track>(soap, static_cast<size_t>(n));
     if (n && !out) return eom(soap);
@@ -374,7 +375,7 @@ int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, s
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
-  int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
+  int rc = with_tracks(soap, [&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
     if (!track) return no_track(soap);
     const Track::State state = track->state(ptz);
@@ -414,7 +415,7 @@ int __tvx__CreatePrivacyMask(struct soap *soap, struct _tvx__CreatePrivacyMask *
   MaskInput in;
   int cells = 0;
   if (int e = take_mask(soap, request->PrivacyMask, &in, &cells)) return e;
-  int rc = Plus::instance().visit([&](PlusState &s) {
+  int rc = vesk_camera::sim(soap).plus.visit([&](PlusState &s) {
     if (s.mask_count(in.configuration) >= vc::kMaxMasksPerConfiguration)
       return receiver_fault(soap, "ter:Action", "ter:TooManyMasks", "The configuration holds no more privacy masks");
     vc::PrivacyMask m;
@@ -437,9 +438,9 @@ int __tvx__GetPrivacyMasks(struct soap *soap, struct _tvx__GetPrivacyMasks *requ
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *config = request->ConfigurationToken;
-  if (config && !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
+  if (config && !vesk_camera::sim(soap).media.visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
-  int rc = Plus::instance().visit([&](PlusState &s) {
+  int rc = vesk_camera::sim(soap).plus.visit([&](PlusState &s) {
     int n = config ? s.mask_count(config) : static_cast<int>(s.masks.size());
     auto *out = fresh_array<struct tvxt__PrivacyMaskConfiguration>(soap, static_cast<size_t>(n));
     if (n && !out) return eom(soap);
@@ -459,7 +460,7 @@ int __tvx__GetPrivacyMask(struct soap *soap, struct _tvx__GetPrivacyMask *reques
                           struct _tvx__GetPrivacyMaskResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  int rc = Plus::instance().visit([&](PlusState &s) {
+  int rc = vesk_camera::sim(soap).plus.visit([&](PlusState &s) {
     const vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
     auto *out = response->PrivacyMask = fresh<struct tvxt__PrivacyMaskConfiguration>(soap);
@@ -474,7 +475,7 @@ int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskO
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *config = request->ConfigurationToken;
-  if (!config || !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
+  if (!config || !vesk_camera::sim(soap).media.visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
   auto *o = fresh<struct tvxt__PrivacyMaskOptions>(soap);
   auto *types = fresh_array<enum tvxt__PolygonType>(soap, 3);
@@ -497,7 +498,7 @@ int __tvx__SetPrivacyMask(struct soap *soap, struct _tvx__SetPrivacyMask *reques
   MaskInput in;
   int cells = 0;
   if (int e = take_mask(soap, mask, &in, &cells)) return e;
-  int rc = Plus::instance().visit([&](PlusState &s) {
+  int rc = vesk_camera::sim(soap).plus.visit([&](PlusState &s) {
     vc::PrivacyMask *m = s.mask(mask->token);
     if (!m) return no_mask(soap);
     // A mask stays on the configuration it was made on.
@@ -516,7 +517,7 @@ int __tvx__DeletePrivacyMask(struct soap *soap, struct _tvx__DeletePrivacyMask *
                              struct _tvx__DeletePrivacyMaskResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  int rc = Plus::instance().visit([&](PlusState &s) {
+  int rc = vesk_camera::sim(soap).plus.visit([&](PlusState &s) {
     vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
     s.masks.erase(s.masks.begin() + (m - s.masks.data()));
@@ -552,7 +553,7 @@ int __tvx__OperatePtzArea(struct soap *soap, struct _tvx__OperatePtzArea *reques
   const float cx = v->Center ? v->Center->x : (a->x + b->x) / 2, cy = v->Center ? v->Center->y : (a->y + b->y) / 2;
   // The share of the picture the area spans.
   const float share = std::max(width, height) / 2;
-  with_tracks([&](PlusState &, PtzState &ptz, PtzClock::time_point t) {
+  with_tracks(soap, [&](PlusState &, PtzState &ptz, PtzClock::time_point t) {
     PanTiltZoom at = ptz.position(t), to = at;
     // Half the field of view, in pan and tilt units: 0.5 at the widest,
     // a tenth of that at full zoom.
@@ -577,7 +578,7 @@ int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideo
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const struct tvxt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     vc::VideoEncoderConfig *current = s.video_encoder(in->token);
     if (!current) return no_config(soap);
     vc::VideoEncoderConfig next = *current;
@@ -607,7 +608,7 @@ int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideo
     return 0;
   });
   if (rc) return rc;
-  vc::encoder_changed(in->token);
+  vesk_camera::sim(soap).events.encoder_changed(in->token);
   return done(soap);
 }
 
@@ -617,7 +618,7 @@ int __tvx__GetVideoEncoderConfiguration(struct soap *soap, struct _tvx__GetVideo
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   const char *token = request->ConfigurationToken;
   if (!token) return no_config(soap);
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::VideoEncoderConfig *c = s.video_encoder(token);
     if (!c) return no_config(soap);
     auto *out = response->Configuration = fresh<struct tvxt__VideoEncoderConfiguration>(soap);
@@ -630,7 +631,7 @@ int __tvx__GetVideoEncoderConfiguration(struct soap *soap, struct _tvx__GetVideo
 int __tvx__GetVideoEncoderConfigurations(struct soap *soap, struct _tvx__GetVideoEncoderConfigurations *,
                                          struct _tvx__GetVideoEncoderConfigurationsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const size_t n = s.video_encoders.size();
     auto *out = fresh_array<struct tvxt__VideoEncoderConfiguration>(soap, n);
     if (n && !out) return eom(soap);
@@ -653,7 +654,7 @@ int __tvx__GetVideoEncoderConfigurationOptions(struct soap *soap,
   const char *config = request->ConfigurationToken;
   // A profile must carry an encoder, a configuration must exist, and both
   // must agree when both are named.
-  int rc = Media::instance().visit([&](MediaState &s) {
+  int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::Profile *p = profile ? s.profile(profile) : nullptr;
     if (profile && (!p || !p->video_encoder))
       return sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile with a video encoder has this token");
@@ -673,7 +674,7 @@ int __tvx__GetDigitalInputs(struct soap *soap, struct _tvx__GetDigitalInputs *re
                             struct _tvx__GetDigitalInputsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  if (!known_source(request->VideoSourceToken)) return no_source(soap);
+  if (!known_source(soap, request->VideoSourceToken)) return no_source(soap);
   auto *out = fresh_array<struct tvxt__DigitalInput>(soap, vc::kDigitalInputCount);
   if (!out) return eom(soap);
   for (size_t i = 0; i < vc::kDigitalInputCount; ++i) {
@@ -691,7 +692,7 @@ int __tvx__GetRelayOutputs(struct soap *soap, struct _tvx__GetRelayOutputsReques
                            struct _tvx__GetRelayOutputsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  if (!known_source(request->VideoSourceToken)) return no_source(soap);
+  if (!known_source(soap, request->VideoSourceToken)) return no_source(soap);
   // The device service's relays, every one wired to the one video source.
   struct _tds__GetRelayOutputsResponse relays {};
   if (int e = vc::relay_outputs(soap, &relays)) return e;
@@ -704,9 +705,9 @@ int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicIn
                                struct _tvx__GetChannelBasicInfoResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  if (!known_source(request->VideoSourceToken)) return no_source(soap);
+  if (!known_source(soap, request->VideoSourceToken)) return no_source(soap);
   std::string source, name;
-  Media::instance().visit([&](MediaState &s) {
+  vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     source = s.video_source.token;
     for (const vc::VideoSourceConfig &c : s.video_sources)
       if (c.source == source) {
@@ -715,7 +716,7 @@ int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicIn
       }
     return 0;
   });
-  std::string mac = vc::Camera::instance().visit_network([](vc::Network &n) {
+  std::string mac = vesk_camera::sim(soap).camera.visit_network([](vc::Network &n) {
     for (const vc::NetworkInterface &i : n.interfaces)
       if (i.serving) return std::string(i.hw_address);
     return std::string();
@@ -724,7 +725,7 @@ int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicIn
   auto *x = fresh<struct tvxt__ChlBasicInfoExtension>(soap);
   if (!out || !x || !(out->VideoSourceToken = text(soap, source))) return eom(soap);
   out->IpAddress = ip_address(soap, vc::url_host(vc::base_url(soap)));
-  out->SerialNum = constant(vc::Camera::instance().identity().serial_number);
+  out->SerialNum = constant(vesk_camera::sim(soap).camera.identity().serial_number);
   if (!mac.empty() && !(out->MacAddress = text(soap, mac))) return eom(soap);
   if (!name.empty() && !(out->ChlName = text(soap, name))) return eom(soap);
   x->ChlDeviceTypeUri = constant(kChannelDeviceType);

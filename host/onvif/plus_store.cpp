@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/digital_inputs.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
@@ -183,7 +184,7 @@ bool own_address(struct soap *soap, const std::string &address, bool v6) {
   }
   std::string local;
   if (vc::peer_address(host, v6, &local) && local == address) return true;
-  return vc::Camera::instance().visit_network([&](vc::Network &n) {
+  return vesk_camera::sim(soap).camera.visit_network([&](vc::Network &n) {
     for (const vc::NetworkInterface &i : n.interfaces)
       for (const vc::PrefixedAddress &p : v6 ? i.ipv6 : i.ipv4) {
         std::string set;
@@ -253,7 +254,7 @@ int __tvx__StartRecordingSearch(struct soap *soap, struct _tvx__StartRecordingSe
   if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
   vc::SearchQuery q;
   if (int e = search_query(soap, rq, &q)) return e;
-  std::string token = vc::PlusSearches::instance().start(vc::owner_of(soap), q);
+  std::string token = vesk_camera::sim(soap).plus_searches.start(vc::owner_of(soap), q);
   if (token.empty()) return vc::receiver_fault(soap, "ter:Action", "ter:ResourceProblem", "Too many searches");
   if (!(rs->SearchToken = vc::text(soap, token))) return eom(soap);
   return done(soap);
@@ -263,7 +264,7 @@ int __tvx__EndRecordingSearch(struct soap *soap, struct _tvx__EndRecordingSearch
                               struct _tvx__EndRecordingSearchResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
-  if (!rq->SearchToken || !vc::PlusSearches::instance().end(vc::owner_of(soap), rq->SearchToken))
+  if (!rq->SearchToken || !vesk_camera::sim(soap).plus_searches.end(vc::owner_of(soap), rq->SearchToken))
     return no_search(soap);
   return done(soap);
 }
@@ -286,7 +287,7 @@ int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordin
   }
   int most = rq->MaxResults ? *rq->MaxResults : vc::PlusSearches::kMaxResults;
   vc::PlusSearchAnswer now;
-  switch (vc::PlusSearches::instance().results(vc::owner_of(soap), rq->SearchToken,
+  switch (vesk_camera::sim(soap).plus_searches.results(vc::owner_of(soap), rq->SearchToken,
                                                rq->MinResults ? *rq->MinResults : 1, most, wait_ms, soap,
                                                send_results, &now)) {
     case vc::PlusSearches::Results::kUnknown:
@@ -304,7 +305,7 @@ int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordin
 
 int __tvx__GetDisksInfo(struct soap *soap, struct _tvx__GetDisksInfo *, struct _tvx__GetDisksInfoResponse *rs) {
   if (int e = admit(soap, __func__)) return e;
-  std::vector<vc::Disk> list = vc::disks();
+  std::vector<vc::Disk> list = vesk_camera::disks(vesk_camera::sim(soap).recordings.get());
   auto *d = fresh_array<struct tvxt__DisksInfo>(soap, list.size());
   if (!d) return eom(soap);
   for (size_t i = 0; i < list.size(); ++i) {
@@ -329,10 +330,10 @@ int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingContr
   const char *store = c->RecordStoreType ? c->RecordStoreType : "";
   if (std::none_of(std::begin(kStoreTypes), std::end(kStoreTypes), [&](const char *t) { return !std::strcmp(t, store); }))
     return invalid(soap, "Unknown RecordStoreType");
-  bool link_io = !c->LinkIOToken || vc::Relays::instance().exists(c->LinkIOToken) ||
+  bool link_io = !c->LinkIOToken || vesk_camera::sim(soap).relays.exists(c->LinkIOToken) ||
                  std::any_of(std::begin(vc::kDigitalInputs), std::end(vc::kDigitalInputs),
                              [&](const vc::DigitalInputInfo &d) { return !std::strcmp(d.token, c->LinkIOToken); });
-  const char *problem = vc::Media::instance().visit([&](vc::MediaState &s) -> const char * {
+  const char *problem = vesk_camera::sim(soap).media.visit([&](vc::MediaState &s) -> const char * {
     std::string_view video = s.video_source.token;
     if (c->VideoSourceToken != video) return "No such video source";
     if (c->ProfileToken && !s.profile(c->ProfileToken)) return "No such profile";
@@ -351,7 +352,7 @@ int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingContr
   if (c->LinkVideoSourceToken) control.link_video_source = c->LinkVideoSourceToken;
   if (c->LinkIOToken) control.link_io = c->LinkIOToken;
   if (c->LinkAudioSourceToken) control.link_audio_source = c->LinkAudioSourceToken;
-  vc::set_recording_control(control);
+  vesk_camera::sim(soap).recording_controls.set(control);
   return done(soap);
 }
 
@@ -363,7 +364,7 @@ int __tvx__AddHostToBackupServer(struct soap *soap, struct _tvx__AddHostToBackup
   if (!h || !h->OperType) return invalid(soap, "HostInfo needs its OperType");
   std::string_view op = h->OperType;
   const std::string owner = vc::caller(soap);
-  vc::BackupHosts &hosts = vc::BackupHosts::instance();
+  vc::BackupHosts &hosts = vesk_camera::sim(soap).backup_hosts;
   if (op == "Add") {
     vc::BackupHost host;
     host.owner = owner;
@@ -391,7 +392,7 @@ int __tvx__RemoveHostFromBackupServer(struct soap *soap, struct _tvx__RemoveHost
                                       struct _tvx__RemoveHostFromBackupServerResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
-  if (int e = host_fault(soap, vc::BackupHosts::instance().remove(vc::caller(soap), rq->HostID,
+  if (int e = host_fault(soap, vesk_camera::sim(soap).backup_hosts.remove(vc::caller(soap), rq->HostID,
                                                                  rq->SerialNumber ? rq->SerialNumber : "")))
     return e;
   return done(soap);
@@ -427,7 +428,7 @@ int __tvx__ChangeHostChlInfo(struct soap *soap, struct _tvx__ChangeHostChlInfo *
   if (c->ChlName) ch.name = c->ChlName;
   if (c->Username) ch.username = c->Username;
   if (c->Password) ch.password = c->Password;
-  if (int e = host_fault(soap, vc::BackupHosts::instance().set_channel(vc::caller(soap), c->HostID, std::move(ch))))
+  if (int e = host_fault(soap, vesk_camera::sim(soap).backup_hosts.set_channel(vc::caller(soap), c->HostID, std::move(ch))))
     return e;
   return done(soap);
 }
@@ -439,7 +440,7 @@ int __tvx__UpdateMoveBackProgress(struct soap *soap, struct _tvx__UpdateMoveBack
   if (!std::isfinite(rq->Progress) || rq->Progress < 0 || rq->Progress > 100)
     return invalid(soap, "Progress is out of range");
   if (!bounded(rq->CurStatus, vc::BackupHosts::kMaxText)) return invalid(soap, "CurStatus is missing or too long");
-  if (int e = host_fault(soap, vc::BackupHosts::instance().progress(vc::caller(soap), rq->HostID, rq->Progress,
+  if (int e = host_fault(soap, vesk_camera::sim(soap).backup_hosts.progress(vc::caller(soap), rq->HostID, rq->Progress,
                                                                    rq->CurStatus)))
     return e;
   return done(soap);
@@ -449,7 +450,7 @@ int __tvx__MoveBackComplete(struct soap *soap, struct _tvx__MoveBackComplete *rq
                             struct _tvx__MoveBackCompleteResponse *) {
   if (int e = admit(soap, __func__)) return e;
   if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
-  if (int e = host_fault(soap, vc::BackupHosts::instance().complete(vc::caller(soap), rq->HostID, rq->ChlID,
+  if (int e = host_fault(soap, vesk_camera::sim(soap).backup_hosts.complete(vc::caller(soap), rq->HostID, rq->ChlID,
                                                                    static_cast<int64_t>(rq->CompleteTime))))
     return e;
   return done(soap);
@@ -462,7 +463,7 @@ int __tvx__SendHostStorageStatus(struct soap *soap, struct _tvx__SendHostStorage
   const struct tvxt__HostStorageStatus *s = rq->HostStorageStatus;
   if (!s || !bounded(s->StorageStatus, vc::BackupHosts::kMaxText))
     return invalid(soap, "StorageStatus is missing or too long");
-  if (int e = host_fault(soap, vc::BackupHosts::instance().storage(vc::caller(soap), s->HostID, s->StorageStatus)))
+  if (int e = host_fault(soap, vesk_camera::sim(soap).backup_hosts.storage(vc::caller(soap), s->HostID, s->StorageStatus)))
     return e;
   return done(soap);
 }

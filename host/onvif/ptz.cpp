@@ -5,6 +5,7 @@
 // preset tours.  Profiles are the media state's; a profile carries the PTZ
 // configuration when its `ptz` names it.
 #include "host/onvif/ptz.h"
+#include "host/sim/camera.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +64,7 @@ bool in_space(const char *given, const char *expected) { return !given || !*give
 
 // The profile exists and carries the PTZ configuration, else the fault.
 int check_profile(struct soap *soap, const char *token) {
-  int found = Media::instance().visit([&](MediaState &s) {
+  int found = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     const vc::Profile *p = token ? s.profile(token) : nullptr;
     return !p ? 0 : p->ptz ? 2 : 1;
   });
@@ -72,7 +73,7 @@ int check_profile(struct soap *soap, const char *token) {
   return 0;
 }
 
-int use_count() { return Media::instance().visit([](MediaState &s) { return s.use_count(vc::kPtzConfigurationToken); }); }
+int use_count(struct soap *soap) { return vesk_camera::sim(soap).media.visit([](MediaState &s) { return s.use_count(vc::kPtzConfigurationToken); }); }
 
 // ---- records ----------------------------------------------------------------------
 
@@ -432,7 +433,7 @@ int __tptz__GetConfigurations(struct soap *soap, struct _tptz__GetConfigurations
                               struct _tptz__GetConfigurationsResponse *response) {
   if (int e = admit(soap, __func__)) return e;
   auto *c = fresh_array<struct tt__PTZConfiguration>(soap, 1);
-  if (!c || !vc::ptz_configuration_record(soap, use_count(), c)) return eom(soap);
+  if (!c || !vc::ptz_configuration_record(soap, use_count(soap), c)) return eom(soap);
   response->__sizePTZConfiguration = 1;
   response->PTZConfiguration = c;
   return done(soap);
@@ -445,7 +446,7 @@ int __tptz__GetConfiguration(struct soap *soap, struct _tptz__GetConfiguration *
   if (!same(request->PTZConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   auto *c = fresh<struct tt__PTZConfiguration>(soap);
-  if (!c || !vc::ptz_configuration_record(soap, use_count(), c)) return eom(soap);
+  if (!c || !vc::ptz_configuration_record(soap, use_count(soap), c)) return eom(soap);
   response->PTZConfiguration = c;
   return done(soap);
 }
@@ -491,7 +492,7 @@ int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *requ
     if (!t) return sender_fault(soap, kInvalidArgVal, nullptr, "Timeout is not a duration");
     timeout = std::clamp(*t, vc::kMinTimeoutSeconds, vc::kMaxTimeoutSeconds);
   }
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     s.continuous(t, pan_tilt, zoom, timeout);
     return 0;
   });
@@ -505,7 +506,7 @@ int __tptz__Stop(struct soap *soap, struct _tptz__Stop *request, struct _tptz__S
   // A flag left out stops its axes: Stop with neither stops everything.
   bool pan_tilt = !request->PanTilt || code(*request->PanTilt) != xsd__boolean__false_;
   bool zoom = !request->Zoom || code(*request->Zoom) != xsd__boolean__false_;
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     s.stop(t, pan_tilt, zoom);
     return 0;
   });
@@ -530,7 +531,7 @@ int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, str
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+  bool ok = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point) {
     if (s.presets.empty()) return true;
     auto *out = fresh_array<struct tt__PTZPreset>(soap, s.presets.size());
     if (!out) return false;
@@ -552,7 +553,7 @@ int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struc
   const char *name = request->PresetName && *request->PresetName ? request->PresetName : nullptr;
   if (name && characters(name) > kMaxName)
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidPresetName", "The preset name is longer than 64 characters");
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     Preset *existing = nullptr;
     if (request->PresetToken && !(existing = s.preset(request->PresetToken)))
       return sender_fault(soap, kInvalidArgVal, "ter:NoToken", "No preset has this token");
@@ -582,7 +583,7 @@ int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request,
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point) {
     auto it = std::find_if(s.presets.begin(), s.presets.end(),
                            [&](const Preset &p) { return same(request->PresetToken, p.token.c_str()); });
     if (it == s.presets.end()) return sender_fault(soap, kInvalidArgVal, "ter:NoToken", "No preset has this token");
@@ -601,7 +602,7 @@ int __tptz__GotoPreset(struct soap *soap, struct _tptz__GotoPreset *request, str
   float pan_tilt = 0, zoom = 0;
   if (!take_speed(request->Speed, &pan_tilt, &zoom))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidSpeed", "Speed is outside the speed spaces");
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     const Preset *p = request->PresetToken ? s.preset(request->PresetToken) : nullptr;
     if (!p) return sender_fault(soap, kInvalidArgVal, "ter:NoToken", "No preset has this token");
     s.stop_tours(t);
@@ -617,7 +618,7 @@ int __tptz__GetPresetTours(struct soap *soap, struct _tptz__GetPresetTours *requ
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+  bool ok = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.empty()) return true;
     auto *out = fresh_array<struct tt__PresetTour>(soap, s.tours.size());
     if (!out) return false;
@@ -636,7 +637,7 @@ int __tptz__GetPresetTour(struct soap *soap, struct _tptz__GetPresetTour *reques
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point) {
     const Tour *t = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
     if (!t) return no_tour(soap);
     auto *out = response->PresetTour = fresh<struct tt__PresetTour>(soap);
@@ -651,7 +652,7 @@ int __tptz__GetPresetTourOptions(struct soap *soap, struct _tptz__GetPresetTourO
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point) {
     if (request->PresetTourToken && !s.tour(request->PresetTourToken)) return no_tour(soap);
     auto *o = fresh<struct tt__PTZPresetTourOptions>(soap);
     auto *c = fresh<struct tt__PTZPresetTourStartingConditionOptions>(soap);
@@ -696,7 +697,7 @@ int __tptz__CreatePresetTour(struct soap *soap, struct _tptz__CreatePresetTour *
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.size() >= static_cast<size_t>(vc::kMaxPresetTours))
       return receiver_fault(soap, "ter:Action", "ter:TooManyPresetTours", "The node holds no more preset tours");
     Tour tour;
@@ -718,7 +719,7 @@ int __tptz__ModifyPresetTour(struct soap *soap, struct _tptz__ModifyPresetTour *
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PresetTour *in = request->PresetTour;
   if (!in) return sender_fault(soap, kInvalidArgVal, nullptr, "PresetTour is missing");
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     Tour *tour = in->token ? s.tour(in->token) : nullptr;
     if (!tour) return no_tour(soap);
     Tour next = *tour;
@@ -739,7 +740,7 @@ int __tptz__OperatePresetTour(struct soap *soap, struct _tptz__OperatePresetTour
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     Tour *tour = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
     if (!tour) return no_tour(soap);
     switch (code(request->Operation)) {
@@ -767,7 +768,7 @@ int __tptz__RemovePresetTour(struct soap *soap, struct _tptz__RemovePresetTour *
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = check_profile(soap, request->ProfileToken)) return e;
-  int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+  int rc = vesk_camera::sim(soap).ptz.visit([&](PtzState &s, PtzClock::time_point t) {
     auto it = std::find_if(s.tours.begin(), s.tours.end(),
                            [&](const Tour &x) { return same(request->PresetTourToken, x.token.c_str()); });
     if (it == s.tours.end()) return no_tour(soap);

@@ -3,6 +3,7 @@
 // (host/sim/relays.h), and what the device-IO and plus services answer
 // alike about them.
 #include "host/onvif/relays.h"
+#include "host/sim/camera.h"
 
 #include "host/auth/auth.h"
 #include "host/onvif/reply.h"
@@ -16,7 +17,7 @@ int no_relay(struct soap *soap) {
 }
 
 int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response) {
-  int rc = Relays::instance().visit([&](const auto &relays) {
+  int rc = vesk_camera::sim(soap).relays.visit([&](const auto &relays) {
     auto *out = fresh_array<struct tt__RelayOutput>(soap, relays.size());
     if (!out) return vesk_camera::eom(soap);
     for (size_t i = 0; i < relays.size(); ++i) {
@@ -37,7 +38,7 @@ int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *respo
 }
 
 int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *p) {
-  if (!token || !Relays::instance().exists(token)) return no_relay(soap);
+  if (!token || !vesk_camera::sim(soap).relays.exists(token)) return no_relay(soap);
   if (!p) return sender_fault(soap, kInvalidArgVal, "ter:ModeError", "Properties are missing");
   auto mode = code(p->Mode), idle = code(p->IdleState);
   if (mode != tt__RelayMode__Monostable && mode != tt__RelayMode__Bistable)
@@ -46,17 +47,17 @@ int set_relay_settings(struct soap *soap, const char *token, const struct tt__Re
     return sender_fault(soap, kInvalidArgVal, "ter:IdleStateError", "IdleState must be closed or open");
   if (!p->DelayTime || !valid_duration(p->DelayTime))
     return sender_fault(soap, kInvalidArgVal, "ter:DelayTimeError", "DelayTime is not a duration");
-  Relays::instance().set_settings(token, {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
+  vesk_camera::sim(soap).relays.set_settings(token, {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
   return done(soap);
 }
 
 int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request) {
-  if (!request || !request->RelayOutputToken || !Relays::instance().exists(request->RelayOutputToken))
+  if (!request || !request->RelayOutputToken || !vesk_camera::sim(soap).relays.exists(request->RelayOutputToken))
     return no_relay(soap);
   auto state = code(request->LogicalState);
   if (state != tt__RelayLogicalState__active && state != tt__RelayLogicalState__inactive)
     return sender_fault(soap, kInvalidArgVal, "ter:LogicalStateError", "LogicalState must be active or inactive");
-  Relays::instance().set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
+  vesk_camera::sim(soap).relays.set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
   return done(soap);
 }
 

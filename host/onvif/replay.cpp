@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
 #include "host/sim/recording_store.h"
-#include "host/onvif/replay.h"
 #include "host/onvif/reply.h"
 #include "host/stream/rtsp.h"
 #include "vesk/replay.h"
@@ -34,17 +34,6 @@ namespace {
 // Session time-outs accepted, in seconds, as the capabilities give them.
 constexpr int64_t kMinSessionTimeout = 10, kMaxSessionTimeout = 600;
 constexpr const char kSessionTimeoutRange[] = "10 600";
-constexpr const char kDefaultSessionTimeout[] = "PT60S";
-
-// The replay configuration: the session time-out as the client set it.
-struct ReplayState {
-  std::mutex m;
-  std::string session_timeout = kDefaultSessionTimeout;
-};
-ReplayState &replay_state() {
-  static ReplayState state;
-  return state;
-}
 
 // `s` with every byte outside the URI's unreserved set as %XX, so that a
 // token stays one path segment.
@@ -65,16 +54,6 @@ std::string percent_encoded(std::string_view s) {
 }
 
 }  // namespace
-
-namespace vesk_camera {
-
-int64_t replay_session_timeout() {
-  ReplayState &s = replay_state();
-  std::lock_guard<std::mutex> lock(s.m);
-  return parse_duration(s.session_timeout).value_or(60);
-}
-
-}  // namespace vesk_camera
 
 extern "C" {
 
@@ -98,13 +77,13 @@ int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
-  if (!request->RecordingToken || !vesk_camera::RecordingStore::camera().has_recording(request->RecordingToken))
+  if (!request->RecordingToken || !vesk_camera::sim(soap).recordings.get().has_recording(request->RecordingToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoRecording", "No recording has this token");
   const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));
   // The camera replays by unicast only.
   if (stream == tt__StreamType__RTP_Multicast)
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidStreamSetup", "Recordings are replayed by RTP unicast only");
-  const std::string uri = "rtsp://" + host + ":" + std::to_string(vesk_camera::rtsp_port()) + "/onvif/replay/" +
+  const std::string uri = "rtsp://" + host + ":" + std::to_string(vesk_camera::sim(soap).rtsp_port()) + "/onvif/replay/" +
                           percent_encoded(request->RecordingToken);
   if (!(response->Uri = text(soap, uri))) return eom(soap);
   return done(soap);
@@ -115,7 +94,7 @@ int __trp__GetReplayConfiguration(struct soap *soap, struct _trp__GetReplayConfi
   if (int e = admit(soap, __func__)) return e;
   std::string timeout;
   {
-    ReplayState &s = replay_state();
+    vesk_camera::ReplaySettings &s = vesk_camera::sim(soap).replay;
     std::lock_guard<std::mutex> lock(s.m);
     timeout = s.session_timeout;
   }
@@ -137,7 +116,7 @@ int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfi
   if (*seconds < kMinSessionTimeout || *seconds > kMaxSessionTimeout)
     return sender_fault(soap, kInvalidArgVal, nullptr, "SessionTimeout is outside the supported range");
   {
-    ReplayState &s = replay_state();
+    vesk_camera::ReplaySettings &s = vesk_camera::sim(soap).replay;
     std::lock_guard<std::mutex> lock(s.m);
     s.session_timeout = "PT" + std::to_string(*seconds) + "S";
   }

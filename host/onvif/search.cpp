@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/sim/camera.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/recording_store.h"
 #include "host/onvif/recordings.h"
@@ -57,7 +58,7 @@ constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpre
 // Matches one step of the simulated scan finds.
 constexpr size_t kRecordingsPerStep = 1, kEventsPerStep = 50;
 
-const RecordingStore &store() { return RecordingStore::camera(); }
+const RecordingStore &store(struct soap *soap) { return vesk_camera::sim(soap).recordings.get(); }
 
 int no_recording(struct soap *soap) {
   return sender_fault(soap, kInvalidArgVal, "ter:NoRecording", "No recording has this token");
@@ -204,7 +205,7 @@ int recordings_in(struct soap *soap, const struct tt__SearchScope *scope, std::v
   if (!filter)
     return sender_fault(soap, kInvalidArgVal, nullptr,
                         "The recording information filter is not an expression this device evaluates");
-  for (Recording &r : store().recordings()) {
+  for (Recording &r : store(soap).recordings()) {
     if (scope && scope->__sizeIncludedSources > 0) {
       bool in = false;
       for (int i = 0; i < scope->__sizeIncludedSources && scope->IncludedSources; ++i)
@@ -352,7 +353,7 @@ struct tt__FindRecordingResultList *recording_results(struct soap *soap, const S
   auto *info = fresh_array<struct tt__RecordingInformation>(soap, a.results.size());
   if (!info) return nullptr;
   for (size_t i = 0; i < a.results.size(); ++i) {
-    std::optional<Recording> r = store().recording(a.results[i].recording);
+    std::optional<Recording> r = store(soap).recording(a.results[i].recording);
     if (!r || !fill_information(soap, *r, &info[i])) return nullptr;
   }
   list->__sizeRecordingInformation = static_cast<int>(a.results.size());
@@ -416,7 +417,7 @@ int fetch_results(struct soap *soap, const char *token, const int *min, const in
   if (!token) return invalid_token(soap);
   Bounds b;
   if (int e = bounds(soap, min, max, wait, &b)) return e;
-  switch (SearchEngine::instance().fetch(vesk_camera::owner_of(soap), token, kind, b.min, b.max, b.wait_ms, soap,
+  switch (vesk_camera::sim(soap).search.fetch(vesk_camera::owner_of(soap), token, kind, b.min, b.max, b.wait_ms, soap,
                                          answer, std::move(send))) {
     case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
     case SearchEngine::Fetch::kParked: return SOAP_STOP;
@@ -442,7 +443,7 @@ int __tse__GetServiceCapabilities(struct soap *soap, struct _tse__GetServiceCapa
 int __tse__GetRecordingSummary(struct soap *soap, struct _tse__GetRecordingSummary *,
                                struct _tse__GetRecordingSummaryResponse *response) {
   if (int e = admit(soap, __func__)) return e;
-  vc::RecordingSummary s = store().summary();
+  vc::RecordingSummary s = store(soap).summary();
   auto *out = response->Summary = fresh<struct tt__RecordingSummary>(soap);
   if (!out) return eom(soap);
   out->DataFrom = static_cast<time_t>(s.data_from);
@@ -456,7 +457,7 @@ int __tse__GetRecordingInformation(struct soap *soap, struct _tse__GetRecordingI
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<Recording> r =
-      request->RecordingToken ? store().recording(request->RecordingToken) : std::nullopt;
+      request->RecordingToken ? store(soap).recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   auto *info = response->RecordingInformation = fresh<struct tt__RecordingInformation>(soap);
   if (!info || !fill_information(soap, *r, info)) return eom(soap);
@@ -473,11 +474,11 @@ int __tse__GetMediaAttributes(struct soap *soap, struct _tse__GetMediaAttributes
   const int64_t at = static_cast<int64_t>(request->Time);
   std::vector<Recording> recordings;
   if (request->__sizeRecordingTokens <= 0) {
-    recordings = store().recordings();
+    recordings = store(soap).recordings();
   } else {
     for (int i = 0; i < request->__sizeRecordingTokens; ++i) {
       const char *token = request->RecordingTokens ? request->RecordingTokens[i] : nullptr;
-      std::optional<Recording> r = token ? store().recording(token) : std::nullopt;
+      std::optional<Recording> r = token ? store(soap).recording(token) : std::nullopt;
       if (!r) return no_recording(soap);
       recordings.push_back(std::move(*r));
     }
@@ -490,7 +491,7 @@ int __tse__GetMediaAttributes(struct soap *soap, struct _tse__GetMediaAttributes
     if (!out[i].RecordingToken) return eom(soap);
     out[i].From = static_cast<time_t>(r.data_from);
     out[i].Until = static_cast<time_t>(r.data_until);
-    std::vector<vc::RecordedSegment> seg = store().segments(r.token, at, at);
+    std::vector<vc::RecordedSegment> seg = store(soap).segments(r.token, at, at);
     if (!seg.empty()) {
       out[i].From = static_cast<time_t>(seg.front().from);
       out[i].Until = static_cast<time_t>(seg.front().until);
@@ -529,8 +530,8 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
     m.recording = r.token;
     matches.push_back(std::move(m));
   }
-  std::string token = SearchEngine::instance().start(vesk_camera::owner_of(soap), SearchKind::recordings,
-                                                     std::move(matches), kRecordingsPerStep, alive, vc::camera_now());
+  std::string token = vesk_camera::sim(soap).search.start(vesk_camera::owner_of(soap), SearchKind::recordings,
+                                                     std::move(matches), kRecordingsPerStep, alive, vesk_camera::camera_now(vesk_camera::sim(soap).camera));
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
   return done(soap);
@@ -553,7 +554,7 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
   std::vector<Recording> found;
   if (int e = recordings_in(soap, request->Scope, &found)) return e;
   const int64_t start = static_cast<int64_t>(request->StartPoint);
-  const vc::RecordingSummary summary = store().summary();
+  const vc::RecordingSummary summary = store(soap).summary();
   const int64_t end = request->EndPoint ? static_cast<int64_t>(*request->EndPoint)
                                         : std::max(start, summary.data_until);
   const bool reverse = end < start;
@@ -565,7 +566,7 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
     // before it, in recordings holding data then.
     for (const Recording &r : found) {
       if (r.data_from > start || start > r.data_until) continue;
-      std::vector<vc::RecordedEvent> before = store().events(r.token, r.data_from, start, true);
+      std::vector<vc::RecordedEvent> before = store(soap).events(r.token, r.data_from, start, true);
       std::vector<std::string> seen;
       for (vc::RecordedEvent &e : before) {
         std::string key = e.topic + '\n' + e.source_value;
@@ -581,7 +582,7 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
       }
     }
   }
-  std::vector<vc::RecordedEvent> events = store().events("", lo, hi, reverse);
+  std::vector<vc::RecordedEvent> events = store(soap).events("", lo, hi, reverse);
   for (vc::RecordedEvent &e : events) {
     if (matches.size() >= limit) break;
     bool in = false;
@@ -592,7 +593,7 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
     m.event = std::move(e);
     matches.push_back(std::move(m));
   }
-  std::string token = SearchEngine::instance().start(vesk_camera::owner_of(soap), SearchKind::events,
+  std::string token = vesk_camera::sim(soap).search.start(vesk_camera::owner_of(soap), SearchKind::events,
                                                      std::move(matches), kEventsPerStep, alive, end);
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
@@ -632,7 +633,7 @@ int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *reques
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<int> state =
-      request->SearchToken ? SearchEngine::instance().state(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
+      request->SearchToken ? vesk_camera::sim(soap).search.state(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!state) return invalid_token(soap);
   response->State = *state == 2 ? tt__SearchState__Completed : tt__SearchState__Searching;
   return done(soap);
@@ -642,7 +643,7 @@ int __tse__EndSearch(struct soap *soap, struct _tse__EndSearch *request, struct 
   if (int e = admit(soap, __func__)) return e;
   if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
   std::optional<int64_t> reached =
-      request->SearchToken ? SearchEngine::instance().end(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
+      request->SearchToken ? vesk_camera::sim(soap).search.end(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!reached) return invalid_token(soap);
   response->Endpoint = static_cast<time_t>(*reached);
   return done(soap);
