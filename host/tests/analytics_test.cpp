@@ -117,7 +117,7 @@ void subscribe_to_rule_engine(RuleEngineSubscription *out) {
 
 class Analyzed : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_test::sim().analytics.reset(); }
+  void SetUp() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
   void TearDown() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();

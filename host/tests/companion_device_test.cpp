@@ -56,8 +56,7 @@ std::string user(const std::string &name, const std::string &password, const std
 class CompanionDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_test::sim().camera.factory_default(true);
-    vesk_test::sim().media.reset();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::clear_users();
     vesk_camera::keep_users_in("");
     vesk_test::sim().camera.set_discoverable(true);

@@ -44,8 +44,8 @@ std::string set2(const std::string &encoding, const std::string &extra_attribute
 
 class CompanionMedia2 : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_test::sim().media.reset(); }
-  void TearDown() override { vesk_test::sim().media.reset(); }
+  void SetUp() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
+  void TearDown() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
 };
 
 TEST_F(CompanionMedia2, ProfilesCarryTheConfigurationsAskedFor) {

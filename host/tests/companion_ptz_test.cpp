@@ -64,13 +64,12 @@ Status status() {
 class CompanionPtz : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_test::sim().media.reset();
     vesk_test::sim().ptz.use_manual_clock();
-    vesk_test::sim().ptz.reset();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
     vesk_test::sim().ptz.use_real_clock();
-    vesk_test::sim().ptz.reset();
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   static void advance(std::chrono::milliseconds by) { vesk_test::sim().ptz.advance_clock(by); }
 };

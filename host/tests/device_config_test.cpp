@@ -256,8 +256,8 @@ void PrintTo(const Listening &l, std::ostream *os) { *os << l.name; }
 
 class ServedAddress : public ::testing::TestWithParam<Listening> {
  protected:
-  void SetUp() override { vesk_test::sim().camera.factory_default(true); }
-  void TearDown() override { vesk_test::sim().camera.factory_default(true); }
+  void SetUp() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
+  void TearDown() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
 };
 
 // A connection to `address` (of `family`) at `port`, or -1.
@@ -393,8 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
 // after the reboot the camera is back on the address it serves on.
 class InterfaceAddresses : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_test::sim().camera.factory_default(true); }
-  void TearDown() override { vesk_test::sim().camera.factory_default(true); }
+  void SetUp() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
+  void TearDown() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
 };
 
 std::vector<std::string> interface_addresses() {

@@ -49,7 +49,7 @@ std::string set_scopes(std::initializer_list<std::string> scopes) {
 
 class Device : public ::testing::Test {
  protected:
-  void SetUp() override { vesk_test::sim().camera.factory_default(true); }
+  void SetUp() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
 };
 
 // Faults: SOAP 1.2 carries the ONVIF subcodes nested under env:Sender or

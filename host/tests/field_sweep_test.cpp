@@ -203,7 +203,7 @@ std::string declarations() {
 class FieldSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_test::sim().camera.factory_default(true);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().events.stop();
     vesk_camera::clear_users();
     vesk_test::add_user("sweeper", "Sw33p-pw");
@@ -211,7 +211,7 @@ class FieldSweep : public ::testing::Test {
   void TearDown() override {
     vesk_camera::clear_users();
     vesk_test::sim().events.stop();
-    vesk_test::sim().camera.factory_default(true);
+    vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
 
   Reply send(const std::string &body, const char *action, const std::string &path = "/onvif/device_service") {

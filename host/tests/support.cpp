@@ -64,7 +64,7 @@ vesk_camera::SimCamera &sim() {
 
 Reply serve(const std::string &http, const Context &context) {
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
-  EXPECT_EQ(vesk_camera::attach_sim(soap, sim()), 0);
+  EXPECT_EQ(vesk_camera::attach_sim(soap, context.camera ? *context.camera : sim()), 0);
   soap_set_namespaces(soap, namespaces);
   // As the daemon's contexts: each response declares only the prefixes it uses.
   EXPECT_EQ(VeskOnvif_compact_namespaces(soap), 0);

@@ -52,6 +52,7 @@ struct Context {
   bool http_get = false;  // serve HTTP GET as the daemon does
   Loop loop = Loop::library;
   bool element_retry = true;  // the host loop's retry by element
+  vesk_camera::SimCamera *camera = nullptr;  // the camera served; null: sim()
 };
 
 std::string post(const std::string &body, const Request &request = {});
