@@ -276,7 +276,8 @@ int read_prefixed(struct soap *soap, const Addr *in, int n, bool v6, std::vector
 // a connection.
 template <typename Visit>
 int with_network(Visit &&visit) {
-  return Camera::instance().visit_network(visit);
+  if (int rc = Camera::instance().visit_network(visit)) return rc;
+  return SOAP_OK;
 }
 
 }  // namespace
