@@ -19,18 +19,17 @@
 #include "host/sim/camera.h"
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/reply.h"
 #include "vesk/analytics.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::Analytics;
 using vesk_camera::AnalyticsEntry;
 using vesk_camera::AnalyticsParameter;
 using vesk_camera::AnalyticsState;
 using vesk_camera::constant;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -202,7 +201,7 @@ int fault_of(struct soap *soap, const Side &side, Outcome o) {
 // module again.
 int changed(struct soap *soap, const Side &side) {
   if (&side == &kModules) vesk_camera::sim(soap).events.analytics_changed();
-  return done(soap);
+  return SOAP_OK;
 }
 
 int create(struct soap *soap, const Side &side, const char *token, int n, const struct tt__Config *configs) {
@@ -309,7 +308,7 @@ int list(struct soap *soap, const Side &side, const char *token, int *size, stru
   if (int e = check_configuration(soap, token)) return e;
   std::vector<AnalyticsEntry> copy = vesk_camera::sim(soap).analytics.visit([&](AnalyticsState &s) { return s.*side.list; });
   if (!config_records(soap, copy, size, out)) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // ---- descriptions -----------------------------------------------------------------
@@ -405,11 +404,7 @@ bool analytics_configuration_record(struct soap *soap, int use_count, struct tt_
 
 }  // namespace vesk_camera
 
-extern "C" {
-
-int __tanae__GetServiceCapabilities(struct soap *soap, struct _tan__GetServiceCapabilities *,
-                                    struct _tan__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tanae__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct tan__Capabilities>(soap);
   auto *yes = fresh<enum xsd__boolean>(soap);
   auto *no = fresh<enum xsd__boolean>(soap);
@@ -417,13 +412,10 @@ int __tanae__GetServiceCapabilities(struct soap *soap, struct _tan__GetServiceCa
   *yes = xsd__boolean__true_, *no = xsd__boolean__false_;
   c->RuleSupport = yes, c->AnalyticsModuleSupport = yes, c->CellBasedSceneDescriptionSupported = no;
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tanae__GetSupportedAnalyticsModules(struct soap *soap, struct _tan__GetSupportedAnalyticsModules *request,
-                                          struct _tan__GetSupportedAnalyticsModulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__GetSupportedAnalyticsModules, request, response) {
   if (int e = check_configuration(soap, request->ConfigurationToken)) return e;
   auto *s = fresh<struct tt__SupportedAnalyticsModules>(soap);
   if (!s || !(s->AnalyticsModuleContentSchemaLocation = schema_locations(soap)) ||
@@ -432,42 +424,27 @@ int __tanae__GetSupportedAnalyticsModules(struct soap *soap, struct _tan__GetSup
   s->__sizeAnalyticsModuleContentSchemaLocation = 1;
   s->__sizeAnalyticsModuleDescription = static_cast<int>(vc::module_types().size());
   response->SupportedAnalyticsModules = s;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tanae__CreateAnalyticsModules(struct soap *soap, struct _tan__CreateAnalyticsModules *request,
-                                    struct _tan__CreateAnalyticsModulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__CreateAnalyticsModules, request, response) {
   return create(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModule, request->AnalyticsModule);
 }
 
-int __tanae__DeleteAnalyticsModules(struct soap *soap, struct _tan__DeleteAnalyticsModules *request,
-                                    struct _tan__DeleteAnalyticsModulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__DeleteAnalyticsModules, request, response) {
   return remove(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModuleName,
                 request->AnalyticsModuleName);
 }
 
-int __tanae__GetAnalyticsModules(struct soap *soap, struct _tan__GetAnalyticsModules *request,
-                                 struct _tan__GetAnalyticsModulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__GetAnalyticsModules, request, response) {
   return list(soap, kModules, request->ConfigurationToken, &response->__sizeAnalyticsModule, &response->AnalyticsModule);
 }
 
-int __tanae__ModifyAnalyticsModules(struct soap *soap, struct _tan__ModifyAnalyticsModules *request,
-                                    struct _tan__ModifyAnalyticsModulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__ModifyAnalyticsModules, request, response) {
   return modify(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModule, request->AnalyticsModule);
 }
 
-int __tanre__GetSupportedRules(struct soap *soap, struct _tan__GetSupportedRules *request,
-                               struct _tan__GetSupportedRulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__GetSupportedRules, request, response) {
   if (int e = check_configuration(soap, request->ConfigurationToken)) return e;
   auto *s = fresh<struct tt__SupportedRules>(soap);
   if (!s || !(s->RuleContentSchemaLocation = schema_locations(soap)) ||
@@ -476,31 +453,22 @@ int __tanre__GetSupportedRules(struct soap *soap, struct _tan__GetSupportedRules
   s->__sizeRuleContentSchemaLocation = 1;
   s->__sizeRuleDescription = static_cast<int>(vc::rule_types().size());
   response->SupportedRules = s;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tanre__CreateRules(struct soap *soap, struct _tan__CreateRules *request, struct _tan__CreateRulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__CreateRules, request, response) {
   return create(soap, kRules, request->ConfigurationToken, request->__sizeRule, request->Rule);
 }
 
-int __tanre__DeleteRules(struct soap *soap, struct _tan__DeleteRules *request, struct _tan__DeleteRulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__DeleteRules, request, response) {
   return remove(soap, kRules, request->ConfigurationToken, request->__sizeRuleName, request->RuleName);
 }
 
-int __tanre__GetRules(struct soap *soap, struct _tan__GetRules *request, struct _tan__GetRulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__GetRules, request, response) {
   return list(soap, kRules, request->ConfigurationToken, &response->__sizeRule, &response->Rule);
 }
 
-int __tanre__ModifyRules(struct soap *soap, struct _tan__ModifyRules *request, struct _tan__ModifyRulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__ModifyRules, request, response) {
   return modify(soap, kRules, request->ConfigurationToken, request->__sizeRule, request->Rule);
 }
 
-}  // extern "C"

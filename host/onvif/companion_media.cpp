@@ -9,6 +9,7 @@
 
 #include "host/auth/auth.h"
 #include "host/sim/camera.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/media_records.h"
 #include "host/onvif/reply.h"
 #include "host/sim/media_state.h"
@@ -34,12 +35,7 @@ struct tt__IntRange *range(struct soap *soap, int min, int max) {
 
 }  // namespace
 
-extern "C" {
-
-int __trt__GetVideoSourceConfigurationOptions(struct soap *soap, struct _trt__GetVideoSourceConfigurationOptions *request,
-                                              struct _trt__GetVideoSourceConfigurationOptionsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetVideoSourceConfigurationOptions, request, response) {
   int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (request->ConfigurationToken && !s.video_source_config(request->ConfigurationToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No video source configuration has this token");
@@ -61,14 +57,10 @@ int __trt__GetVideoSourceConfigurationOptions(struct soap *soap, struct _trt__Ge
     response->Options = o;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__SetVideoSourceConfiguration(struct soap *soap, struct _trt__SetVideoSourceConfiguration *request,
-                                       struct _trt__SetVideoSourceConfigurationResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__SetVideoSourceConfiguration, request, response) {
   const struct tt__VideoSourceConfiguration *c = request->Configuration;
   if (!c || !c->token) return vc::sender_fault(soap, kInvalidArgVal, nullptr, "Configuration is missing");
   if (c->Name && std::strlen(c->Name) > 64)
@@ -87,15 +79,10 @@ int __trt__SetVideoSourceConfiguration(struct soap *soap, struct _trt__SetVideoS
     if (c->Name && *c->Name) own->name = c->Name;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__GetCompatibleVideoEncoderConfigurations(struct soap *soap,
-                                                   struct _trt__GetCompatibleVideoEncoderConfigurations *request,
-                                                   struct _trt__GetCompatibleVideoEncoderConfigurationsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetCompatibleVideoEncoderConfigurations, request, response) {
   int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!request->ProfileToken || !s.profile(request->ProfileToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
@@ -109,15 +96,10 @@ int __trt__GetCompatibleVideoEncoderConfigurations(struct soap *soap,
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__GetCompatibleVideoSourceConfigurations(struct soap *soap,
-                                                  struct _trt__GetCompatibleVideoSourceConfigurations *request,
-                                                  struct _trt__GetCompatibleVideoSourceConfigurationsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetCompatibleVideoSourceConfigurations, request, response) {
   int rc = vesk_camera::sim(soap).media.visit([&](MediaState &s) {
     if (!request->ProfileToken || !s.profile(request->ProfileToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
@@ -130,15 +112,10 @@ int __trt__GetCompatibleVideoSourceConfigurations(struct soap *soap,
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__GetGuaranteedNumberOfVideoEncoderInstances(
-    struct soap *soap, struct _trt__GetGuaranteedNumberOfVideoEncoderInstances *request,
-    struct _trt__GetGuaranteedNumberOfVideoEncoderInstancesResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetGuaranteedNumberOfVideoEncoderInstances, request, response) {
   bool known = request->ConfigurationToken && vesk_camera::sim(soap).media.visit([&](MediaState &s) {
                  return s.video_source_config(request->ConfigurationToken) != nullptr;
                });
@@ -147,12 +124,10 @@ int __trt__GetGuaranteedNumberOfVideoEncoderInstances(
   int n = encoder_instances(soap);
   response->TotalNumber = n;
   if (!(response->H264 = vc::value(soap, n)) || !(response->JPEG = vc::value(soap, n))) return vc::eom(soap);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __timg__GetStatus(struct soap *soap, struct _timg__GetStatus *request, struct _timg__GetStatusResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__timg__GetStatus, request, response) {
   bool found = false, moving = false;
   float position = 0;
   vesk_camera::sim(soap).media.visit([&](MediaState &s) {
@@ -171,7 +146,6 @@ int __timg__GetStatus(struct soap *soap, struct _timg__GetStatus *request, struc
   f->MoveStatus = moving ? tt__MoveStatus__MOVING : tt__MoveStatus__IDLE;
   st->FocusStatus20 = f;
   response->Status = st;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -18,6 +18,7 @@
 
 #include "host/auth/auth.h"
 #include "host/sim/camera.h"
+#include "host/onvif/frame.h"
 #include "host/net/connection.h"
 #include "host/onvif/reply.h"
 #include "host/stream/rtsp.h"
@@ -25,9 +26,7 @@
 #include "vesk_server.h"
 
 using vesk_camera::Access;
-using vesk_camera::admit;
 using vesk_camera::Camera;
-using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::eom;
 using vesk_camera::fresh;
@@ -274,20 +273,17 @@ int read_prefixed(struct soap *soap, const Addr *in, int n, bool v6, std::vector
 }
 
 // Runs `visit(Network&)` on the camera's network settings under its lock;
-// the reply goes out after the lock is released, since it may open a
-// connection.
+// the frame sends the reply after the lock is released, since it may open
+// a connection.
 template <typename Visit>
 int with_network(struct soap *soap, Visit &&visit) {
   if (int rc = vesk_camera::sim(soap).camera.visit_network(visit)) return rc;
-  return done(soap);
+  return SOAP_OK;
 }
 
 }  // namespace
 
-extern "C" {
-
-int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _tds__GetHostnameResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetHostname, request, response) {
   return with_network(soap, [&](Network &n) {
     auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
     if (!h) return eom(soap);
@@ -297,9 +293,7 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
   });
 }
 
-int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tds__SetHostname, request, response) {
   if (!request->Name || !vesk_camera::host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
   return with_network(soap, [&](Network &n) {
@@ -309,8 +303,7 @@ int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, str
   });
 }
 
-int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetDNS, request, response) {
   return with_network(soap, [&](Network &n) {
     auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
     if (!d) return eom(soap);
@@ -337,9 +330,7 @@ int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSR
   });
 }
 
-int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__SetDNSResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetDNS request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetDNS, "SetDNS request is missing", request, response) {
   std::vector<std::string> domains;
   for (int i = 0; i < request->__sizeSearchDomain; ++i) {
     const char *d = request->SearchDomain[i];
@@ -365,8 +356,7 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
   });
 }
 
-int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetNTP, request, response) {
   return with_network(soap, [&](Network &n) {
     auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
     if (!info) return eom(soap);
@@ -384,9 +374,7 @@ int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPR
   });
 }
 
-int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__SetNTPResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNTP request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetNTP, "SetNTP request is missing", request, response) {
   std::vector<Host> hosts;
   if (int rc = read_hosts(soap, request->NTPManual, request->__sizeNTPManual, &hosts)) return rc;
   return with_network(soap, [&](Network &n) {
@@ -396,9 +384,7 @@ int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__
   });
 }
 
-int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterfaces *,
-                                struct _tds__GetNetworkInterfacesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetNetworkInterfaces, request, response) {
   const Served at = served(soap);
   return with_network(soap, [&](Network &n) {
     auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
@@ -411,10 +397,7 @@ int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterf
   });
 }
 
-int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterfaces *request,
-                                struct _tds__SetNetworkInterfacesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tds__SetNetworkInterfaces, request, response) {
   return with_network(soap, [&](Network &n) {
     Interface *found = request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
     if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
@@ -494,9 +477,7 @@ int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterf
   });
 }
 
-int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtocols *,
-                               struct _tds__GetNetworkProtocolsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetNetworkProtocols, request, response) {
   struct Protocol {
     enum tt__NetworkProtocolType name;
     bool enabled;
@@ -524,12 +505,10 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
   }
   response->__sizeNetworkProtocols = static_cast<int>(kCount);
   response->NetworkProtocols = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDefaultGateway *,
-                                    struct _tds__GetNetworkDefaultGatewayResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetNetworkDefaultGateway, request, response) {
   return with_network(soap, [&](Network &n) {
     auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
     if (!g) return eom(soap);
@@ -541,10 +520,7 @@ int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDe
   });
 }
 
-int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDefaultGateway *request,
-                                    struct _tds__SetNetworkDefaultGatewayResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNetworkDefaultGateway request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetNetworkDefaultGateway, "SetNetworkDefaultGateway request is missing", request, response) {
   std::vector<std::string> v4, v6;
   for (int i = 0; i < request->__sizeIPv4Address; ++i) {
     if (!ipv4(request->IPv4Address[i]))
@@ -563,4 +539,3 @@ int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDe
   });
 }
 
-}  // extern "C"
