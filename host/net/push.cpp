@@ -124,6 +124,34 @@ struct Pusher::Impl {
   bool started = false;
   int wake[2] = {-1, -1};
   std::atomic<size_t> active{0};
+  // A request's `done` runs on the push thread; cancel_all() waits for one
+  // that runs, so that nothing cancelled is called once it returns.
+  bool in_callback = false;
+  std::condition_variable callback_cv;
+  std::thread::id push_thread;
+
+  struct Finished {
+    std::function<void(bool)> done;
+    bool answered;
+    uint64_t generation;
+  };
+  // Calls `done` of each finished request not cancelled meanwhile.
+  void run_callbacks(std::vector<Finished> &finished) {
+    for (Finished &f : finished) {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        if (f.generation != generation || !f.done) continue;
+        in_callback = true;
+      }
+      f.done(f.answered);
+      {
+        std::lock_guard<std::mutex> lock(m);
+        in_callback = false;
+      }
+      callback_cv.notify_all();
+    }
+    finished.clear();
+  }
 
   // Both threads live as long as the process: the resolver may sit in a
   // lookup nothing can interrupt.
@@ -131,7 +159,9 @@ struct Pusher::Impl {
     if (started) return true;
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
     started = true;
-    std::thread([this] { run(); }).detach();
+    std::thread pusher([this] { run(); });
+    push_thread = pusher.get_id();
+    pusher.detach();
     std::thread([this] { resolver(); }).detach();
     return true;
   }
@@ -249,10 +279,10 @@ struct Pusher::Impl {
         }
         answers.swap(resolved);
       }
-      std::vector<std::pair<std::function<void(bool)>, bool>> finished;
+      std::vector<Finished> finished;
       auto finish = [&](std::list<Job>::iterator it, bool answered) {
         close_job(*it);
-        finished.emplace_back(std::move(it->request.done), answered);
+        finished.push_back({std::move(it->request.done), answered, it->generation});
         --active;
         return jobs.erase(it);
       };
@@ -305,9 +335,7 @@ struct Pusher::Impl {
         timeout = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
       }
       // Callbacks run with no lock held and before the next wait.
-      for (auto &[done, answered] : finished)
-        if (done) done(answered);
-      finished.clear();
+      run_callbacks(finished);
       if (poll(fds.data(), fds.size(), timeout) < 0) {
         // Interrupted, or out of memory for a moment: deadlines still count.
         for (struct pollfd &f : fds) f.revents = 0;
@@ -330,8 +358,7 @@ struct Pusher::Impl {
         }
         ++it;
       }
-      for (auto &[done, answered] : finished)
-        if (done) done(answered);
+      run_callbacks(finished);
     }
   }
 };
@@ -367,12 +394,15 @@ bool Pusher::submit(PushRequest request) {
 
 void Pusher::cancel_all() {
   Impl &m = *impl_;
-  std::lock_guard<std::mutex> lock(m.m);
+  std::unique_lock<std::mutex> lock(m.m);
   ++m.generation;
   m.active -= m.incoming.size();
   m.incoming.clear();
   m.lookups.clear();
   if (m.started) m.poke();
+  // A callback of a request from before may be running: it ends first
+  // (unless this is that callback's own thread).
+  if (std::this_thread::get_id() != m.push_thread) m.callback_cv.wait(lock, [&m] { return !m.in_callback; });
 }
 
 size_t Pusher::in_flight() { return impl_->active; }

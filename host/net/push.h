@@ -45,7 +45,9 @@ class Pusher {
   // Hands a request to the push thread (started on first use); returns at
   // once.  False (and `done` not called) when too many are in flight.
   bool submit(PushRequest request);
-  // Drops every request in flight or waiting, without calling their `done`.
+  // Drops every request in flight or waiting, without calling their `done`:
+  // once it returns, no `done` of theirs runs any more (one running is
+  // waited for), so what they call may go.
   void cancel_all();
   // Requests in flight or waiting, for tests.
   size_t in_flight();

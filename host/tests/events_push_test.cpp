@@ -327,6 +327,34 @@ TEST_F(EventPush, SubscriberOnlyComparesWithTheCallersAddress) {
   EXPECT_EQ(vesk_test::sim().events.subscriptions(), 1u);
 }
 
+// Once cancel_all returns, no `done` of a request from before runs any
+// more: one running is waited for, so that what it calls may go (an event
+// engine is destroyed right after cancelling its pushes).
+TEST(Pusher, CancelWaitsForARunningCallback) {
+  Consumer consumer(Consumer::kGood);
+  vesk_camera::Pusher pusher;
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> finished{false};
+  vesk_camera::PushRequest r;
+  r.host = "127.0.0.1";
+  r.port = static_cast<unsigned>(std::stoi(consumer.url().substr(17)));
+  r.bytes = "POST /consumer HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+  r.deadline = Clock::now() + std::chrono::seconds(10);
+  r.done = [&](bool) {
+    entered.set_value();
+    released.wait();
+    finished = true;
+  };
+  ASSERT_TRUE(pusher.submit(std::move(r)));
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto cancelled = std::async(std::launch::async, [&] { pusher.cancel_all(); });
+  EXPECT_EQ(cancelled.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  release.set_value();
+  cancelled.get();
+  EXPECT_TRUE(finished);
+}
+
 TEST(PushAnswer, StatusLineIsRead) {
   struct Case {
     const char *head;
