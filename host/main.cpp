@@ -44,7 +44,7 @@ int apply(const vesk_camera::CameraOptions &o) {
   if (o.replay_cache_bytes) soap_wsse_set_replay_cache_bytes(o.replay_cache_bytes);
   if (soap_wsse_set_replay_shares(o.replay_share, o.replay_reserve))
     return usage_error("bad --replay-share or --replay-reserve");
-  if (!vesk_camera::set_shares({o.user_share, o.admin_reserve}))
+  if (!vesk_camera::valid_shares({o.user_share, o.admin_reserve}))
     return usage_error("bad --user-share or --admin-reserve");
   vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
   return 0;

@@ -398,6 +398,7 @@ SimOptions sim_options(const CameraOptions &o) {
   if (o.search_step_ms >= 0) s.search_step = std::chrono::milliseconds(o.search_step_ms);
   s.allow_consumer = o.allow_consumer;
   s.push_to_subscriber_only = o.push_to_subscriber_only;
+  s.shares = {o.user_share, o.admin_reserve};
   // Without a stream, port 0 has nothing to pick: the URIs name the default.
   s.rtsp_port = o.rtsp || o.rtsp_port ? o.rtsp_port : kDefaultRtspPort;
   return s;

@@ -2,27 +2,14 @@
 #include "host/auth/quota.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace vesk_camera {
 
-namespace {
-std::atomic<unsigned> per_account_share{25}, reserved_share{25};
-}  // namespace
+bool valid_shares(Shares s) { return s.per_account >= 1 && s.per_account <= 100 && s.reserved <= 99; }
 
-bool set_shares(Shares s) {
-  if (s.per_account < 1 || s.per_account > 100 || s.reserved > 99) return false;
-  per_account_share = s.per_account;
-  reserved_share = s.reserved;
-  return true;
-}
-
-Shares shares() { return {per_account_share, reserved_share}; }
-
-bool may_take(const Owner &who, size_t capacity, const std::vector<Holder> &holders) {
+bool may_take(const Shares &s, const Owner &who, size_t capacity, const std::vector<Holder> &holders) {
   if (holders.size() >= capacity) return false;
   if (who.administrator) return true;
-  Shares s = shares();
   // At least one each, and the reserve never all of it.
   const size_t per_account = std::max<size_t>(1, capacity * s.per_account / 100);
   const size_t for_others = capacity - std::min(capacity - 1, capacity * s.reserved / 100);

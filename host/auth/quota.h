@@ -30,18 +30,16 @@ struct Shares {
   unsigned per_account = 25;  // the most one non-administrator account holds
   unsigned reserved = 25;     // kept for Administrators
 };
-// False, and nothing changed, for a share outside 1..100 or a reserve
-// outside 0..99.
-[[nodiscard]] bool set_shares(Shares shares);
-Shares shares();
+// False for a share outside 1..100 or a reserve outside 0..99.
+bool valid_shares(Shares shares);
 
-// Whether `who` may take one more of `capacity` slots when `holders` hold
-// the slots in use (one entry per slot in use).
+// Whether `who` may take one more of `capacity` slots, shared as `shares`
+// says, when `holders` hold the slots in use (one entry per slot in use).
 struct Holder {
   std::string_view name;
   bool administrator;
 };
-bool may_take(const Owner &who, size_t capacity, const std::vector<Holder> &holders);
+bool may_take(const Shares &shares, const Owner &who, size_t capacity, const std::vector<Holder> &holders);
 
 // Whether `who` may use what `holder` made.
 bool may_use(const Owner &who, const Owner &holder);

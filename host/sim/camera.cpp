@@ -14,10 +14,10 @@ namespace vesk_camera {
 SimCamera::SimCamera(const SimOptions &options)
     : relays(&events),
       pusher(std::make_unique<Pusher>()),
-      events(camera, media, relays, analytics, *pusher),
+      events(camera, media, relays, analytics, *pusher, options.shares),
       recordings(camera),
-      plus_searches(recordings),
-      search(options.search_step),
+      plus_searches(recordings, options.shares),
+      search(options.search_step, options.shares),
       writer(*this),
       rtsp_port_(options.rtsp_port) {
   for (const std::string &prefix : options.allow_consumer)

@@ -76,6 +76,9 @@ struct SimOptions {
   bool push_to_subscriber_only = false;
   // The port stream URIs name until the stream runs (set_rtsp_port).
   int rtsp_port = kDefaultRtspPort;
+  // How the subscriptions and searches are shared among the accounts: valid
+  // (valid_shares).
+  Shares shares;
 };
 
 class SimCamera {

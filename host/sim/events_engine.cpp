@@ -228,13 +228,14 @@ const std::vector<std::string> &topic_set() {
 // ---- the engine -------------------------------------------------------------
 
 struct EventEngine::Impl {
-  Impl(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher)
-      : camera(camera), media(media), relays(relays), analytics(analytics), pusher(pusher) {}
+  Impl(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher, Shares shares)
+      : camera(camera), media(media), relays(relays), analytics(analytics), pusher(pusher), shares(shares) {}
   const Camera &camera;
   Media &media;
   Relays &relays;
   Analytics &analytics;
   Pusher &pusher;
+  const Shares shares;
   int64_t now_seconds() const { return camera_now(camera); }
   std::optional<MotionModule> motion_module() const { return vesk_camera::motion_module(analytics); }
   struct Sub {
@@ -391,8 +392,9 @@ struct EventEngine::Impl {
   void pushed(const std::string &id, bool answered);
 };
 
-EventEngine::EventEngine(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher)
-    : impl_(new Impl(camera, media, relays, analytics, pusher)) {}
+EventEngine::EventEngine(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher,
+                         Shares shares)
+    : impl_(new Impl(camera, media, relays, analytics, pusher, shares)) {}
 
 EventEngine::~EventEngine() {
   stop();
@@ -453,7 +455,7 @@ std::string EventEngine::subscribe(const Owner &who, int64_t termination, std::s
   std::vector<Holder> holders;
   holders.reserve(m.subs.size());
   for (const auto &[other, sub] : m.subs) holders.push_back({sub.owner.name, sub.owner.administrator});
-  if (!may_take(who, kMaxSubscriptions, holders) || m.subs.count(id)) return {};
+  if (!may_take(m.shares, who, kMaxSubscriptions, holders) || m.subs.count(id)) return {};
   Impl::Sub &s = m.subs[id];
   s.owner = who;
   s.filter = std::move(filter);

@@ -87,8 +87,10 @@ class EventEngine {
   static constexpr int kMaxPushFailures = 3;
 
   // The engine reports the states it is given (the clock of `camera`, the
-  // media, relay and analytics states) and pushes through `pusher`.
-  EventEngine(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher);
+  // media, relay and analytics states) and pushes through `pusher`; its
+  // subscriptions are shared among the accounts as `shares` says.
+  EventEngine(const Camera &camera, Media &media, Relays &relays, Analytics &analytics, Pusher &pusher,
+              Shares shares = {});
   // Stops the engine thread (see stop()).
   ~EventEngine();
   EventEngine(const EventEngine &) = delete;

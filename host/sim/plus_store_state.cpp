@@ -177,8 +177,9 @@ int64_t ms_since(Clock::time_point t) {
 }  // namespace
 
 struct PlusSearches::Impl {
-  explicit Impl(const CameraRecordings &recordings) : recordings(recordings) {}
+  Impl(const CameraRecordings &recordings, Shares shares) : recordings(recordings), shares(shares) {}
   const CameraRecordings &recordings;
+  const Shares shares;
   struct Search {
     std::string token;
     Owner owner;  // the account that started it
@@ -302,7 +303,8 @@ struct PlusSearches::Impl {
   }
 };
 
-PlusSearches::PlusSearches(const CameraRecordings &recordings) : impl_(std::make_unique<Impl>(recordings)) {}
+PlusSearches::PlusSearches(const CameraRecordings &recordings, Shares shares)
+    : impl_(std::make_unique<Impl>(recordings, shares)) {}
 
 PlusSearches::~PlusSearches() {
   {
@@ -354,7 +356,7 @@ std::string PlusSearches::start(const Owner &who, const SearchQuery &query) {
     impl_->sweep_locked(resumes);
     std::vector<Holder> holders;
     for (const Impl::Search &s : impl_->searches) holders.push_back({s.owner.name, s.owner.administrator});
-    full = !may_take(who, kMaxSearches, holders);
+    full = !may_take(impl_->shares, who, kMaxSearches, holders);
     if (!full) {
       Impl::Search s;
       s.token = token;

@@ -91,8 +91,9 @@ class PlusSearches {
   static constexpr int kBatch = 4;              // results found per step of the search
   static constexpr int kStepMs = 100;
 
-  // Searches run over `recordings`.
-  explicit PlusSearches(const CameraRecordings &recordings);
+  // Searches run over `recordings`, shared among the accounts as `shares`
+  // says (host/auth/quota.h).
+  explicit PlusSearches(const CameraRecordings &recordings, Shares shares = {});
   ~PlusSearches();
   PlusSearches(const PlusSearches &) = delete;
   PlusSearches &operator=(const PlusSearches &) = delete;

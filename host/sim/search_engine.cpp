@@ -60,6 +60,7 @@ struct SearchEngine::Impl {
   std::condition_variable cv;
   std::map<std::string, Search> searches;
   std::chrono::milliseconds step{100};
+  Shares shares;
   uint64_t serial = 0;
   size_t parked = 0;
   bool running = false, quit = false;
@@ -166,7 +167,10 @@ struct SearchEngine::Impl {
   }
 };
 
-SearchEngine::SearchEngine(std::chrono::milliseconds step) : impl_(std::make_unique<Impl>()) { impl_->step = step; }
+SearchEngine::SearchEngine(std::chrono::milliseconds step, Shares shares) : impl_(std::make_unique<Impl>()) {
+  impl_->step = step;
+  impl_->shares = shares;
+}
 
 SearchEngine::~SearchEngine() {
   {
@@ -214,7 +218,7 @@ std::string SearchEngine::start(const Owner &who, SearchKind kind, std::vector<S
   m.drop_expired_locked(now);
   std::vector<Holder> holders;
   for (const auto &[other, search] : m.searches) holders.push_back({search.owner.name, search.owner.administrator});
-  if (!may_take(who, kMaxSearches, holders)) return "";
+  if (!may_take(m.shares, who, kMaxSearches, holders)) return "";
   std::string token = new_token();
   if (token.empty() || m.searches.count(token)) return "";
   Impl::Search &s = m.searches[token];

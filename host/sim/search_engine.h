@@ -51,8 +51,9 @@ class SearchEngine {
 
   static constexpr std::chrono::milliseconds kDefaultStep{100};
 
-  // `step`: see set_step().
-  explicit SearchEngine(std::chrono::milliseconds step = kDefaultStep);
+  // `step`: see set_step(); searches are shared among the accounts as
+  // `shares` says (host/auth/quota.h).
+  explicit SearchEngine(std::chrono::milliseconds step = kDefaultStep, Shares shares = {});
   ~SearchEngine();
   SearchEngine(const SearchEngine &) = delete;
   SearchEngine &operator=(const SearchEngine &) = delete;

@@ -80,7 +80,6 @@ class Quota : public ::testing::Test {
     vesk_test::sim().events.stop();
     vesk_test::sim().search.reset();
     vesk_test::sim().plus_searches.reset();
-    ASSERT_TRUE(vesk_camera::set_shares({}));
   }
   // `body` on `path` as `user`, through the host's serve loop with its
   // security plugins.
@@ -143,15 +142,14 @@ TEST(QuotaShares, ShareAndReserveOfACapacity) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.capacity << ": " << c.alices << " " << c.others << " " << c.admins);
-    EXPECT_EQ(vesk_camera::may_take(alice, c.capacity, holders(c.alices, c.others, c.admins)), c.alice_may);
-    EXPECT_EQ(vesk_camera::may_take(admin, c.capacity, holders(c.alices, c.others, c.admins)), c.admin_may);
+    EXPECT_EQ(vesk_camera::may_take({}, alice, c.capacity, holders(c.alices, c.others, c.admins)), c.alice_may);
+    EXPECT_EQ(vesk_camera::may_take({}, admin, c.capacity, holders(c.alices, c.others, c.admins)), c.admin_may);
   }
-  EXPECT_FALSE(vesk_camera::set_shares({0, 25}));
-  EXPECT_FALSE(vesk_camera::set_shares({25, 100}));
-  ASSERT_TRUE(vesk_camera::set_shares({50, 0}));
-  EXPECT_TRUE(vesk_camera::may_take(alice, 16, holders(7, 8, 0)));
-  EXPECT_FALSE(vesk_camera::may_take(alice, 16, holders(8, 0, 0)));
-  ASSERT_TRUE(vesk_camera::set_shares({}));
+  EXPECT_FALSE(vesk_camera::valid_shares({0, 25}));
+  EXPECT_FALSE(vesk_camera::valid_shares({25, 100}));
+  ASSERT_TRUE(vesk_camera::valid_shares({50, 0}));
+  EXPECT_TRUE(vesk_camera::may_take({50, 0}, alice, 16, holders(7, 8, 0)));
+  EXPECT_FALSE(vesk_camera::may_take({50, 0}, alice, 16, holders(8, 0, 0)));
   EXPECT_TRUE(vesk_camera::may_use(admin, alice));
   EXPECT_TRUE(vesk_camera::may_use(alice, {"alice", false}));
   EXPECT_FALSE(vesk_camera::may_use(alice, {"bob", false}));

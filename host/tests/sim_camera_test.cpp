@@ -61,6 +61,21 @@ TEST(SimCamera, ResetKindsAsFactoryDefault) {
   }
 }
 
+TEST(SimCamera, OptionsAreTheCamerasOwn) {
+  vesk_camera::SimOptions o;
+  o.shares = {1, 0};  // one subscription of the 64 per account
+  o.rtsp_port = 9554;
+  SimCamera tight(o), loose;
+  const vesk_camera::Owner alice{"alice", false};
+  const int64_t end = vesk_camera::camera_now(tight.camera) + 60;
+  EXPECT_FALSE(tight.events.subscribe(alice, end, "", "").empty());
+  EXPECT_TRUE(tight.events.subscribe(alice, end, "", "").empty());
+  EXPECT_FALSE(loose.events.subscribe(alice, end, "", "").empty());
+  EXPECT_FALSE(loose.events.subscribe(alice, end, "", "").empty());
+  EXPECT_EQ(tight.rtsp_port(), 9554);
+  EXPECT_EQ(loose.rtsp_port(), vesk_camera::kDefaultRtspPort);
+}
+
 TEST(SimCamera, ContextsAndTheirCopiesCarryTheirCamera) {
   SimCamera camera;
   struct soap *soap = soap_new();
