@@ -88,8 +88,8 @@ TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
   struct Case {
     const char *from, *to, *reason;
   } cases[] = {
-      {"\"version\": 1", "\"version\": 2", "newer"},
-      {"\"version\": 1", "\"version\": \"1\"", "version"},
+      {"\"version\": 2", "\"version\": 3", "newer"},
+      {"\"version\": 2", "\"version\": \"2\"", "version"},
       {"\"mtu\": 1500", "\"mtu\": 9001", "network.interfaces.mtu"},
       {"\"mtu\": 1500", "\"mtu\": 1500.5", "network.interfaces.mtu"},
       {"\"mtu\": 1500", "\"mtu\": 18446744073709551615", "network.interfaces.mtu"},

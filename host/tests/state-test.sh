@@ -154,7 +154,7 @@ while IFS='|' read -r name expr reason; do
   cmp -s "$STATE" "$GOOD" && { fail "$name: the case changed nothing"; continue; }
   refused "$name" "$reason"
 done <<'CASES'
-newer version|s/"version": 1/"version": 2/|newer than this camera reads
+newer version|s/"version": 2/"version": 3/|newer than this camera reads
 no version|/"version"/d|"version"
 bad hostname|s/"hostname": "[^"]*"/"hostname": "not_a_host!"/|network.hostname
 brightness out of range|s/"brightness": [0-9.]*/"brightness": 1000/|imaging.brightness is out of range
