@@ -166,6 +166,21 @@ class PersistTest : public ::testing::Test {
     return text.substr(at, (end == std::string::npos ? text.rfind('}') : end) - at);
   }
 
+  // A settings text `good` with its first `from` replaced by `to`: refused
+  // with `reason` in the refusal, and nothing of it applied.
+  struct Case {
+    const char *from, *to, *reason;
+  };
+  template <size_t N>
+  static void expect_refused(const std::string &good, const Case (&cases)[N]) {
+    for (const Case &c : cases) {
+      std::string why;
+      EXPECT_FALSE(vc::apply_state_text(replaced(good, c.from, c.to), &why)) << c.to;
+      EXPECT_NE(why.find(c.reason), std::string::npos) << c.to << ": " << why;
+      EXPECT_EQ(vc::state_text(), good) << c.to;
+    }
+  }
+
   // `text` with the first `from` replaced by `to`.
   static std::string replaced(std::string text, const std::string &from, const std::string &to) {
     size_t at = text.find(from);
@@ -209,9 +224,7 @@ TEST_F(PersistTest, RefusedTextChangesNothing) {
 
 TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
   const std::string good = vc::state_text();
-  struct Case {
-    const char *from, *to, *reason;
-  } cases[] = {
+  const Case cases[] = {
       {"\"version\": 2", "\"version\": 3", "newer"},
       {"\"version\": 2", "\"version\": \"2\"", "version"},
       {"\"mtu\": 1500", "\"mtu\": 9001", "network.interfaces.mtu"},
@@ -227,12 +240,7 @@ TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
       {"\"token\": \"relay0\"", "\"token\": \"relay7\"", "relays"},
       {"\"scopes\": [", "\"scopes\": [\"onvif://www.onvif.org/type/video_encoder\",", "scopes"},
   };
-  for (const Case &c : cases) {
-    std::string why;
-    EXPECT_FALSE(vc::apply_state_text(replaced(good, c.from, c.to), &why)) << c.to;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << c.to << ": " << why;
-    EXPECT_EQ(vc::state_text(), good) << c.to;
-  }
+  expect_refused(good, cases);
 }
 
 TEST_F(PersistTest, AddedSettingsReadBackAfterFactoryDefault) {
@@ -316,9 +324,7 @@ TEST_F(PersistTest, RefusesAddedSettingsTheCameraWouldRefuse) {
   change_added();
   const std::string good = vc::state_text();
   const char *kMaskType = "\"token\": \"PrivacyMask_2\",\n        \"type\": 0";
-  struct Case {
-    const char *from, *to, *reason;
-  } cases[] = {
+  const Case cases[] = {
       {"\"time_zone\": \"CET-1CEST,M3.5.0,M10.5.0/3\"", "\"time_zone\": \"nowhere\"", "clock.time_zone"},
       {"\"ntp\": false,\n    \"offset\"", "\"ntp\": true,\n    \"offset\"", "clock.offset is not 0 under NTP"},
       {"\"offset\": 34560000", "\"offset\": 1000000000000000", "clock.offset is out of range"},
@@ -362,12 +368,7 @@ TEST_F(PersistTest, RefusesAddedSettingsTheCameraWouldRefuse) {
       {"\"name\": \"kept-line\"", "\"name\": \"Field\"", "analytics.rules holds a name twice"},
       {"\"type\": \"tt:CellMotionEngine\"", "\"type\": \"tt:LineDetector\"", "analytics.modules.type"},
   };
-  for (const Case &c : cases) {
-    std::string why;
-    EXPECT_FALSE(vc::apply_state_text(replaced(good, c.from, c.to), &why)) << c.to;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << c.to << ": " << why;
-    EXPECT_EQ(vc::state_text(), good) << c.to;
-  }
+  expect_refused(good, cases);
 }
 
 TEST_F(PersistTest, LoadOfAMissingFileIsTheFactorySettings) {
