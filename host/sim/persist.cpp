@@ -96,6 +96,216 @@ json hosts_json(const std::vector<NetworkHost> &hosts) {
   return a;
 }
 
+// The writers of what version 2 added.
+
+json clock_json(const ClockSettings &c) {
+  return {{"ntp", c.ntp}, {"daylight_savings", c.daylight_savings}, {"time_zone", c.tz}, {"offset", c.offset}};
+}
+
+json multicast_json(const Multicast &m) {
+  return {{"ipv6", m.ipv6}, {"address", m.address}, {"port", m.port}, {"ttl", m.ttl}, {"auto_start", m.auto_start}};
+}
+
+json video_sources_json(const std::vector<VideoSourceConfig> &list) {
+  json a = json::array();
+  for (const VideoSourceConfig &c : list) a.push_back({{"token", c.token}, {"name", c.name}});
+  return a;
+}
+
+json osds_json(const MediaState &m) {
+  json a = json::array();
+  for (const Osd &o : m.osds)
+    a.push_back({{"token", o.token},
+                 {"video_source", o.video_source},
+                 {"type", o.image ? "Image" : "Text"},
+                 {"position", o.position},
+                 {"x", o.x},
+                 {"y", o.y},
+                 {"text_type", o.text_type},
+                 {"plain_text", o.plain_text},
+                 {"date_format", o.date_format},
+                 {"time_format", o.time_format},
+                 {"font_size", o.font_size},
+                 {"image_path", o.image_path}});
+  return {{"next_token", m.next_osd}, {"list", std::move(a)}};
+}
+
+json pan_tilt_zoom(const PanTiltZoom &p) { return json::array({p.pan, p.tilt, p.zoom}); }
+
+json ptz_json(const PtzState &s) {
+  json presets = json::array();
+  for (const Preset &p : s.presets) presets.push_back({{"token", p.token}, {"name", p.name}, {"position", pan_tilt_zoom(p.position)}});
+  json tours = json::array();
+  for (const Tour &t : s.tours) {
+    json spots = json::array();
+    for (const TourSpot &x : t.spots) {
+      const char *kind = x.kind == TourSpot::Kind::preset ? "preset" : x.kind == TourSpot::Kind::home ? "home" : "position";
+      spots.push_back({{"kind", kind},
+                       {"preset", x.preset},
+                       {"pan_tilt", x.has_pan_tilt ? json::array({x.position.pan, x.position.tilt}) : json()},
+                       {"zoom", x.has_zoom ? json(x.position.zoom) : json()},
+                       {"speed", x.has_speed ? json::array({x.pan_tilt_speed, x.zoom_speed}) : json()},
+                       {"stay_time", x.stay_time}});
+    }
+    tours.push_back({{"token", t.token},
+                     {"name", t.name},
+                     {"recurring_time", t.recurring_time ? json(*t.recurring_time) : json()},
+                     {"recurring_duration", t.recurring_duration},
+                     {"backward", t.backward},
+                     {"random", t.random ? json(*t.random) : json()},
+                     {"spots", std::move(spots)}});
+  }
+  return {{"home", pan_tilt_zoom(s.home)},
+          {"next_preset", s.next_preset},
+          {"presets", std::move(presets)},
+          {"next_tour", s.next_tour},
+          {"tours", std::move(tours)}};
+}
+
+json tracks_json(const PlusState &s) {
+  json a = json::array();
+  for (const Track &t : s.tracks) {
+    json points = json::array();
+    for (const PanTiltZoom &p : t.points) points.push_back(pan_tilt_zoom(p));
+    a.push_back({{"token", t.token}, {"profile", t.profile}, {"name", t.name}, {"points", std::move(points)}});
+  }
+  return {{"next_token", s.next_track}, {"list", std::move(a)}};
+}
+
+json masks_json(const PlusState &s) {
+  json a = json::array();
+  for (const PrivacyMask &m : s.masks) {
+    json polygon = json::array();
+    for (const MaskPoint &p : m.polygon) polygon.push_back(json::array({p.x, p.y}));
+    a.push_back({{"token", m.token}, {"configuration", m.configuration}, {"type", m.type}, {"polygon", std::move(polygon)}});
+  }
+  return {{"next_token", s.next_mask}, {"list", std::move(a)}};
+}
+
+json entries_json(const std::vector<AnalyticsEntry> &list) {
+  json a = json::array();
+  for (const AnalyticsEntry &e : list) {
+    json parameters = json::object();
+    for (size_t i = 0; i < e.type->count; ++i) {
+      const ParameterSpec &p = e.type->parameters[i];
+      if (!p.element()) {
+        parameters[p.name] = e.parameters[i].value;
+        continue;
+      }
+      json points = json::array();
+      for (const Point &pt : e.parameters[i].points) points.push_back(json::array({pt.x, pt.y}));
+      parameters[p.name] = std::move(points);
+    }
+    a.push_back({{"name", e.name}, {"type", e.type->type}, {"parameters", std::move(parameters)}});
+  }
+  return a;
+}
+
+json snapshot() {
+  json j;
+  j["version"] = kVersion;
+  Camera &camera = Camera::instance();
+  camera.visit_network([&](Network &n) {
+    json net;
+    net["hostname_from_dhcp"] = n.hostname_from_dhcp;
+    net["hostname"] = n.hostname;
+    net["dns_from_dhcp"] = n.dns_from_dhcp;
+    net["search_domains"] = n.search_domains;
+    net["dns"] = hosts_json(n.dns);
+    net["ntp_from_dhcp"] = n.ntp_from_dhcp;
+    net["ntp"] = hosts_json(n.ntp);
+    net["gateway4"] = n.gateway4;
+    net["gateway6"] = n.gateway6;
+    json ifs = json::array();
+    for (const NetworkInterface &i : n.interfaces)
+      ifs.push_back({{"token", i.token},
+                     {"enabled", i.enabled},
+                     {"mtu", i.mtu},
+                     {"auto_negotiation", i.auto_negotiation},
+                     {"speed", i.speed},
+                     {"duplex", i.duplex},
+                     {"ipv4_enabled", i.ipv4_enabled},
+                     {"ipv4_dhcp", i.ipv4_dhcp},
+                     {"ipv6_enabled", i.ipv6_enabled},
+                     {"accept_ra", i.accept_ra},
+                     {"ipv6_dhcp", i.ipv6_dhcp}});
+    net["interfaces"] = std::move(ifs);
+    j["network"] = std::move(net);
+    return 0;
+  });
+  camera.visit_scopes([&](const std::vector<Scope> &scopes) {
+    json a = json::array();
+    for (const Scope &s : scopes)
+      if (!s.fixed) a.push_back(s.uri);
+    j["scopes"] = std::move(a);
+    return 0;
+  });
+  j["clock"] = clock_json(camera.clock_settings());
+  Media::instance().visit([&](MediaState &m) {
+    const Imaging &i = m.imaging;
+    j["imaging"] = {{"backlight_mode", i.backlight_mode},
+                    {"backlight_level", i.backlight_level},
+                    {"brightness", i.brightness},
+                    {"color_saturation", i.color_saturation},
+                    {"contrast", i.contrast},
+                    {"exposure_mode", i.exposure_mode},
+                    {"exposure_time", i.exposure_time},
+                    {"gain", i.gain},
+                    {"focus_mode", i.focus_mode},
+                    {"focus_default_speed", i.focus_default_speed},
+                    {"ir_cut", i.ir_cut},
+                    {"sharpness", i.sharpness},
+                    {"wdr_mode", i.wdr_mode},
+                    {"wdr_level", i.wdr_level},
+                    {"white_balance_mode", i.white_balance_mode},
+                    {"cr_gain", i.cr_gain},
+                    {"cb_gain", i.cb_gain}};
+    json encs = json::array();
+    for (const VideoEncoderConfig &e : m.video_encoders)
+      encs.push_back({{"token", e.token},
+                      {"name", e.name},
+                      {"width", e.resolution.width},
+                      {"height", e.resolution.height},
+                      {"quality", e.quality},
+                      {"frame_rate", e.frame_rate},
+                      {"encoding_interval", e.encoding_interval},
+                      {"bitrate", e.bitrate},
+                      {"gov_length", e.gov_length},
+                      {"h264_profile", e.h264_profile},
+                      {"codec", codec_name(e.codec)},
+                      {"smoothness", e.smoothness},
+                      {"bitrate_type", e.bitrate_type},
+                      {"multicast", multicast_json(e.multicast)},
+                      {"session_timeout", e.session_timeout}});
+    j["video_encoders"] = std::move(encs);
+    j["video_sources"] = video_sources_json(m.video_sources);
+    j["osds"] = osds_json(m);
+    return 0;
+  });
+  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+    j["ptz"] = ptz_json(s);
+    return 0;
+  });
+  Plus::instance().visit([&](PlusState &s) {
+    j["tracks"] = tracks_json(s);
+    j["privacy_masks"] = masks_json(s);
+  });
+  Analytics::instance().visit([&](AnalyticsState &s) {
+    j["analytics"] = {{"modules", entries_json(s.modules)}, {"rules", entries_json(s.rules)}};
+  });
+  Relays::instance().visit([&](const std::array<Relay, Relays::kCount> &relays) {
+    json a = json::array();
+    for (const Relay &r : relays)
+      a.push_back({{"token", r.token},
+                   {"bistable", r.settings.bistable},
+                   {"delay_time", r.settings.delay_time},
+                   {"idle_open", r.settings.idle_open}});
+    j["relays"] = std::move(a);
+    return 0;
+  });
+  return j;
+}
+
 // Reads the members of one object of the file, each checked; the first
 // fault is kept, with the member's path, and fails every later read.
 class Reader {
@@ -263,10 +473,10 @@ class Reader {
   std::string *why_;
 };
 
-// ---- what version 2 added ----------------------------------------------------
+// ---- reading what version 2 added -------------------------------------------
 //
-// Each kept state has a writer (X_json) and a reader (read_X) that checks
-// what it reads as the camera's own handlers check a request, on a copy.
+// Each state's reader (read_X, beside its writer X_json above) checks what
+// it reads as the camera's own handlers check a request, on a copy.
 
 // Characters of a UTF-8 text, as the handlers count names.
 size_t characters(std::string_view s) {
@@ -296,10 +506,6 @@ bool unique(const List &list, Key key) {
   return true;
 }
 
-json clock_json(const ClockSettings &c) {
-  return {{"ntp", c.ntp}, {"daylight_savings", c.daylight_savings}, {"time_zone", c.tz}, {"offset", c.offset}};
-}
-
 bool read_clock(const json &object, std::string *why, ClockSettings *c) {
   // Manual times run from 1970 to 9999: no offset from a real clock in that
   // range reaches further.
@@ -316,10 +522,6 @@ bool read_clock(const json &object, std::string *why, ClockSettings *c) {
   return true;
 }
 
-json multicast_json(const Multicast &m) {
-  return {{"ipv6", m.ipv6}, {"address", m.address}, {"port", m.port}, {"ttl", m.ttl}, {"auto_start", m.auto_start}};
-}
-
 bool read_multicast(const json &object, const std::string &path, std::string *why, Multicast *m) {
   Reader r(object, path, why);
   if (!r.ok() || !r.boolean("ipv6", &m->ipv6) || !r.text("address", 64, &m->address) ||
@@ -328,12 +530,6 @@ bool read_multicast(const json &object, const std::string &path, std::string *wh
     return false;
   if (!address(m->address, m->ipv6)) return r.fail(path + ".address", "is not an address of its kind");
   return true;
-}
-
-json video_sources_json(const std::vector<VideoSourceConfig> &list) {
-  json a = json::array();
-  for (const VideoSourceConfig &c : list) a.push_back({{"token", c.token}, {"name", c.name}});
-  return a;
 }
 
 bool read_video_sources(const json &array, std::string *why, std::vector<VideoSourceConfig> *out) {
@@ -348,24 +544,6 @@ bool read_video_sources(const json &array, std::string *why, std::vector<VideoSo
     it->name = std::move(name);
   }
   return true;
-}
-
-json osds_json(const MediaState &m) {
-  json a = json::array();
-  for (const Osd &o : m.osds)
-    a.push_back({{"token", o.token},
-                 {"video_source", o.video_source},
-                 {"type", o.image ? "Image" : "Text"},
-                 {"position", o.position},
-                 {"x", o.x},
-                 {"y", o.y},
-                 {"text_type", o.text_type},
-                 {"plain_text", o.plain_text},
-                 {"date_format", o.date_format},
-                 {"time_format", o.time_format},
-                 {"font_size", o.font_size},
-                 {"image_path", o.image_path}});
-  return {{"next_token", m.next_osd}, {"list", std::move(a)}};
 }
 
 bool listed(const std::vector<std::string> &list, const std::string &value) {
@@ -418,38 +596,6 @@ bool read_osds(const json &object, const MediaState &m, std::string *why, std::v
   }
   if (!unique(*out, [](const Osd &o) { return o.token; })) return r.fail("osds.list", "holds a token twice");
   return true;
-}
-
-json pan_tilt_zoom(const PanTiltZoom &p) { return json::array({p.pan, p.tilt, p.zoom}); }
-
-json ptz_json(const PtzState &s) {
-  json presets = json::array();
-  for (const Preset &p : s.presets) presets.push_back({{"token", p.token}, {"name", p.name}, {"position", pan_tilt_zoom(p.position)}});
-  json tours = json::array();
-  for (const Tour &t : s.tours) {
-    json spots = json::array();
-    for (const TourSpot &x : t.spots) {
-      const char *kind = x.kind == TourSpot::Kind::preset ? "preset" : x.kind == TourSpot::Kind::home ? "home" : "position";
-      spots.push_back({{"kind", kind},
-                       {"preset", x.preset},
-                       {"pan_tilt", x.has_pan_tilt ? json::array({x.position.pan, x.position.tilt}) : json()},
-                       {"zoom", x.has_zoom ? json(x.position.zoom) : json()},
-                       {"speed", x.has_speed ? json::array({x.pan_tilt_speed, x.zoom_speed}) : json()},
-                       {"stay_time", x.stay_time}});
-    }
-    tours.push_back({{"token", t.token},
-                     {"name", t.name},
-                     {"recurring_time", t.recurring_time ? json(*t.recurring_time) : json()},
-                     {"recurring_duration", t.recurring_duration},
-                     {"backward", t.backward},
-                     {"random", t.random ? json(*t.random) : json()},
-                     {"spots", std::move(spots)}});
-  }
-  return {{"home", pan_tilt_zoom(s.home)},
-          {"next_preset", s.next_preset},
-          {"presets", std::move(presets)},
-          {"next_tour", s.next_tour},
-          {"tours", std::move(tours)}};
 }
 
 // A position of the node: pan, tilt and zoom within their limits.
@@ -569,16 +715,6 @@ bool read_ptz(const json &object, std::string *why, PtzState *s) {
   return true;
 }
 
-json tracks_json(const PlusState &s) {
-  json a = json::array();
-  for (const Track &t : s.tracks) {
-    json points = json::array();
-    for (const PanTiltZoom &p : t.points) points.push_back(pan_tilt_zoom(p));
-    a.push_back({{"token", t.token}, {"profile", t.profile}, {"name", t.name}, {"points", std::move(points)}});
-  }
-  return {{"next_token", s.next_track}, {"list", std::move(a)}};
-}
-
 // The tracks of the profiles with a PTZ configuration, `ptz_profiles`.
 bool read_tracks(const json &object, const std::vector<std::string> &ptz_profiles, std::string *why, PlusState *s) {
   Reader r(object, "tracks", why);
@@ -603,16 +739,6 @@ bool read_tracks(const json &object, const std::vector<std::string> &ptz_profile
     s->tracks.push_back(std::move(t));
   }
   return true;
-}
-
-json masks_json(const PlusState &s) {
-  json a = json::array();
-  for (const PrivacyMask &m : s.masks) {
-    json polygon = json::array();
-    for (const MaskPoint &p : m.polygon) polygon.push_back(json::array({p.x, p.y}));
-    a.push_back({{"token", m.token}, {"configuration", m.configuration}, {"type", m.type}, {"polygon", std::move(polygon)}});
-  }
-  return {{"next_token", s.next_mask}, {"list", std::move(a)}};
 }
 
 // The masks, each checked against the picture of its configuration in
@@ -643,25 +769,6 @@ bool read_masks(const json &object, const std::vector<VideoSourceConfig> &config
     s->masks.push_back(std::move(m));
   }
   return true;
-}
-
-json entries_json(const std::vector<AnalyticsEntry> &list) {
-  json a = json::array();
-  for (const AnalyticsEntry &e : list) {
-    json parameters = json::object();
-    for (size_t i = 0; i < e.type->count; ++i) {
-      const ParameterSpec &p = e.type->parameters[i];
-      if (!p.element()) {
-        parameters[p.name] = e.parameters[i].value;
-        continue;
-      }
-      json points = json::array();
-      for (const Point &pt : e.parameters[i].points) points.push_back(json::array({pt.x, pt.y}));
-      parameters[p.name] = std::move(points);
-    }
-    a.push_back({{"name", e.name}, {"type", e.type->type}, {"parameters", std::move(parameters)}});
-  }
-  return a;
 }
 
 // Whether `text` is the canonical text the analytics service keeps for a
@@ -742,112 +849,6 @@ bool read_entries(const json &object, const char *key, const std::vector<const T
 bool read_analytics(const json &object, std::string *why, AnalyticsState *s) {
   return read_entries(object, "modules", module_types(), kMaxAnalyticsModules, why, &s->modules) &&
          read_entries(object, "rules", rule_types(), kMaxRules, why, &s->rules);
-}
-
-// The settings now, as the file holds them.
-json snapshot() {
-  json j;
-  j["version"] = kVersion;
-  Camera &camera = Camera::instance();
-  camera.visit_network([&](Network &n) {
-    json net;
-    net["hostname_from_dhcp"] = n.hostname_from_dhcp;
-    net["hostname"] = n.hostname;
-    net["dns_from_dhcp"] = n.dns_from_dhcp;
-    net["search_domains"] = n.search_domains;
-    net["dns"] = hosts_json(n.dns);
-    net["ntp_from_dhcp"] = n.ntp_from_dhcp;
-    net["ntp"] = hosts_json(n.ntp);
-    net["gateway4"] = n.gateway4;
-    net["gateway6"] = n.gateway6;
-    json ifs = json::array();
-    for (const NetworkInterface &i : n.interfaces)
-      ifs.push_back({{"token", i.token},
-                     {"enabled", i.enabled},
-                     {"mtu", i.mtu},
-                     {"auto_negotiation", i.auto_negotiation},
-                     {"speed", i.speed},
-                     {"duplex", i.duplex},
-                     {"ipv4_enabled", i.ipv4_enabled},
-                     {"ipv4_dhcp", i.ipv4_dhcp},
-                     {"ipv6_enabled", i.ipv6_enabled},
-                     {"accept_ra", i.accept_ra},
-                     {"ipv6_dhcp", i.ipv6_dhcp}});
-    net["interfaces"] = std::move(ifs);
-    j["network"] = std::move(net);
-    return 0;
-  });
-  camera.visit_scopes([&](const std::vector<Scope> &scopes) {
-    json a = json::array();
-    for (const Scope &s : scopes)
-      if (!s.fixed) a.push_back(s.uri);
-    j["scopes"] = std::move(a);
-    return 0;
-  });
-  j["clock"] = clock_json(camera.clock_settings());
-  Media::instance().visit([&](MediaState &m) {
-    const Imaging &i = m.imaging;
-    j["imaging"] = {{"backlight_mode", i.backlight_mode},
-                    {"backlight_level", i.backlight_level},
-                    {"brightness", i.brightness},
-                    {"color_saturation", i.color_saturation},
-                    {"contrast", i.contrast},
-                    {"exposure_mode", i.exposure_mode},
-                    {"exposure_time", i.exposure_time},
-                    {"gain", i.gain},
-                    {"focus_mode", i.focus_mode},
-                    {"focus_default_speed", i.focus_default_speed},
-                    {"ir_cut", i.ir_cut},
-                    {"sharpness", i.sharpness},
-                    {"wdr_mode", i.wdr_mode},
-                    {"wdr_level", i.wdr_level},
-                    {"white_balance_mode", i.white_balance_mode},
-                    {"cr_gain", i.cr_gain},
-                    {"cb_gain", i.cb_gain}};
-    json encs = json::array();
-    for (const VideoEncoderConfig &e : m.video_encoders)
-      encs.push_back({{"token", e.token},
-                      {"name", e.name},
-                      {"width", e.resolution.width},
-                      {"height", e.resolution.height},
-                      {"quality", e.quality},
-                      {"frame_rate", e.frame_rate},
-                      {"encoding_interval", e.encoding_interval},
-                      {"bitrate", e.bitrate},
-                      {"gov_length", e.gov_length},
-                      {"h264_profile", e.h264_profile},
-                      {"codec", codec_name(e.codec)},
-                      {"smoothness", e.smoothness},
-                      {"bitrate_type", e.bitrate_type},
-                      {"multicast", multicast_json(e.multicast)},
-                      {"session_timeout", e.session_timeout}});
-    j["video_encoders"] = std::move(encs);
-    j["video_sources"] = video_sources_json(m.video_sources);
-    j["osds"] = osds_json(m);
-    return 0;
-  });
-  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
-    j["ptz"] = ptz_json(s);
-    return 0;
-  });
-  Plus::instance().visit([&](PlusState &s) {
-    j["tracks"] = tracks_json(s);
-    j["privacy_masks"] = masks_json(s);
-  });
-  Analytics::instance().visit([&](AnalyticsState &s) {
-    j["analytics"] = {{"modules", entries_json(s.modules)}, {"rules", entries_json(s.rules)}};
-  });
-  Relays::instance().visit([&](const std::array<Relay, Relays::kCount> &relays) {
-    json a = json::array();
-    for (const Relay &r : relays)
-      a.push_back({{"token", r.token},
-                   {"bistable", r.settings.bistable},
-                   {"delay_time", r.settings.delay_time},
-                   {"idle_open", r.settings.idle_open}});
-    j["relays"] = std::move(a);
-    return 0;
-  });
-  return j;
 }
 
 // What a file holds, checked against the camera's own limits before any of
