@@ -371,6 +371,31 @@ TEST_F(PersistTest, RefusesAddedSettingsTheCameraWouldRefuse) {
   expect_refused(good, cases);
 }
 
+// A camera with storage keeps its clock and scopes over a reboot; without
+// it, a reboot brings them back to their start-up values.
+TEST_F(PersistTest, RebootKeepsTheClockAndScopesOnlyWithStorage) {
+  vc::Camera &camera = vc::Camera::instance();
+  const char *city = "onvif://www.onvif.org/location/city/kept";
+  auto has_city = [&] {
+    return camera.visit_scopes([&](const std::vector<vc::Scope> &scopes) {
+      for (const vc::Scope &s : scopes)
+        if (s.uri == city) return true;
+      return false;
+    });
+  };
+  for (bool storage : {false, true}) {
+    vc::reset(vc::ResetKind::kHard);
+    ASSERT_TRUE(camera.restore_clock({false, false, "EST5", 86400}));
+    ASSERT_EQ(camera.set_scopes(&city, 1), vc::ScopeError::kNone);
+    camera.set_storage(storage);
+    camera.reboot();
+    camera.set_storage(false);
+    EXPECT_EQ(camera.clock_settings().tz, storage ? "EST5" : "UTC0") << storage;
+    EXPECT_EQ(camera.clock_settings().offset, storage ? 86400 : 0) << storage;
+    EXPECT_EQ(has_city(), storage) << storage;
+  }
+}
+
 TEST_F(PersistTest, LoadOfAMissingFileIsTheFactorySettings) {
   std::string why;
   const std::string before = vc::state_text();
