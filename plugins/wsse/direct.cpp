@@ -15,13 +15,13 @@
 //
 // It takes nothing it cannot read exactly as the generic reader would:
 // anything else (a block cut by the end of the buffer, comments, character
-// references, bytes outside printable ASCII in a value, an element the
-// tables do not name, a repeated element, the runtime's own attributes:
-// id/href/ref, xsi:, SOAP-ENC:, SOAP-ENV: other than the block's own
-// mustUnderstand mark, a namespace the runtime would match by pattern, a
-// record with lists or other value kinds, strict mode) leaves the input as
-// it found it, to the generic reader, which then reads the same bytes it
-// always did.  Nothing of the runtime's state but the read position
+// references, bytes in a value other than printable ASCII and blanks, an
+// element the tables do not name, a repeated element, the runtime's own
+// attributes: id/href/ref, xsi:, SOAP-ENC:, SOAP-ENV: other than the
+// block's own mustUnderstand mark, a namespace the runtime would match by
+// pattern, a record with lists or other value kinds, strict mode) leaves
+// the input as it found it, to the generic reader, which then reads the
+// same bytes it always did.  Nothing of the runtime's state but the read position
 // changes: the declarations of the block are resolved here and were never
 // on the runtime's namespace stack, and the nesting count is back where it
 // was once a block is read.
@@ -68,11 +68,28 @@ bool is(Span s, const char (&t)[N]) {
   return same(s, t, N - 1);
 }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool name_char(char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':'; }
-// A character of a value taken here as it stands.
-bool plain(char c) { return c >= 0x20 && c < 0x7f && c != '&' && c != '<' && c != '>'; }
+// Character classes, one table lookup a byte.
+enum : uint8_t { kBlank = 1, kStart = 2, kName = 4, kValue = 8 };
+constexpr struct Classes {
+  uint8_t of[256] = {};
+  constexpr Classes() {
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+      of[c] = static_cast<uint8_t>((blank ? kBlank : 0) | (letter ? kStart : 0) |
+                                   (letter || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':' ? kName : 0) |
+                                   // A value's characters taken as they stand (the runtime keeps blanks
+                                   // in values as they are).
+                                   ((c >= 0x20 && c < 0x7f && c != '&' && c != '<' && c != '>') || blank ? kValue : 0));
+    }
+  }
+} kClasses;
+
+inline bool has(char c, uint8_t k) { return (kClasses.of[static_cast<unsigned char>(c)] & k) != 0; }
+inline bool blank(char c) { return has(c, kBlank); }
+inline bool letter(char c) { return has(c, kStart); }
+inline bool name_char(char c) { return has(c, kName); }
+inline bool plain(char c) { return has(c, kValue); }
 
 struct Attr {
   Span name, value;
