@@ -50,6 +50,7 @@ constexpr unsigned kMaxDecls = 16;  // namespace declarations in scope inside a 
 constexpr unsigned kMaxAttrs = 12;  // attributes of one element
 constexpr unsigned kMaxDepth = 6;   // element nesting inside a block, the block included
 constexpr size_t kMaxUri = 255;
+constexpr size_t kScratch = 2048;  // a block's records and texts, as clients send them
 
 // A namespace as the runtime resolves it: an entry of the context's table,
 // or one of these.
@@ -57,9 +58,11 @@ constexpr int kNone = -1;     // an unprefixed attribute: no namespace
 constexpr int kForeign = -2;  // a URI the table does not hold
 constexpr int kUnsure = -3;   // only the generic reader may judge it
 
+// Bytes of the input (no initializers: a parsed tag's many spans are
+// written before they are read).
 struct Span {
-  const char *p = nullptr;
-  size_t n = 0;
+  const char *p;
+  size_t n;
 };
 
 bool same(Span s, const char *t, size_t n) { return s.n == n && std::memcmp(s.p, t, n) == 0; }
@@ -91,8 +94,74 @@ inline bool letter(char c) { return has(c, kStart); }
 inline bool name_char(char c) { return has(c, kName); }
 inline bool plain(char c) { return has(c, kValue); }
 
+inline uint64_t bytes_of(uint8_t b) { return 0x0101010101010101u * b; }
+// The high bit of every byte of x equal to b (and maybe of bytes after one).
+inline uint64_t bytes_equal(uint64_t x, uint8_t b) {
+  const uint64_t y = x ^ bytes_of(b);
+  return (y - bytes_of(1)) & ~y & bytes_of(0x80);
+}
+
+// Where the value characters from p end at `stop`; null when another
+// character or the end of the buffer comes first.  Eight bytes at a time
+// while they are all printable ASCII other than '&', '<', '>' and stop.
+const char *value_end(const char *p, const char *end, char stop) {
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t x;
+      std::memcpy(&x, p, sizeof x);
+      // Below 0x20 or from 0x7f on, or one of the four.
+      const uint64_t odd = (((x - bytes_of(0x20)) | x | (x + bytes_of(1))) & bytes_of(0x80)) | bytes_equal(x, '&') |
+                           bytes_equal(x, '<') | bytes_equal(x, '>') | bytes_equal(x, static_cast<uint8_t>(stop));
+      if (odd) break;
+      p += 8;
+    }
+    const char *look = end - p > 8 ? p + 8 : end;
+    for (; p < look; ++p) {
+      if (*p == stop) return p;
+      if (!plain(*p)) return nullptr;
+    }
+    if (p >= end) return nullptr;
+  }
+}
+
+// Attribute values clients send in nearly every block, compared whole
+// before they are scanned: namespaces of the block, the password and
+// nonce types.
+struct Known {
+  const char *text;
+  size_t n;
+};
+template <size_t N>
+constexpr Known known(const char (&text)[N]) {
+  return {text, N - 1};
+}
+constexpr Known kKnownValues[] = {
+    known("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd"),
+    known("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd"),
+    known("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest"),
+    known("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-soap-message-security-1.0#Base64Binary"),
+    known("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText"),
+};
+constexpr bool all_plain(const Known &k) {
+  for (size_t i = 0; i < k.n; ++i)
+    if (!(kClasses.of[static_cast<unsigned char>(k.text[i])] & kValue) || k.text[i] == '"' || k.text[i] == '\'')
+      return false;
+  return true;
+}
+static_assert(all_plain(kKnownValues[0]) && all_plain(kKnownValues[1]) && all_plain(kKnownValues[2]) &&
+              all_plain(kKnownValues[3]) && all_plain(kKnownValues[4]));
+
+// Where a value that is one of the known values ends at `stop`, or null.
+const char *known_end(const char *p, const char *end, char stop) {
+  if (p >= end || *p != 'h') return nullptr;
+  for (const Known &k : kKnownValues)
+    if (static_cast<size_t>(end - p) > k.n && p[k.n] == stop && std::memcmp(p, k.text, k.n) == 0) return p + k.n;
+  return nullptr;
+}
+
 struct Attr {
   Span name, value;
+  Span prefix, local;  // of the name
 };
 
 struct Tag {
@@ -118,31 +187,141 @@ struct Reader {
   Decl decls[kMaxDecls];  // the first ndecls in scope
   unsigned ndecls = 0;
   unsigned depth = 0;  // elements open inside the block
+  bool cached = false;  // the thread's cache of URIs answers for the table
+  // The block's records and texts, moved into context memory in one piece
+  // once the block is read; what does not fit goes there at once.
+  alignas(8) char scratch[kScratch];
+  size_t used = 0;
 };
+
+// Room for n bytes (aligned for a record when `record`); null when context
+// memory runs out.
+void *room(Reader &r, size_t n, bool record) {
+  size_t at = record ? (r.used + 7) & ~size_t{7} : r.used;
+  if (at + n <= kScratch) {
+    r.used = at + n;
+    return r.scratch + at;
+  }
+  return soap_malloc(r.soap, n);
+}
+
+// The pointers of record `rec` (of d, in context memory) into the scratch
+// area moved by `delta`, its children's too.
+void relocate(const Reader &r, const RecordDesc *d, void *rec, ptrdiff_t delta) {
+  const auto inside = [&r](const void *p) {
+    return p >= static_cast<const void *>(r.scratch) && p < static_cast<const void *>(r.scratch + r.used);
+  };
+  for (const FieldDesc *f = d->fields; f->name; ++f) {
+    void **slot = reinterpret_cast<void **>(static_cast<char *>(rec) + f->off);
+    const bool text = f->kind == K_STR && !(f->flags & (F_PTR | F_ARRAY));
+    const bool child = f->kind == K_REC && (f->flags & F_PTR) && !(f->flags & F_ARRAY);
+    if ((!text && !child) || !*slot) continue;
+    if (inside(*slot)) *slot = static_cast<char *>(*slot) + delta;
+    if (child) relocate(r, static_cast<const RecordDesc *>(f->aux), *slot, delta);
+  }
+}
 
 // The entry of the table the runtime gives a declared URI: the first whose
 // URI is the same text.  A URI that an entry's pattern takes first makes
 // the runtime note it in the table: that stays its reader's business.
-int table_index(const struct Namespace *table, Span uri) {
-  if (uri.n == 0 || uri.n > kMaxUri) return kUnsure;
+// Whether the runtime's pattern match (soap_tag_cmp: letters in either
+// case, '-' any one character, '*' any run) may take `text`: a character
+// before the pattern's first wildcard that differs in both cases says no.
+bool may_match(const char *text, const char *pattern) {
+  for (; *pattern && *pattern != '*' && *pattern != '-'; ++pattern, ++text) {
+    if (!*text) return true;
+    if ((*text | 0x20) != (*pattern | 0x20)) return false;
+  }
+  return true;
+}
+
+int lookup_index(const struct Namespace *table, Span uri) {
   char text[kMaxUri + 1];
   std::memcpy(text, uri.p, uri.n);
   text[uri.n] = '\0';
   for (int i = 0; table[i].id; ++i) {
     if (table[i].ns && std::strcmp(text, table[i].ns) == 0) return i;
-    if (table[i].in && soap_tag_cmp(text, table[i].in) == 0) return kUnsure;
+    if (table[i].in && may_match(text, table[i].in) && soap_tag_cmp(text, table[i].in) == 0) return kUnsure;
   }
   return kForeign;
 }
 
-Span prefix_of(Span qname, Span *local) {
-  const char *colon = static_cast<const char *>(std::memchr(qname.p, ':', qname.n));
-  if (!colon) {
-    *local = qname;
-    return {qname.p, 0};
+// The answers of lookup_index for the last URIs a thread looked up in one
+// table.  They hold while the table holds the same entries: the same
+// count and the same URI and pattern strings (the runtime's context table
+// points at the host's table's strings, which nothing rewrites in place).
+constexpr unsigned kCachedEntries = 64;
+constexpr unsigned kCachedUris = 4;
+struct UriCache {
+  const struct Namespace *table = nullptr;
+  unsigned entries = 0;
+  const char *ns[kCachedEntries] = {};
+  const char *in[kCachedEntries] = {};
+  unsigned uris = 0, next = 0;
+  struct {
+    size_t n;
+    int index;
+    char text[kMaxUri];
+  } uri[kCachedUris] = {};
+};
+thread_local UriCache t_uris;
+
+// Whether the thread's cache describes `table`; when it does not, it is
+// started afresh for it (false for a table too large to cache).
+bool cache_for(const struct Namespace *table) {
+  UriCache &c = t_uris;
+  if (c.table == table) {
+    unsigned i = 0;
+    for (; i < c.entries; ++i)
+      if (!table[i].id || table[i].ns != c.ns[i] || table[i].in != c.in[i]) break;
+    if (i == c.entries && !table[i].id) return true;
   }
-  *local = {colon + 1, qname.n - static_cast<size_t>(colon + 1 - qname.p)};
-  return {qname.p, static_cast<size_t>(colon - qname.p)};
+  c.table = nullptr;
+  c.uris = c.next = 0;
+  unsigned n = 0;
+  for (; table[n].id; ++n) {
+    if (n == kCachedEntries) return false;
+    c.ns[n] = table[n].ns;
+    c.in[n] = table[n].in;
+  }
+  c.table = table;
+  c.entries = n;
+  return true;
+}
+
+int table_index(const Reader &r, Span uri) {
+  if (uri.n == 0 || uri.n > kMaxUri) return kUnsure;
+  if (!r.cached) return lookup_index(r.table, uri);
+  UriCache &c = t_uris;
+  for (unsigned i = 0; i < c.uris; ++i)
+    if (c.uri[i].n == uri.n && std::memcmp(c.uri[i].text, uri.p, uri.n) == 0) return c.uri[i].index;
+  const int index = lookup_index(r.table, uri);
+  auto &slot = c.uri[c.next];
+  c.next = (c.next + 1) % kCachedUris;
+  if (c.uris < kCachedUris) ++c.uris;
+  slot.n = uri.n;
+  slot.index = index;
+  std::memcpy(slot.text, uri.p, uri.n);
+  return index;
+}
+
+// The end of the name at p, split at its colon into *prefix (empty when
+// it has none) and *local; null when it has two colons or nothing after one.
+const char *scan_name(const char *p, const char *end, Span *prefix, Span *local) {
+  const char *name = p, *colon = nullptr;
+  for (; p < end && name_char(*p); ++p) {
+    if (*p != ':') continue;
+    if (colon) return nullptr;
+    colon = p;
+  }
+  if (colon) {
+    *prefix = {name, static_cast<size_t>(colon - name)};
+    *local = {colon + 1, static_cast<size_t>(p - colon - 1)};
+  } else {
+    *prefix = {name, 0};
+    *local = {name, static_cast<size_t>(p - name)};
+  }
+  return local->n ? p : nullptr;
 }
 
 // The namespace of a name with this prefix: the block's own declarations,
@@ -162,20 +341,22 @@ int resolve(const Reader &r, Span prefix, bool attribute) {
 // Whether a name of namespace `ns` and local part `local` is the table's
 // `want` ("prefix:local"); *unsure when only the generic reader may say.
 bool named(const Reader &r, int ns, Span local, const char *want, bool *unsure) {
-  const char *colon = std::strchr(want, ':');
-  if (!colon) {
-    // Unqualified names in these tables are attributes' only.
-    if (ns != kNone) return false;
-    return same(local, want, std::strlen(want));
-  }
-  if (!same(local, colon + 1, std::strlen(colon + 1))) return false;
+  const char *colon = want;
+  while (*colon && *colon != ':') ++colon;
+  const char *l = *colon ? colon + 1 : want;
+  for (size_t i = 0; i < local.n; ++i)
+    if (l[i] != local.p[i]) return false;  // the terminator differs from any name character
+  if (l[local.n]) return false;
+  // Unqualified names in these tables are attributes' only.
+  if (!*colon) return ns == kNone;
   if (ns == kUnsure) {
     *unsure = true;
     return false;
   }
   if (ns < 0) return false;
   const char *id = r.table[ns].id;
-  return std::strlen(id) == static_cast<size_t>(colon - want) && std::memcmp(id, want, colon - want) == 0;
+  const size_t n = static_cast<size_t>(colon - want);
+  return std::strncmp(id, want, n) == 0 && id[n] == '\0';
 }
 
 // The table entry's prefix of namespace ns is `id`.
@@ -187,7 +368,8 @@ bool start_tag(Reader &r, Tag &t) {
   const char *p = r.p + 1, *end = r.end;
   if (p >= end || !letter(*p)) return false;
   const char *name = p;
-  while (p < end && name_char(*p)) ++p;
+  Span prefix;
+  if (!(p = scan_name(p, end, &prefix, &t.local))) return false;
   t.name = {name, static_cast<size_t>(p - name)};
   t.nattrs = 0;
   for (;;) {
@@ -207,7 +389,8 @@ bool start_tag(Reader &r, Tag &t) {
     }
     if (p == gap || !letter(*p) || t.nattrs == kMaxAttrs) return false;
     const char *an = p;
-    while (p < end && name_char(*p)) ++p;
+    Attr &a = t.attrs[t.nattrs];
+    if (!(p = scan_name(p, end, &a.prefix, &a.local))) return false;
     Span aname{an, static_cast<size_t>(p - an)};
     while (p < end && blank(*p)) ++p;
     if (p >= end || *p != '=') return false;
@@ -216,27 +399,25 @@ bool start_tag(Reader &r, Tag &t) {
     if (p >= end || (*p != '"' && *p != '\'')) return false;
     const char quote = *p++;
     const char *v = p;
-    while (p < end && *p != quote) {
-      if (!plain(*p)) return false;
-      ++p;
-    }
-    if (p >= end) return false;
+    if (const char *k = known_end(p, end, quote))
+      p = k;
+    else if (!(p = value_end(p, end, quote)))
+      return false;
     Span value{v, static_cast<size_t>(p - v)};
     ++p;
     for (unsigned i = 0; i < t.nattrs; ++i)
       if (same(t.attrs[i].name, aname.p, aname.n)) return false;
-    t.attrs[t.nattrs++] = {aname, value};
+    a.name = aname;
+    a.value = value;
+    ++t.nattrs;
     if (aname.n >= 5 && std::memcmp(an, "xmlns", 5) == 0) {
       if (aname.n > 5 && (an[5] != ':' || aname.n == 6)) return false;
       if (r.ndecls == kMaxDecls) return false;
-      int ns = table_index(r.table, value);
+      int ns = table_index(r, value);
       if (ns == kUnsure) return false;
-      Span prefix = aname.n == 5 ? Span{an, 0} : Span{an + 6, aname.n - 6};
-      r.decls[r.ndecls++] = {prefix, ns, r.depth + 1};
+      r.decls[r.ndecls++] = {aname.n == 5 ? Span{an, 0} : a.local, ns, r.depth + 1};
     }
   }
-  Span prefix = prefix_of(t.name, &t.local);
-  if (t.local.n == 0 || std::memchr(t.local.p, ':', t.local.n)) return false;
   t.ns = resolve(r, prefix, false);
   r.p = p;
   return true;
@@ -244,8 +425,8 @@ bool start_tag(Reader &r, Tag &t) {
 
 bool is_decl(Span name) { return name.n >= 5 && std::memcmp(name.p, "xmlns", 5) == 0; }
 
-char *copy(struct soap *soap, Span s) {
-  auto *t = static_cast<char *>(soap_malloc(soap, s.n + 1));
+char *copy(Reader &r, Span s) {
+  auto *t = static_cast<char *>(room(r, s.n + 1, false));
   if (!t) return nullptr;
   if (s.n) std::memcpy(t, s.p, s.n);
   t[s.n] = '\0';
@@ -261,10 +442,8 @@ bool read_attributes(Reader &r, const Tag &t, const RecordDesc *d, void *rec, bo
   for (unsigned i = 0; i < t.nattrs; ++i) {
     const Attr &a = t.attrs[i];
     if (is_decl(a.name)) continue;
-    Span local;
-    Span prefix = prefix_of(a.name, &local);
-    if (local.n == 0 || std::memchr(local.p, ':', local.n)) return false;
-    int ns = resolve(r, prefix, true);
+    const Span local = a.local;
+    int ns = resolve(r, a.prefix, true);
     if (ns == kUnsure) return false;
     // What the runtime reads itself, on every element.
     if (ns == kNone && (is(local, "id") || is(local, "href") || is(local, "ref"))) return false;
@@ -285,7 +464,7 @@ bool read_attributes(Reader &r, const Tag &t, const RecordDesc *d, void *rec, bo
       }
       if (f->kind != K_STR || (f->flags & (F_PTR | F_ARRAY))) return false;
       char **slot = reinterpret_cast<char **>(at(rec, f->off));
-      if (*slot || !(*slot = copy(r.soap, a.value))) return false;  // one field, two attributes
+      if (*slot || !(*slot = copy(r, a.value))) return false;  // one field, two attributes
       break;
     }
   }
@@ -296,11 +475,12 @@ bool read_attributes(Reader &r, const Tag &t, const RecordDesc *d, void *rec, bo
 // blanks when `text` is false.
 bool char_data(Reader &r, bool text, Span *out) {
   const char *p = r.p;
-  while (p < r.end && *p != '<') {
-    if (text ? !plain(*p) : !blank(*p)) return false;
-    ++p;
+  if (text) {
+    if (!(p = value_end(p, r.end, '<'))) return false;
+  } else {
+    while (p < r.end && blank(*p)) ++p;
+    if (p >= r.end || *p != '<') return false;
   }
-  if (p >= r.end) return false;
   *out = {r.p, static_cast<size_t>(p - r.p)};
   r.p = p;
   return true;
@@ -324,14 +504,14 @@ bool end_tag(Reader &r, Span name) {
 
 // The text of a value element whose start tag `t` has been read.
 bool read_text(Reader &r, const Tag &t, char **slot) {
-  Span text;
+  Span text{nullptr, 0};
   if (t.empty) {
     --r.depth;
     while (r.ndecls && r.decls[r.ndecls - 1].depth > r.depth) --r.ndecls;
   } else if (!char_data(r, true, &text) || !end_tag(r, t.name)) {
     return false;
   }
-  return (*slot = copy(r.soap, text)) != nullptr;
+  return (*slot = copy(r, text)) != nullptr;
 }
 
 // The attributes and content of record element `t` (start tag read) into
@@ -352,7 +532,7 @@ bool read_record(Reader &r, const Tag &t, const RecordDesc *d, void *rec, bool b
   if (text) {
     Span s;
     char **slot = reinterpret_cast<char **>(at(rec, text->off));
-    if (!char_data(r, true, &s) || !(*slot = copy(r.soap, s))) return false;
+    if (!char_data(r, true, &s) || !(*slot = copy(r, s))) return false;
   }
   uint64_t seen = 0;
   for (;;) {
@@ -385,7 +565,7 @@ bool read_record(Reader &r, const Tag &t, const RecordDesc *d, void *rec, bool b
         return false;
     } else if (field->kind == K_REC && (field->flags & F_PTR)) {
       const auto *cd = static_cast<const RecordDesc *>(field->aux);
-      void *child = soap_malloc(r.soap, cd->size);
+      void *child = room(r, cd->size, true);
       if (!child) return false;
       std::memset(child, 0, cd->size);
       if (!read_record(r, c, cd, child, false)) return false;
@@ -425,16 +605,25 @@ int security_block(struct soap *soap, void *header, uint64_t *seen, bool *taken)
   if (r.p >= r.end || *r.p != '<' || q - (r.p + 1) < static_cast<ptrdiff_t>(n) || std::memcmp(q - n, kLocal, n) != 0 ||
       (q - (r.p + 1) > static_cast<ptrdiff_t>(n) && q[-static_cast<ptrdiff_t>(n) - 1] != ':'))
     return SOAP_OK;
+  r.cached = cache_for(r.table);
   Tag t;
   if (!start_tag(r, t)) return SOAP_OK;
   r.depth = 1;
   bool unsure = false;
   if (!named(r, t.ns, t.local, field.name, &unsure)) return SOAP_OK;
   const RecordDesc *d = &vesk_desc__wsse__Security;
-  void *block = soap_malloc(soap, d->size);
-  if (!block) return SOAP_OK;  // the generic reader meets the same shortage
+  // The generic reader meets the same shortage of memory.
+  void *block = room(r, d->size, true);
+  if (!block) return SOAP_OK;
   std::memset(block, 0, d->size);
   if (!read_record(r, t, d, block, true)) return SOAP_OK;
+  if (block == r.scratch) {  // the records and texts in context memory
+    auto *kept = static_cast<char *>(soap_malloc(soap, r.used));
+    if (!kept) return SOAP_OK;
+    std::memcpy(kept, r.scratch, r.used);
+    block = kept;
+    relocate(r, d, block, kept - r.scratch);
+  }
   soap->bufidx = static_cast<size_t>(r.p - buf);
   *reinterpret_cast<void **>(static_cast<char *>(header) + field.off) = block;
   *seen |= uint64_t{1} << row;

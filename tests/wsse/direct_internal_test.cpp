@@ -91,13 +91,15 @@ struct Outcome {
 };
 
 // Reads an envelope with `blocks` in its header, `decls` on the envelope.
-Outcome read(const std::string &decls, const std::string &blocks, bool direct, size_t chunk, bool strict = false) {
+Outcome read(const std::string &decls, const std::string &blocks, bool direct, size_t chunk, bool strict = false,
+             const struct Namespace *table = nullptr) {
   Feed f{"<s:Envelope xmlns:s=\"" + kEnv + "\"" + decls + "><s:Header>" + blocks +
              "</s:Header><s:Body><wsa5:After xmlns:wsa5=\"" + kWsa5 + "\"/></s:Body></s:Envelope>",
          0, chunk};
   Context ctx("", strict);
   ctx.soap->user = &f;
   ctx.soap->frecv = feed;
+  if (table) soap_set_namespaces(ctx.soap, table);
   vesk::direct_security = direct;
   const size_t before = vesk::direct_security_taken;
   Outcome o;
@@ -177,6 +179,14 @@ const Row kRows[] = {
      prefixed("<wsse:UsernameToken><wsse:Password Type=\"a\nb\">p</wsse:Password></wsse:UsernameToken>"), true},
     {"carriage returns in values", kBound,
      prefixed("<wsse:UsernameToken><wsse:Password Type=\"\r\na\r\">\r\np\r</wsse:Password></wsse:UsernameToken>"), true},
+    {"control character late in a long value", kBound,
+     prefixed("<wsse:UsernameToken><wsse:Username>abcdefghijklmnopqrstuvw\x7f</wsse:Username></wsse:UsernameToken>"), false},
+    {"markup character late in a long attribute", kBound,
+     prefixed("<wsse:UsernameToken><wsse:Password Type=\"abcdefghijklmnopqrs>\">p</wsse:Password></wsse:UsernameToken>"),
+     false},
+    {"the other quote inside a long attribute", kBound,
+     prefixed("<wsse:UsernameToken><wsse:Password Type=\"abcdefghij'klmnopqrs\">p</wsse:Password></wsse:UsernameToken>"),
+     true},
     {"control character in a value", kBound,
      prefixed("<wsse:UsernameToken><wsse:Username>a\x01</wsse:Username></wsse:UsernameToken>"), false},
     {"attribute order", kBound,
@@ -287,5 +297,31 @@ TEST_P(DirectSecurity, ReadsWhatTheGenericReaderReads) {
 
 INSTANTIATE_TEST_SUITE_P(Spellings, DirectSecurity, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row> &info) { return std::to_string(info.index); });
+
+// A table whose first entry for the security namespace has another
+// prefix: the runtime names the block's elements with that one, and no
+// answer remembered for another table may say otherwise.
+const struct Namespace kShadowed[] = {
+    {"SOAP-ENV", "http://www.w3.org/2003/05/soap-envelope", "http://schemas.xmlsoap.org/soap/envelope/", nullptr},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance", nullptr, nullptr},
+    {"other", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd", nullptr, nullptr},
+    {"wsse", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd", nullptr, nullptr},
+    {"wsu", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd", nullptr, nullptr},
+    {"wsa5", "http://www.w3.org/2005/08/addressing", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr}};
+
+TEST(DirectSecurityTables, EveryContextTableItsOwnAnswer) {
+  const std::string blocks = odm() + "<wsa5:Action>http://act</wsa5:Action>";
+  for (int round = 0; round < 3; ++round) {
+    for (const struct Namespace *table : {static_cast<const struct Namespace *>(nullptr), kShadowed}) {
+      const Outcome generic = read(kBound, blocks, false, 1 << 20, false, table);
+      const Outcome o = read(kBound, blocks, true, 1 << 20, false, table);
+      EXPECT_EQ(o.error, generic.error) << round;
+      EXPECT_EQ(o.header, generic.header) << round;
+      EXPECT_EQ(o.next, generic.next) << round;
+      EXPECT_EQ(o.direct, table == nullptr) << round << ": " << generic.header;
+    }
+  }
+}
 
 }  // namespace
