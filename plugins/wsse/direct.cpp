@@ -591,8 +591,8 @@ int security_block(struct soap *soap, void *header, uint64_t *seen, bool *taken)
   static const unsigned row = security_row();
   const FieldDesc &field = vesk_desc_SOAP_ENV__Header.fields[row];
   if (!direct_security || (*seen & (uint64_t{1} << row)) || soap->peeked || soap->ahead || !soap->local_namespaces ||
-      (soap->mode & (SOAP_XML_STRICT | SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME)) ||
-      (soap->mode & SOAP_IO) == SOAP_IO_CHUNK || soap->level + kMaxDepth >= soap->maxlevel)
+      (soap->mode & (SOAP_XML_STRICT | SOAP_XML_IGNORENS | SOAP_XML_DOM | SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME)) ||
+      (soap->mode & SOAP_IO) == SOAP_IO_CHUNK || soap->maxlength > 0 || soap->level + kMaxDepth >= soap->maxlevel)
     return SOAP_OK;
   const char *buf = soap->buf;
   Reader r(soap, buf + soap->bufidx, buf + soap->buflen);

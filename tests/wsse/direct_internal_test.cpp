@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "plugins/wsse/direct.h"
@@ -91,12 +92,13 @@ struct Outcome {
 };
 
 // Reads an envelope with `blocks` in its header, `decls` on the envelope.
-Outcome read(const std::string &decls, const std::string &blocks, bool direct, size_t chunk, bool strict = false,
-             const struct Namespace *table = nullptr) {
+Outcome read(const std::string &decls, const std::string &blocks, bool direct, size_t chunk,
+             const std::function<void(struct soap *)> &setup = {}, const struct Namespace *table = nullptr) {
   Feed f{"<s:Envelope xmlns:s=\"" + kEnv + "\"" + decls + "><s:Header>" + blocks +
              "</s:Header><s:Body><wsa5:After xmlns:wsa5=\"" + kWsa5 + "\"/></s:Body></s:Envelope>",
          0, chunk};
-  Context ctx("", strict);
+  Context ctx;
+  if (setup) setup(ctx.soap);
   ctx.soap->user = &f;
   ctx.soap->frecv = feed;
   if (table) soap_set_namespaces(ctx.soap, table);
@@ -287,12 +289,20 @@ TEST_P(DirectSecurity, ReadsWhatTheGenericReaderReads) {
       EXPECT_EQ(o.direct, row.direct) << row.what << ": " << generic.header;
     }
   }
-  // Strict mode is the generic reader's.
-  const Outcome strict_generic = read(row.decls, row.blocks, false, 1 << 20, true);
-  const Outcome strict = read(row.decls, row.blocks, true, 1 << 20, true);
-  EXPECT_FALSE(strict.direct) << row.what;
-  EXPECT_EQ(strict.error, strict_generic.error) << row.what;
-  EXPECT_EQ(strict.header, strict_generic.header) << row.what;
+  // Strict and namespace-blind reading and bounded strings are the generic
+  // reader's.
+  const std::function<void(struct soap *)> modes[] = {
+      [](struct soap *soap) { soap_set_imode(soap, SOAP_XML_STRICT); },
+      [](struct soap *soap) { soap_set_imode(soap, SOAP_XML_IGNORENS); },
+      [](struct soap *soap) { soap->maxlength = 4; },
+  };
+  for (const auto &mode : modes) {
+    const Outcome generic_mode = read(row.decls, row.blocks, false, 1 << 20, mode);
+    const Outcome o = read(row.decls, row.blocks, true, 1 << 20, mode);
+    EXPECT_FALSE(o.direct) << row.what;
+    EXPECT_EQ(o.error, generic_mode.error) << row.what;
+    EXPECT_EQ(o.header, generic_mode.header) << row.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, DirectSecurity, ::testing::ValuesIn(kRows),
@@ -314,8 +324,8 @@ TEST(DirectSecurityTables, EveryContextTableItsOwnAnswer) {
   const std::string blocks = odm() + "<wsa5:Action>http://act</wsa5:Action>";
   for (int round = 0; round < 3; ++round) {
     for (const struct Namespace *table : {static_cast<const struct Namespace *>(nullptr), kShadowed}) {
-      const Outcome generic = read(kBound, blocks, false, 1 << 20, false, table);
-      const Outcome o = read(kBound, blocks, true, 1 << 20, false, table);
+      const Outcome generic = read(kBound, blocks, false, 1 << 20, {}, table);
+      const Outcome o = read(kBound, blocks, true, 1 << 20, {}, table);
       EXPECT_EQ(o.error, generic.error) << round;
       EXPECT_EQ(o.header, generic.header) << round;
       EXPECT_EQ(o.next, generic.next) << round;
