@@ -65,7 +65,13 @@ struct Span {
   size_t n;
 };
 
-bool same(Span s, const char *t, size_t n) { return s.n == n && std::memcmp(s.p, t, n) == 0; }
+// Names are short: compared here rather than by a call.
+bool same(Span s, const char *t, size_t n) {
+  if (s.n != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (s.p[i] != t[i]) return false;
+  return true;
+}
 template <size_t N>
 bool is(Span s, const char (&t)[N]) {
   return same(s, t, N - 1);
@@ -355,8 +361,9 @@ bool named(const Reader &r, int ns, Span local, const char *want, bool *unsure) 
   }
   if (ns < 0) return false;
   const char *id = r.table[ns].id;
-  const size_t n = static_cast<size_t>(colon - want);
-  return std::strncmp(id, want, n) == 0 && id[n] == '\0';
+  for (const char *w = want; w < colon; ++w, ++id)
+    if (*id != *w) return false;  // a shorter id ends in a terminator, which differs
+  return *id == '\0';
 }
 
 // The table entry's prefix of namespace ns is `id`.
