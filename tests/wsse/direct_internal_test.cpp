@@ -12,6 +12,7 @@
 #include <string>
 
 #include "plugins/wsse/direct.h"
+#include "support/feed.h"
 #include "support/fixture.h"
 #include "vesk/soap_env.h"
 
@@ -69,19 +70,6 @@ std::string dump(const struct SOAP_ENV__Header *h) {
     out += " bst{" + text(b->__item) + " " + text(b->Id) + " " + text(b->ValueType) + " " + text(b->EncodingType) + "}";
   if (s->Signature) out += " signature";
   return out;
-}
-
-struct Feed {
-  std::string bytes;
-  size_t at = 0, chunk = 0;
-};
-
-size_t feed(struct soap *soap, char *buf, size_t len) {
-  auto *f = static_cast<Feed *>(soap->user);
-  size_t n = std::min({len, f->chunk, f->bytes.size() - f->at});
-  std::memcpy(buf, f->bytes.data() + f->at, n);
-  f->at += n;
-  return n;
 }
 
 struct Outcome {
