@@ -329,10 +329,15 @@ int check_occurrence(struct soap *soap, const RecordDesc *d, const void *rec, ui
 
 // Children of an opened record element, up to and including its end tag:
 // each is taken by a named field, else by the element wildcard, else skipped.
-int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *rec) {
+int read_content(struct soap *soap, const char *tag, const RecordDesc *d, void *rec, DirectChild direct) {
   if (read_text_fields(soap, d, rec)) return soap->error;
   ChildState st;
   for (;;) {
+    if (direct) {
+      bool taken = false;
+      if (direct(soap, rec, &st.seen, &taken)) return soap->error;
+      if (taken) continue;
+    }
     if (soap_peek_element(soap)) {
       if (soap->error == SOAP_NO_TAG) break;
       return soap->error;
@@ -577,7 +582,11 @@ void *read_record(struct soap *soap, const char *tag, void *p, const RecordDesc 
 }
 
 int read_children(struct soap *soap, const char *tag, const RecordDesc *d, void *rec) {
-  if (soap->body) return read_content(soap, tag, d, rec);
+  return read_children_direct(soap, tag, d, rec, nullptr);
+}
+
+int read_children_direct(struct soap *soap, const char *tag, const RecordDesc *d, void *rec, DirectChild direct) {
+  if (soap->body) return read_content(soap, tag, d, rec, direct);
   // An empty element: still required children in strict mode.
   for (const FieldDesc *f = d->fields; f->name; ++f)
     if (f->min && is_element_field(*f) && strict(soap)) return soap->error = SOAP_OCCURS;

@@ -39,6 +39,13 @@ void *read_record(struct soap *, const char *tag, void *p, const RecordDesc *, c
 // element, the strict-mode check of required children.  For Hooks::in
 // readers that wrap the generic reading.
 int read_children(struct soap *, const char *tag, const RecordDesc *, void *rec);
+// A reader offered each child of a record before the generic reader looks
+// at it: SOAP_OK with *taken when it read the child whole (its row marked
+// in *seen, the rows already read), SOAP_OK with the input untouched when it
+// leaves the child to the generic reader, or an error code.
+using DirectChild = int (*)(struct soap *, void *rec, uint64_t *seen, bool *taken);
+// read_children with `direct` offered every child first.
+int read_children_direct(struct soap *, const char *tag, const RecordDesc *, void *rec, DirectChild direct);
 // Read the element through a pointer: nil and href elements leave *pp null.
 void **read_record_ptr(struct soap *, const char *tag, void **pp, const RecordDesc *,
                        const char *type);

@@ -2,6 +2,7 @@
 // SOAP header and fault records, the runtime's hooks that read and write
 // them, and the basic value functions.
 #include "core/codec.h"
+#include "plugins/wsse/direct.h"
 #include "vesk/soap_env.h"
 #include "vesk/server.h"
 
@@ -22,6 +23,17 @@ int reason_lang(struct soap *soap, const void *) {
 // xml:lang needs no declaration.
 template <>
 constexpr vesk::Hooks vesk::hooks<struct SOAP_ENV__Reason> = {nullptr, nullptr, reason_lang, 0};
+
+namespace {
+// The security block may be read straight from the input buffer
+// (plugins/wsse/direct.cpp); every other block the generic way.
+int header_in(struct soap *soap, const char *tag, void *rec) {
+  return vesk::read_children_direct(soap, tag, &vesk_desc_SOAP_ENV__Header, rec, vesk::security_block);
+}
+}  // namespace
+
+template <>
+constexpr vesk::Hooks vesk::hooks<struct SOAP_ENV__Header> = {header_in};
 
 // No xsi:type is checked on the envelope's records.
 VESK_DESCRIBE(SOAP_ENV__Header, "")

@@ -20,6 +20,7 @@
 
 #include "core/host_alloc.h"
 #include "plugins/wsse/replay.h"
+#include "plugins/wsse/values.h"
 #include "vesk/soap_env.h"
 
 extern "C" {
@@ -60,11 +61,11 @@ namespace {
 constexpr size_t kDigestSize = VESK_SHA1_DIGEST_SIZE;
 constexpr size_t kDigestTextLen = 28;  // Base64 of 20 bytes
 constexpr size_t kMadeNonceSize = 20;
-constexpr size_t kNonceTextMax = 4 * ((WSSE_NONCE_MAX + 2) / 3);  // Base64 of the largest nonce
 constexpr int kAcceptedReplays = 2;    // counts 0, 1 and 2 are accepted
 constexpr long kExpiryAllowance = 299; // a timestamp expires 300 s after wsu:Expires
 
 static_assert(WSSE_NONCE_MAX < 256, "a replay entry holds the nonce length in one byte");
+static_assert(4 * ((WSSE_NONCE_MAX + 2) / 3) <= vesk::kBase64TextMax, "the Base64 of the largest nonce");
 
 int out_of_memory(struct soap *soap) { return soap->error = SOAP_EOM; }
 
@@ -154,27 +155,6 @@ bool same_digest(const unsigned char *a, const unsigned char *b) {
   unsigned diff = 0;
   for (size_t i = 0; i < kDigestSize; ++i) diff |= a[i] ^ b[i];
   return diff == 0;
-}
-
-// Decodes `text`, canonical Base64 of 1 to `max` (at most WSSE_NONCE_MAX)
-// bytes, into out.  The length is bounded before anything is decoded, and
-// the bytes must encode back to exactly the text: no other spelling of the
-// same bytes (unused low bits set, white space, missing padding) passes.
-bool decode_base64(struct soap *soap, const char *text, size_t max, unsigned char *out, size_t *len) {
-  size_t n = strnlen(text, kNonceTextMax + 1);
-  if (n == 0 || n > 4 * ((max + 2) / 3)) return false;
-  unsigned char bytes[kNonceTextMax / 4 * 3];
-  int got = 0;
-  if (!soap_base642s(soap, text, reinterpret_cast<char *>(bytes), sizeof bytes, &got)) {
-    soap->error = SOAP_OK;
-    return false;
-  }
-  if (got <= 0 || static_cast<size_t>(got) > max) return false;
-  char again[kNonceTextMax + 1];
-  if (!soap_s2base64(soap, bytes, again, got) || std::strcmp(again, text) != 0) return false;
-  std::memcpy(out, bytes, static_cast<size_t>(got));
-  *len = static_cast<size_t>(got);
-  return true;
 }
 
 bool have_sha1() { return SHA1Reset && SHA1Input && SHA1ResultOut; }
@@ -561,17 +541,6 @@ int replay_check(struct soap *soap, const char *user, const unsigned char digest
   return SOAP_OK;
 }
 
-// Seconds since the epoch of an xsd:dateTime text; false when it does not convert.
-bool to_time(struct soap *soap, const char *text, int64_t *out) {
-  time_t t = 0;
-  if (soap_s2dateTime(soap, text, &t) != SOAP_OK) {
-    soap->error = SOAP_OK;
-    return false;
-  }
-  *out = static_cast<int64_t>(t);
-  return true;
-}
-
 // 32-bit values in the machine's byte order.
 void put32(unsigned char *p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
@@ -664,7 +633,7 @@ VESK_API int soap_wsse_verify_Timestamp(struct soap *soap) {
   int64_t now = static_cast<int64_t>(time(nullptr));
   int64_t expires = 0;
   // An Expires that does not convert counts as expired.
-  if (to_time(soap, ts->Expires, &expires) && expires + kExpiryAllowance >= now) return SOAP_OK;
+  if (vesk::wsse_time(soap, ts->Expires, &expires) && expires + kExpiryAllowance >= now) return SOAP_OK;
   return soap_sender_fault_subcode(soap, "wsu:MessageExpired", "Message has expired", ts->Expires);
 }
 
@@ -747,15 +716,16 @@ VESK_API int soap_wsse_verify_Password(struct soap *soap, const char *password) 
   // Created within the window around the camera's clock.
   const int64_t now = static_cast<int64_t>(time(nullptr));
   int64_t created = 0;
-  if (!to_time(soap, t->Created, &created) || created < now - WSSE_REPLAY_WINDOW ||
+  if (!vesk::wsse_time(soap, t->Created, &created) || created < now - WSSE_REPLAY_WINDOW ||
       created > now + WSSE_CREATED_AHEAD)
     return failed_check(soap);
   unsigned char nonce[WSSE_NONCE_MAX];
   size_t nonce_len = 0;
   unsigned char decoded[kDigestSize];
   size_t decoded_len = 0;
-  if (!decode_base64(soap, t->Nonce, WSSE_NONCE_MAX, nonce, &nonce_len) ||
-      !decode_base64(soap, given, kDigestSize, decoded, &decoded_len) || decoded_len != kDigestSize)
+  // Canonical Base64 only: no other spelling of the same bytes passes.
+  if (!vesk::wsse_base64(t->Nonce, WSSE_NONCE_MAX, nonce, &nonce_len) ||
+      !vesk::wsse_base64(given, kDigestSize, decoded, &decoded_len) || decoded_len != kDigestSize)
     return failed_check(soap);
   unsigned char expected[kDigestSize];
   password_digest(nonce, nonce_len, t->Created, password, expected);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/codec.h"
+#include "support/feed.h"
 #include "support/fixture.h"
 
 using namespace vesk_test;
@@ -17,20 +18,6 @@ using namespace vesk_test;
 namespace {
 
 const char kX[] = " xmlns:x=\"urn:test:x\" xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"";
-
-struct Feed {
-  std::string bytes;
-  size_t at = 0, chunk = 0;
-};
-
-// Hands the document over `chunk` bytes at a time.
-size_t feed(struct soap *soap, char *buf, size_t len) {
-  auto *f = static_cast<Feed *>(soap->user);
-  size_t n = std::min({len, f->chunk, f->bytes.size() - f->at});
-  std::memcpy(buf, f->bytes.data() + f->at, n);
-  f->at += n;
-  return n;
-}
 
 struct Outcome {
   int rc;             // the skipper's result
