@@ -707,8 +707,9 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
 // A parked pull is answered as a pull answered at once is, byte for byte
 // but for the times: its SOAP version and namespaces, its Content-Type
 // action, the WS-Addressing reply headers, the CORS fields of a request
-// with an Origin, keep-alive or not.  The one worker serves requests of the
-// other shapes between parking and answering.
+// with an Origin, keep-alive or not, a reply sent to an allowed ReplyTo.
+// The one worker serves requests of the other shapes between parking and
+// answering.
 TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   vesk_camera::ServerOptions options;
   options.port = 0;
@@ -740,8 +741,16 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
       {"SOAP 1.2, Connection: close", false, false, "", "Connection: close", false, false},
       {"SOAP 1.2, ReplyTo none", false, true, "<wsa5:ReplyTo><wsa5:Address>http://www.w3.org/2005/08/addressing/none"
        "</wsa5:Address></wsa5:ReplyTo>", nullptr, false, true},
+      {"SOAP 1.2, ReplyTo elsewhere", false, true, "<wsa5:ReplyTo><wsa5:Address>@SINK@</wsa5:Address></wsa5:ReplyTo>",
+       nullptr, false, false},
   };
-  auto pull = [&](const Shape &shape, const std::string &path, const char *timeout) {
+  // Where the rerouted replies go: one endpoint for the parked pull, one
+  // for the pull answered at once.
+  vesk_test::Sink parked_sink(true, 10000), now_sink(true, 10000);
+  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + parked_sink.authority() + "/"));
+  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + now_sink.authority() + "/"));
+  auto pull = [&](const Shape &shape, const std::string &path, const char *timeout,
+                  const std::string &sink = std::string()) {
     Request r;
     r.xmlns = kXmlns;
     r.path = path;
@@ -751,6 +760,7 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
     if (shape.addressed) {
       std::string extra = shape.addressing_extra;
       if (size_t at = extra.find("@ANON@"); at != std::string::npos) extra.replace(at, 6, anonymous);
+      if (size_t at = extra.find("@SINK@"); at != std::string::npos) extra.replace(at, 6, sink);
       r.header = addressing(path, extra, shape.name);
     }
     std::string http = post(std::string("<tev:PullMessages><tev:Timeout>") + timeout +
@@ -761,7 +771,8 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
     return http;
   };
   // Times differ; everything else must not.
-  auto masked = [](std::string raw) {
+  auto masked = [](std::string raw, const std::string &sink = std::string()) {
+    for (size_t at; !sink.empty() && (at = raw.find(sink)) != std::string::npos;) raw.replace(at, sink.size(), "SINK");
     for (const char *tag : {"tev:CurrentTime>", "tev:TerminationTime>"}) {
       for (size_t at = raw.find(tag); at != std::string::npos; at = raw.find(tag, at + 1)) {
         size_t end = raw.find('<', at);
@@ -792,13 +803,15 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   std::vector<std::future<std::vector<std::string>>> parked;
   for (size_t i = 0; i < n; ++i)
     parked.push_back(std::async(std::launch::async, [&, i] {
-      return over_loopback(port, {pull(shapes[i], paths[i], "PT2S"), pull(shapes[i], paths[i], "PT0S")});
+      return over_loopback(port, {pull(shapes[i], paths[i], "PT2S", parked_sink.url()),
+                                  pull(shapes[i], paths[i], "PT0S", parked_sink.url())});
     }));
   for (int i = 0; i < 100 && EventEngine::instance().parked_pulls() < n; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(EventEngine::instance().parked_pulls(), n);
   std::vector<std::string> now;
-  for (size_t i = 0; i < n; ++i) now.push_back(over_loopback(port, pull(shapes[i], paths[n + i], "PT0S")));
+  for (size_t i = 0; i < n; ++i)
+    now.push_back(over_loopback(port, pull(shapes[i], paths[n + i], "PT0S", now_sink.url())));
   for (size_t i = 0; i < n; ++i) {
     SCOPED_TRACE(shapes[i].name);
     std::vector<std::string> later = parked[i].get();
@@ -812,6 +825,11 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   EXPECT_TRUE(has(now[1], "Content-Type: text/xml")) << now[1];
   EXPECT_TRUE(has(now[2], "http://client.example/c</wsa5:To>")) << now[2];
   EXPECT_TRUE(has(now[3], "Connection: close")) << now[3];
+  // The rerouted replies themselves.
+  const std::string rerouted = parked_sink.request();
+  EXPECT_TRUE(has(rerouted, "PullMessagesResponse")) << rerouted;
+  EXPECT_EQ(masked(rerouted, parked_sink.authority()), masked(now_sink.request(), now_sink.authority()));
+  vesk_camera::clear_reroutes();
 }
 
 // A consumer that cannot be reached ends its subscription after a few
