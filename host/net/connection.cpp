@@ -82,6 +82,8 @@ struct PeerHash {
 // the request was read that the writing side reads, and what the serving
 // code kept (`restore`).
 struct Parked {
+  Parked() { std::fill(std::begin(at), std::end(at), kNone); }
+
   uint64_t ticket = 0;
   std::function<void()> gone;
   ConnectionLayer::Restore restore;
@@ -812,6 +814,9 @@ struct ConnectionLayer::Impl {
     s->park = false;
     mine->socket = c->fd;
     mine->keep_alive = limits.max_requests && c->served >= limits.max_requests ? 0 : 1;
+    // The runtime sets these when a request has them and never clears them;
+    // a request that is parked has them kept (Parked::keep).
+    mine->origin = mine->cors_method = mine->cors_header = nullptr;
     mine->bufidx = 0;
     mine->buflen = 0;
     mine->ahead = 0;
