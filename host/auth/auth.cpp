@@ -394,7 +394,8 @@ namespace {
 
 // The WS-Addressing fields of a request header the reply reads, copied.
 struct KeptReply {
-  enum Field : unsigned { kMessageID, kAction, kTo, kReplyTo, kFrom, kFaultTo, kFields };
+  // The request header's fields, and the wsa5:To admit() kept (kAddressedTo).
+  enum Field : unsigned { kMessageID, kAction, kTo, kReplyTo, kFrom, kFaultTo, kAddressedTo, kFields };
   bool addressed = false;  // admit() kept a request header
   uint8_t present = 0;     // bit per field the header set
   std::string text[kFields];
@@ -432,6 +433,7 @@ std::function<void(struct soap *)> keep_reply(struct soap *soap) {
   if (Stash *stash = stash_of(soap)) {
     k.user = stash->user;
     k.administrator = stash->administrator;
+    k.keep(KeptReply::kAddressedTo, stash->to);
     if (const struct SOAP_ENV__Header *h = stash->request) {
       k.addressed = true;
       k.keep(KeptReply::kMessageID, h->wsa5__MessageID);
@@ -452,9 +454,10 @@ std::function<void(struct soap *)> keep_reply(struct soap *soap) {
     stash->request = nullptr;
     stash->user = k.user;
     stash->administrator = k.administrator;
+    stash->to = k.dup(soap, KeptReply::kAddressedTo);
     if (!k.addressed) return;
     auto *h = static_cast<struct SOAP_ENV__Header *>(soap_malloc(soap, sizeof(struct SOAP_ENV__Header)));
-    if (!h) return;  // answered without the reply headers, as when out of memory
+    if (!h) return;  // out of memory: so is the answer written next
     soap_default_SOAP_ENV__Header(soap, h);
     bool eom = false;
     h->wsa5__MessageID = k.dup(soap, KeptReply::kMessageID);
