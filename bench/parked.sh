@@ -46,25 +46,20 @@ port=$(sed -n 's|^listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$tmp/out")
 rss() { awk '$1 == "VmRSS:" {print $2}' "/proc/$pid/status"; }
 
 coproc PULLS_CLIENT { python3 "$root/bench/parked_pulls.py" 127.0.0.1 "$port" "$pulls" 3; }
-read -r word n <&"${PULLS_CLIENT[0]}"
-[ "$word" = subscribed ] || { echo "parked.sh: the subscriptions were not made" >&2; exit 1; }
-sleep 0.5
-idle=$(rss)
-echo >&"${PULLS_CLIENT[1]}"
-read -r word n <&"${PULLS_CLIENT[0]}"
-[ "$word" = parked ] || { echo "parked.sh: the pulls were not sent" >&2; exit 1; }
-sleep 1
-during=$(rss)
-echo >&"${PULLS_CLIENT[1]}"
-read -r word _ <&"${PULLS_CLIENT[0]}"
-[ "$word" = answered ] || { echo "parked.sh: the pulls were not answered" >&2; exit 1; }
-sleep 0.5
-answered=$(rss)
-echo >&"${PULLS_CLIENT[1]}"
-read -r word _ <&"${PULLS_CLIENT[0]}"
-[ "$word" = closed ] || { echo "parked.sh: the connections did not close" >&2; exit 1; }
-sleep 0.5
-closed=$(rss)
+# The client's next step: WORD is what it says when done; the daemon's
+# resident memory a moment later goes to $figure, the count to $n.
+step() {
+  local word
+  read -r word n <&"${PULLS_CLIENT[0]}"
+  [ "$word" = "$1" ] || { echo "parked.sh: the client did not say \"$1\"" >&2; exit 1; }
+  sleep 0.5
+  figure=$(rss)
+  echo >&"${PULLS_CLIENT[1]}"
+}
+step subscribed && idle=$figure
+step parked && during=$figure
+step answered && answered=$figure
+step closed && closed=$figure
 exec {PULLS_CLIENT[1]}>&-
 wait "$PULLS_CLIENT_PID" 2>/dev/null || true
 awk -v n="$n" -v i="$idle" -v d="$during" -v a="$answered" -v c="$closed" 'BEGIN {
