@@ -390,6 +390,86 @@ int done(struct soap *soap) {
   return soap_wsa_reply(soap, nullptr, action.c_str());
 }
 
+namespace {
+
+// The WS-Addressing fields of a request header the reply reads, copied.
+struct KeptReply {
+  // The request header's fields, and the wsa5:To admit() kept (kAddressedTo).
+  enum Field : unsigned { kMessageID, kAction, kTo, kReplyTo, kFrom, kFaultTo, kAddressedTo, kFields };
+  bool addressed = false;  // admit() kept a request header
+  uint8_t present = 0;     // bit per field the header set
+  std::string text[kFields];
+  std::string user;
+  bool administrator = false;
+
+  void keep(Field f, const char *v) {
+    if (!v) return;
+    present = static_cast<uint8_t>(present | (1u << f));
+    text[f] = v;
+  }
+  char *dup(struct soap *soap, Field f) const {
+    return present & (1u << f) ? soap_strdup(soap, text[f].c_str()) : nullptr;
+  }
+  // An endpoint reference holding the kept address; also when the address
+  // was missing from one the request had (`had`).
+  struct wsa5__EndpointReferenceType *endpoint(struct soap *soap, Field f, bool had, bool *eom) const {
+    if (!had) return nullptr;
+    auto *e = static_cast<struct wsa5__EndpointReferenceType *>(soap_malloc(soap, sizeof(struct wsa5__EndpointReferenceType)));
+    if (!e) {
+      *eom = true;
+      return nullptr;
+    }
+    soap_default_wsa5__EndpointReferenceType(soap, e);
+    e->Address = dup(soap, f);
+    return e;
+  }
+};
+
+}  // namespace
+
+std::function<void(struct soap *)> keep_reply(struct soap *soap) {
+  KeptReply k;
+  uint8_t endpoints = 0;  // bit per endpoint reference the header had
+  if (Stash *stash = stash_of(soap)) {
+    k.user = stash->user;
+    k.administrator = stash->administrator;
+    k.keep(KeptReply::kAddressedTo, stash->to);
+    if (const struct SOAP_ENV__Header *h = stash->request) {
+      k.addressed = true;
+      k.keep(KeptReply::kMessageID, h->wsa5__MessageID);
+      k.keep(KeptReply::kAction, h->wsa5__Action);
+      k.keep(KeptReply::kTo, h->wsa5__To);
+      const struct wsa5__EndpointReferenceType *refs[] = {h->wsa5__ReplyTo, h->wsa5__From, h->wsa5__FaultTo};
+      for (unsigned i = 0; i < 3; ++i) {
+        if (!refs[i]) continue;
+        endpoints = static_cast<uint8_t>(endpoints | (1u << i));
+        k.keep(static_cast<KeptReply::Field>(KeptReply::kReplyTo + i), refs[i]->Address);
+      }
+    }
+  }
+  return [k = std::move(k), endpoints](struct soap *soap) {
+    Stash *stash = stash_of(soap);
+    if (!stash) return;
+    stash->security = nullptr;
+    stash->request = nullptr;
+    stash->user = k.user;
+    stash->administrator = k.administrator;
+    stash->to = k.dup(soap, KeptReply::kAddressedTo);
+    if (!k.addressed) return;
+    auto *h = static_cast<struct SOAP_ENV__Header *>(soap_malloc(soap, sizeof(struct SOAP_ENV__Header)));
+    if (!h) return;  // out of memory: so is the answer written next
+    soap_default_SOAP_ENV__Header(soap, h);
+    bool eom = false;
+    h->wsa5__MessageID = k.dup(soap, KeptReply::kMessageID);
+    h->wsa5__Action = k.dup(soap, KeptReply::kAction);
+    h->wsa5__To = k.dup(soap, KeptReply::kTo);
+    h->wsa5__ReplyTo = k.endpoint(soap, KeptReply::kReplyTo, endpoints & 1u, &eom);
+    h->wsa5__From = k.endpoint(soap, KeptReply::kFrom, endpoints & 2u, &eom);
+    h->wsa5__FaultTo = k.endpoint(soap, KeptReply::kFaultTo, endpoints & 4u, &eom);
+    if (!eom) stash->request = h;
+  };
+}
+
 int admit(struct soap *soap, const char *handler) {
   restore_security(soap);
   std::string user;

@@ -102,6 +102,14 @@ Owner owner_of(struct soap *soap);
 // Returns 0, or the code the handler returns instead.
 [[nodiscard]] int done(struct soap *soap);
 
+// What the answer of a parked request needs of what admit() recorded of
+// it: the WS-Addressing data done() replies with (MessageID, Action, To,
+// ReplyTo, From, FaultTo) and the account it was served for, copied out of
+// the context's memory, for a request whose context goes on serving while
+// it waits.  The function returned puts them on the context the answer is
+// then written with, as admit() left them.
+std::function<void(struct soap *)> keep_reply(struct soap *soap);
+
 // The WSDL action of the response to the request action `action`:
 // namespace/PortType/OperationResponse.
 std::string response_action(const std::string &action);

@@ -31,7 +31,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -74,6 +76,140 @@ struct PeerHash {
   }
 };
 
+// What the answer of a parked request needs of the request, copied out of
+// the context that read it (which goes back to its worker at once) and put
+// on the worker's context that writes the answer: the runtime's state after
+// the request was read that the writing side reads, and what the serving
+// code kept (`restore`).
+struct Parked {
+  Parked() { std::fill(std::begin(at), std::end(at), kNone); }
+
+  uint64_t ticket = 0;
+  std::function<void()> gone;
+  ConnectionLayer::Restore restore;
+  ConnectionLayer::Send send;  // set by resume
+  bool resuming = false;
+
+  // The runtime's state after the request was read, as the writing side
+  // reads it.
+  short version = 0;
+  soap_mode mode = 0, omode = 0;
+  int keep_alive = 0;
+  int status = 0;
+  int port = 0;
+  short zlib_in = 0, zlib_out = 0;
+  short other = 0, root = 0, encoding = 0, must_understand = 0, null = 0, ns = 0, part = 0, event = 0, peeked = 0,
+        body = 0;
+  unsigned level = 0, evlev = 0;
+  // Its texts, each with its NUL in `texts` at `at` (kNone when unset): the
+  // SOAPAction (a SOAP 1.2 answer's Content-Type names it), the HTTP
+  // version, the encoding style, the Origin and CORS fields (the answer's
+  // Access-Control fields), the request's address.
+  enum Text : unsigned {
+    kAction, kHttpVersion, kEncodingStyle, kOrigin, kCorsOrigin, kCorsMethod, kCorsHeader, kCorsMethods, kCorsHeaders,
+    kEndpoint, kPath, kHost, kTexts
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t at[kTexts];
+  std::string texts;
+  // The rows of the namespace table whose URI the request bound (the
+  // runtime's `out`: the SOAP 1.1 envelope's, say): row, offset in `texts`.
+  std::vector<std::pair<uint32_t, uint32_t>> bound;
+
+  static constexpr const char *soap::*kFields[] = {nullptr, &soap::http_version, &soap::encodingStyle,
+                                                   &soap::origin, &soap::cors_origin, &soap::cors_method,
+                                                   &soap::cors_header, &soap::cors_methods, &soap::cors_headers};
+  static constexpr char (soap::*kArrays[])[SOAP_TAGLEN] = {&soap::endpoint, &soap::path, &soap::host};
+
+  uint32_t add(const char *v) {
+    if (!v) return kNone;
+    auto offset = static_cast<uint32_t>(texts.size());
+    texts.append(v, std::strlen(v) + 1);
+    return offset;
+  }
+  const char *text(uint32_t offset) const { return offset == kNone ? nullptr : texts.data() + offset; }
+  static void copy(char (&to)[SOAP_TAGLEN], const char *from) {
+    size_t n = from ? std::min(std::strlen(from), sizeof to - 1) : 0;
+    if (n) std::memcpy(to, from, n);
+    to[n] = '\0';
+  }
+
+  void keep(const struct soap *soap) {
+    version = soap->version;
+    mode = soap->mode;
+    omode = soap->omode;
+    keep_alive = soap->keep_alive;
+    status = soap->status;
+    port = soap->port;
+    zlib_in = soap->zlib_in;
+    zlib_out = soap->zlib_out;
+    other = soap->other, root = soap->root, encoding = soap->encoding, must_understand = soap->mustUnderstand;
+    null = soap->null, ns = soap->ns, part = soap->part, event = soap->event, peeked = soap->peeked;
+    body = soap->body, level = soap->level, evlev = soap->evlev;
+    at[kAction] = add(soap->action);
+    for (unsigned t = kHttpVersion; t < kEndpoint; ++t) at[t] = add(soap->*kFields[t]);
+    for (unsigned t = kEndpoint; t < kTexts; ++t) at[t] = add(soap->*kArrays[t - kEndpoint]);
+    uint32_t row = 0;
+    for (const struct Namespace *e = soap->local_namespaces; e && e->id; ++e, ++row)
+      if (e->out) bound.emplace_back(row, add(e->out));
+    texts.shrink_to_fit();
+    bound.shrink_to_fit();
+  }
+
+  // What put lends the context: its own text pointers and its namespace
+  // table's own URIs, which give_back returns to it once the answer is
+  // written (the runtime owns those strings, and the kept texts go with the
+  // answer's message memory).
+  struct Lent {
+    char *action = nullptr;
+    const char *fields[kEndpoint] = {};
+    std::vector<char *> bound;
+    void give_back(struct soap *soap) const {
+      soap->action = action;
+      for (unsigned t = kHttpVersion; t < kEndpoint; ++t) soap->*kFields[t] = fields[t];
+      size_t row = 0;
+      for (struct Namespace *e = soap->local_namespaces; e && e->id && row < bound.size(); ++e, ++row)
+        e->out = bound[row];
+    }
+  };
+
+  // Puts the request on `soap`, a worker's context between requests (its
+  // texts in the context's message memory), until lent.give_back.
+  void put(struct soap *soap, Lent &lent) const {
+    soap->version = version;
+    soap->mode = mode;
+    soap->omode = omode;
+    soap->keep_alive = keep_alive;
+    soap->status = status;
+    soap->port = port;
+    soap->zlib_in = zlib_in;
+    soap->zlib_out = zlib_out;
+    soap->other = other, soap->root = root, soap->encoding = encoding, soap->mustUnderstand = must_understand;
+    soap->null = null, soap->ns = ns, soap->part = part, soap->event = event, soap->peeked = peeked;
+    soap->body = body, soap->level = level, soap->evlev = evlev;
+    soap->error = SOAP_OK;
+    soap->header = nullptr;
+    soap->fault = nullptr;
+    const auto dup = [&](unsigned t) { return at[t] == kNone ? nullptr : soap_strdup(soap, text(at[t])); };
+    lent.action = soap->action;
+    soap->action = dup(kAction);
+    for (unsigned t = kHttpVersion; t < kEndpoint; ++t) {
+      lent.fields[t] = soap->*kFields[t];
+      soap->*kFields[t] = dup(t);
+    }
+    for (unsigned t = kEndpoint; t < kTexts; ++t) copy(soap->*kArrays[t - kEndpoint], text(at[t]));
+    lent.bound.clear();
+    uint32_t row = 0;
+    auto b = bound.begin();
+    for (struct Namespace *e = soap->local_namespaces; e && e->id; ++e, ++row) {
+      lent.bound.push_back(e->out);
+      const bool kept = b != bound.end() && b->first == row;
+      e->out = kept ? const_cast<char *>(text(b->second)) : nullptr;
+      if (kept) ++b;
+    }
+  }
+};
+
 struct Conn {
   int fd = -1;
   State state = State::kIdle;
@@ -95,12 +231,7 @@ struct Conn {
   // that must read).
   SSL *ssl = nullptr;
   uint32_t tls_wants = 0;
-  // Parked
-  struct soap *parked = nullptr;
-  uint64_t ticket = 0;
-  std::function<void()> gone;
-  ConnectionLayer::Send send;
-  bool resuming = false;
+  std::unique_ptr<Parked> parked;  // the request waiting for its answer
 };
 
 struct List {
@@ -117,10 +248,7 @@ struct Slot {
   std::string out;  // the response, sent in one write
   bool tls = false;  // the client connection is a TLS one
   bool close = false;
-  bool park = false;
-  uint64_t ticket = 0;
-  std::function<void()> gone;
-  struct soap *replacement = nullptr;  // the worker's next context, made by park
+  bool park = false;  // the request being served was parked
   // The runtime's own transport, for connections a handler or plugin opens
   // on the context (a WS-Addressing reply sent elsewhere).
   size_t (*runtime_recv)(struct soap *, char *, size_t) = nullptr;
@@ -286,10 +414,7 @@ struct ConnectionLayer::Impl {
     soap_destroy(soap);
     soap_end(soap);
     soap_free(soap);
-    if (s) {
-      free_context(s->replacement);
-      delete s;
-    }
+    delete s;
   }
 
   // ---- lists (I/O thread)
@@ -399,14 +524,12 @@ struct ConnectionLayer::Impl {
       bool resuming;
       {
         std::lock_guard<std::mutex> lock(park_mutex);
-        parked_by_ticket.erase(c->ticket);
-        resuming = c->resuming;
+        parked_by_ticket.erase(c->parked->ticket);
+        resuming = c->parked->resuming;
       }
-      free_context(c->parked);
-      c->parked = nullptr;
+      auto gone = std::move(c->parked->gone);
+      c->parked.reset();
       parked_count.fetch_sub(1);
-      auto gone = std::move(c->gone);
-      c->send = nullptr;
       if (gone && !resuming) gone();
     }
     if (c->ssl) {
@@ -596,28 +719,7 @@ struct ConnectionLayer::Impl {
   }
 
   void run(struct soap *&mine, Conn *c) {
-    if (c->parked) {
-      // The send half of a parked request.
-      struct soap *ctx = c->parked;
-      c->parked = nullptr;
-      c->resuming = false;
-      Slot *s = slot_of(ctx);
-      s->conn = c;
-      s->fd = c->fd;
-      s->tls = c->ssl != nullptr;
-      s->out.clear();
-      s->close = false;
-      ctx->socket = c->fd;
-      Send send = std::move(c->send);
-      c->send = nullptr;
-      c->gone = nullptr;
-      if (send) send(ctx);
-      bool keep = ctx->keep_alive && !s->close && !s->out.empty();
-      std::string out;
-      out.swap(s->out);
-      free_context(ctx);
-      if (!respond(c, out, keep)) return;
-    }
+    if (c->parked && !answer_parked(mine, c)) return;
     for (int n = 0;; ++n) {
       int r = frame(c->in, c->f, limits);
       if (r != kComplete || n == 16) {
@@ -633,6 +735,43 @@ struct ConnectionLayer::Impl {
       }
       if (!serve_one(mine, c)) return;
     }
+  }
+
+  // The send half of c's parked request, on the worker's context: false when
+  // the connection was handed back.
+  bool answer_parked(struct soap *mine, Conn *c) {
+    std::unique_ptr<Parked> p = std::move(c->parked);
+    if (!mine) {
+      refuse(c, 503);
+      hand_back(c);
+      return false;
+    }
+    Slot *s = slot_of(mine);
+    s->conn = c;
+    s->fd = c->fd;
+    s->tls = c->ssl != nullptr;
+    s->in = nullptr;
+    s->in_left = 0;
+    s->out.clear();
+    s->close = false;
+    s->park = false;
+    mine->socket = c->fd;
+    std::memcpy(&mine->peer, &c->addr, c->addrlen);
+    mine->peerlen = c->addrlen;
+    Parked::Lent lent;
+    p->put(mine, lent);
+    if (p->restore) p->restore(mine);
+    if (p->send) p->send(mine);
+    lent.give_back(mine);
+    const bool keep = mine->keep_alive && !s->close && !s->out.empty();
+    s->conn = nullptr;
+    s->fd = -1;
+    p.reset();
+    bool go_on = respond(c, s->out, keep);
+    soap_destroy(mine);
+    soap_dealloc(mine, nullptr);
+    if (s->out.capacity() > (256u << 10)) std::string().swap(s->out);
+    return go_on;
   }
 
   // Serves the complete request at the front of c's buffer with `mine`;
@@ -675,6 +814,9 @@ struct ConnectionLayer::Impl {
     s->park = false;
     mine->socket = c->fd;
     mine->keep_alive = limits.max_requests && c->served >= limits.max_requests ? 0 : 1;
+    // The runtime sets these when a request has them and never clears them;
+    // a request that is parked has them kept (Parked::keep).
+    mine->origin = mine->cors_method = mine->cors_header = nullptr;
     mine->bufidx = 0;
     mine->buflen = 0;
     mine->ahead = 0;
@@ -687,18 +829,16 @@ struct ConnectionLayer::Impl {
     s->in = nullptr;
     s->in_left = 0;
     if (s->park) {
-      // The context stays with the connection; the worker goes on with the
-      // one park made for it.
-      struct soap *parked = mine;
-      mine = s->replacement;
-      s->replacement = nullptr;
+      // The request waits with the connection; the context goes on.
       s->park = false;
       s->conn = nullptr;
       s->fd = -1;
-      c->parked = parked;
-      c->ticket = s->ticket;
-      c->gone = std::move(s->gone);
-      s->gone = nullptr;
+      c->parked->keep(mine);
+      soap_destroy(mine);
+      soap_dealloc(mine, nullptr);
+      // A parked connection holds no request buffer unless the client sent
+      // more behind the parked request.
+      if (c->in.len == 0) c->in.release();
       c->state = State::kParked;
       hand_back(c);
       return false;
@@ -1154,27 +1294,31 @@ void ConnectionLayer::join() {
   m.workers.clear();
 }
 
-uint64_t ConnectionLayer::park(struct soap *soap, std::function<void()> gone) {
-  Slot *s = soap ? slot_of(soap) : nullptr;
+uint64_t ConnectionLayer::park(struct soap *soap, std::function<void()> gone, Restore restore) {
+  Slot *s = soap && soap->frecv == layer_recv ? slot_of(soap) : nullptr;
   if (!s || !s->layer || !s->conn || s->park) return 0;
   Impl &m = *s->layer;
   if (m.parked_count.fetch_add(1) >= m.limits.max_parked) {
     m.parked_count.fetch_sub(1);
     return 0;
   }
-  s->replacement = m.new_context();
-  if (!s->replacement) {
+  auto p = std::unique_ptr<Parked>(new (std::nothrow) Parked);
+  if (!p) {
     m.parked_count.fetch_sub(1);
     return 0;
   }
   s->park = true;
-  s->ticket = m.next_ticket.fetch_add(1);
-  s->gone = std::move(gone);
+  p->ticket = m.next_ticket.fetch_add(1);
+  p->gone = std::move(gone);
+  p->restore = std::move(restore);
+  const uint64_t ticket = p->ticket;
   // Known from now on: resume may come before the handler has returned,
-  // and the I/O thread holds it back until the worker has let go.
+  // and the I/O thread holds it back until the worker has let go.  The
+  // request's state is kept once the handler has returned (serve_one).
   std::lock_guard<std::mutex> lock(m.park_mutex);
-  m.parked_by_ticket[s->ticket] = s->conn;
-  return s->ticket;
+  s->conn->parked = std::move(p);
+  m.parked_by_ticket[ticket] = s->conn;
+  return ticket;
 }
 
 bool ConnectionLayer::resume(uint64_t ticket, Send send) {
@@ -1183,9 +1327,9 @@ bool ConnectionLayer::resume(uint64_t ticket, Send send) {
     std::lock_guard<std::mutex> lock(m.park_mutex);
     if (m.stopping.load()) return false;
     auto it = m.parked_by_ticket.find(ticket);
-    if (it == m.parked_by_ticket.end() || it->second->resuming) return false;
-    it->second->resuming = true;
-    it->second->send = std::move(send);
+    if (it == m.parked_by_ticket.end() || it->second->parked->resuming) return false;
+    it->second->parked->resuming = true;
+    it->second->parked->send = std::move(send);
     m.resumes.push_back(ticket);
   }
   m.poke();

@@ -5,7 +5,8 @@
 // context reads the request from the layer's buffer and writes its response
 // into a buffer the worker sends in one write.  Connections waiting for
 // their next request, still sending one, or waiting for a parked answer
-// hold no worker.
+// hold no worker, and a parked request holds no runtime context either:
+// only what its answer needs of the request.
 //
 // Every client is bounded: connections in all and per peer address, bytes
 // of a request head and body, header lines, the time a head and a body may
@@ -37,7 +38,7 @@ struct ConnectionLimits {
   int body_ms = 10000;          // the whole body must arrive within this, after the head
   int send_ms = 10000;          // a client must take a pending response within this
   int park_ms = 120000;         // a parked request is dropped when not answered within this
-  int max_parked = 256;         // parked contexts at once
+  int max_parked = 256;         // parked requests at once
 };
 
 class ConnectionLayer {
@@ -48,12 +49,17 @@ class ConnectionLayer {
   // layer's.  Null when out of memory.
   using MakeContext = std::function<struct soap *()>;
   // Serves the one request buffered on the context, on a worker thread:
-  // reads it, answers it (or parks the context, see park) and returns.  The
+  // reads it, answers it (or parks the request, see park) and returns.  The
   // context's keep-alive flag afterwards says whether the connection stays.
   using Serve = std::function<void(struct soap *)>;
-  // The send half of a parked request, run on a worker with the parked
-  // context: writes the response (soap_response ... soap_end_send).
+  // The send half of a parked request, run on a worker with a context that
+  // holds what the answer needs of the request (see park): writes the
+  // response (soap_response ... soap_end_send).
   using Send = std::function<void(struct soap *)>;
+  // What the serving code keeps of a parked request beyond the runtime's
+  // own state, copied out of the request's context: puts it on the context
+  // the send half then runs with.
+  using Restore = std::function<void(struct soap *)>;
 
   ConnectionLayer(const ConnectionLimits &limits, MakeContext make, Serve serve);
   ~ConnectionLayer();
@@ -77,25 +83,29 @@ class ConnectionLayer {
   void join();
 
   // Called by a Serve function, on its worker, once the request has been
-  // read whole (the receive half of a deferred pair has run): the context
-  // is kept with its connection after Serve returns, and the worker goes on
-  // with a fresh context.  Until resume is called with the ticket the layer
-  // watches the connection; when the client hangs up (or the park time runs
-  // out) the context is freed at once and `gone` is called, on the I/O
-  // thread.  Returns the ticket, or 0 when the context cannot be parked
-  // (too many parked, or not a context of this layer): the request must
-  // then be answered now.
-  static uint64_t park(struct soap *soap, std::function<void()> gone = {});
-  // Runs `send` on a worker with the parked context of `ticket`, sends what
-  // it wrote and goes on with the connection.  Any thread.  False when the
-  // ticket is unknown: the client is gone, or the answer was already sent.
+  // read whole (the receive half of a deferred pair has run): the request
+  // waits with its connection after Serve returns, and the context goes on
+  // serving.  What the answer needs of the request is copied out of the
+  // context once Serve returns (the SOAP version and the namespace URIs the
+  // request bound, keep-alive, the HTTP action, the request's address and
+  // Origin) and put, with `restore`, on the worker's context that runs the
+  // send half.  Until resume is called with the ticket the layer watches the
+  // connection; when the client hangs up (or the park time runs out) the
+  // request is dropped at once and `gone` is called, on the I/O thread.
+  // Returns the ticket, or 0 when the request cannot be parked (too many
+  // parked, or not a context of this layer): it must then be answered now.
+  static uint64_t park(struct soap *soap, std::function<void()> gone = {}, Restore restore = {});
+  // Runs `send` on a worker, on a context holding the parked request of
+  // `ticket`, sends what it wrote and goes on with the connection.  Any
+  // thread.  False when the ticket is unknown: the client is gone, or the
+  // answer was already sent.
   bool resume(uint64_t ticket, Send send);
 
   // Whether `soap` is a context of a layer serving over TLS (so the
   // addresses it hands out are https ones).
   static bool secure(const struct soap *soap);
 
-  // For tests and benchmarks: open connections, and parked contexts.
+  // For tests and benchmarks: open connections, and parked requests.
   size_t connections() const;
   size_t parked() const;
 

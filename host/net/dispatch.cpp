@@ -39,6 +39,17 @@ int dispatch(struct soap *soap, bool retry) {
   return SOAP_OK;
 }
 
+// The runtime sets the Origin and CORS request fields when a request has
+// them and never clears them: a later request on the context would read
+// the freed text of an earlier one (and its WS-Addressing reply, sent to a
+// ReplyTo, would carry it as an Origin header).  Each request starts
+// without them.
+void forget_origin(struct soap *soap) {
+  soap->origin = nullptr;
+  soap->cors_method = nullptr;
+  soap->cors_header = nullptr;
+}
+
 // The fault for a request whose soap_begin_recv failed: the challenges
 // for one that brought neither credentials nor a body (the runtime stops
 // at once at an empty body, SOAP_NO_DATA), the runtime's fault otherwise.
@@ -53,6 +64,7 @@ int refuse_unread(struct soap *soap) {
 }  // namespace
 
 int serve_request(struct soap *soap, bool element_retry) {
+  forget_origin(soap);
   if (soap_begin_recv(soap)) {
     if (soap->error < SOAP_STOP) return refuse_unread(soap);
     soap_closesock(soap);
@@ -72,6 +84,7 @@ int serve_connection(struct soap *soap, bool element_retry) {
     first = false;
     soap_begin(soap);
     if (soap->max_keep_alive && --left == 0) soap->keep_alive = 0;
+    forget_origin(soap);
     if (soap_begin_recv(soap)) {
       // Stop codes answer requests that need no SOAP reply (a GET, say).
       if (soap->error < SOAP_STOP) return refuse_unread(soap);

@@ -113,7 +113,7 @@ class LayerParking final : public Parking {
  public:
   explicit LayerParking(ConnectionLayer &layer) : layer_(layer) {}
   uint64_t park(struct soap *soap, std::function<void()> gone) override {
-    return ConnectionLayer::park(soap, std::move(gone));
+    return ConnectionLayer::park(soap, std::move(gone), keep_reply(soap));
   }
   bool resume(uint64_t ticket, Send send) override { return layer_.resume(ticket, std::move(send)); }
 

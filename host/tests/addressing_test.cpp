@@ -454,6 +454,31 @@ TEST_F(Addressed, ReplyToThatNeverAnswersTheHandshakeGivesUpInTime) {
   close(fd);
 }
 
+// A request's Origin belongs to it alone: the reply of a later request on
+// the same worker, posted to its ReplyTo, carries no Origin (the runtime
+// kept the earlier request's, freed with its message memory).
+TEST_F(Addressed, ReroutedReplyCarriesNoOriginOfAnEarlierRequest) {
+  vesk_camera::ServerOptions o;
+  o.port = 0;
+  o.workers = 1;
+  vesk_camera::Server server(o);
+  std::string error;
+  ASSERT_TRUE(server.start(&error)) << error;
+  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  Listener endpoint(10000);
+  ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
+  std::string first = request(kInfo, "");
+  first.insert(first.find("\r\n") + 2, "Origin: http://earlier.example\r\n");
+  Addressing a;
+  a.reply_to = endpoint.url();
+  std::vector<std::string> answers = vesk_test::over_loopback(port, {first, request(kInfo, wsa_header(a))});
+  EXPECT_TRUE(has(answers[0], "Access-Control-Allow-Origin:")) << answers[0];
+  ASSERT_TRUE(endpoint.connected());
+  const std::string &post = endpoint.received();
+  EXPECT_TRUE(has(post, "<tds:GetDeviceInformationResponse")) << post;
+  EXPECT_FALSE(has(post, "Origin:")) << post;
+}
+
 TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
   Daemon daemon;
   vesk_test::add_user("admin", kPassword);

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -756,6 +757,134 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
   EXPECT_EQ(vesk_test::sim().events.parked_pulls(), 0u);
   answers.push_back(answer.body);
   expect_valid("events_parked_pull");
+}
+
+// A parked pull is answered as a pull answered at once is, byte for byte
+// but for the times: its SOAP version and namespaces, its Content-Type
+// action, the WS-Addressing reply headers, the CORS fields of a request
+// with an Origin, keep-alive or not, a reply sent to an allowed ReplyTo.
+// The one worker serves requests of the other shapes between parking and
+// answering.
+TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
+  vesk_camera::ServerOptions options;
+  options.port = 0;
+  options.workers = 1;
+  vesk_camera::Server server(options);
+  std::string error;
+  ASSERT_TRUE(server.start(&error)) << error;
+  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  const std::string action = "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
+  const std::string anonymous = "http://www.w3.org/2005/08/addressing/anonymous";
+  auto addressing = [&](const std::string &path, const std::string &extra, const char *id) {
+    return "<wsa5:Action>" + action + "</wsa5:Action><wsa5:MessageID>urn:uuid:" + id + "</wsa5:MessageID>" + extra +
+           "<wsa5:To>http://" + host + path + "</wsa5:To>";
+  };
+  struct Shape {
+    const char *name;
+    bool soap11, addressed;
+    const char *addressing_extra;  // ReplyTo / From blocks
+    const char *http_field;        // a header field added to the request
+    bool http10, keeps;            // the connection stays after the answer
+  } const shapes[] = {
+      {"SOAP 1.2, addressed, Origin", false, true, "<wsa5:ReplyTo><wsa5:Address>@ANON@</wsa5:Address></wsa5:ReplyTo>",
+       "Origin: http://client.example", false, true},
+      {"SOAP 1.1 with SOAPAction", true, false, "", nullptr, false, true},
+      {"SOAP 1.1, addressed, From", true, true, "<wsa5:From><wsa5:Address>http://client.example/c</wsa5:Address>"
+       "</wsa5:From>", nullptr, false, true},
+      {"SOAP 1.2, HTTP/1.0", false, false, "", nullptr, true, false},
+      {"SOAP 1.2, Connection: close", false, false, "", "Connection: close", false, false},
+      {"SOAP 1.2, ReplyTo none", false, true, "<wsa5:ReplyTo><wsa5:Address>http://www.w3.org/2005/08/addressing/none"
+       "</wsa5:Address></wsa5:ReplyTo>", nullptr, false, true},
+      {"SOAP 1.2, ReplyTo elsewhere", false, true, "<wsa5:ReplyTo><wsa5:Address>@SINK@</wsa5:Address></wsa5:ReplyTo>",
+       nullptr, false, false},
+  };
+  // Where the rerouted replies go: one endpoint for the parked pull, one
+  // for the pull answered at once.
+  vesk_test::Sink parked_sink(true, 10000), now_sink(true, 10000);
+  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + parked_sink.authority() + "/"));
+  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + now_sink.authority() + "/"));
+  auto pull = [&](const Shape &shape, const std::string &path, const char *timeout,
+                  const std::string &sink = std::string()) {
+    Request r;
+    r.xmlns = kXmlns;
+    r.path = path;
+    r.host = host;
+    r.ns = shape.soap11 ? kSoap11 : kSoap12;
+    r.http_action = action;
+    if (shape.addressed) {
+      std::string extra = shape.addressing_extra;
+      if (size_t at = extra.find("@ANON@"); at != std::string::npos) extra.replace(at, 6, anonymous);
+      if (size_t at = extra.find("@SINK@"); at != std::string::npos) extra.replace(at, 6, sink);
+      r.header = addressing(path, extra, shape.name);
+    }
+    std::string http = post(std::string("<tev:PullMessages><tev:Timeout>") + timeout +
+                                "</tev:Timeout><tev:MessageLimit>5</tev:MessageLimit></tev:PullMessages>",
+                            r);
+    if (shape.http10) http.replace(http.find(" HTTP/1.1\r\n"), 9, " HTTP/1.0");
+    if (shape.http_field) http.insert(http.find("\r\n") + 2, std::string(shape.http_field) + "\r\n");
+    return http;
+  };
+  // Times differ; everything else must not.
+  auto masked = [](std::string raw, const std::string &sink = std::string()) {
+    for (size_t at; !sink.empty() && (at = raw.find(sink)) != std::string::npos;) raw.replace(at, sink.size(), "SINK");
+    for (const char *tag : {"tev:CurrentTime>", "tev:TerminationTime>"}) {
+      for (size_t at = raw.find(tag); at != std::string::npos; at = raw.find(tag, at + 1)) {
+        size_t end = raw.find('<', at);
+        if (raw[at - 1] == '<' && end != std::string::npos) raw.replace(at + std::strlen(tag), end - at - std::strlen(tag), "T");
+      }
+    }
+    return raw;
+  };
+  const size_t n = std::size(shapes);
+  // A subscription for the parked pull of each shape and one for the pull
+  // answered at once (one subscription takes one pull at a time).
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < 2 * n; ++i) {
+    Request r;
+    r.xmlns = kXmlns;
+    r.host = host;
+    r.path = kEvents;
+    Reply created = parse(over_loopback(
+        port, post("<tev:CreatePullPointSubscription><tev:Filter><wsnt:TopicExpression Dialect=\"http://www.onvif.org/"
+                   "ver10/tev/topicExpression/ConcreteSet\">tns1:Configuration/ImagingSettings</wsnt:TopicExpression>"
+                   "</tev:Filter></tev:CreatePullPointSubscription>",
+                   r)));
+    ASSERT_EQ(created.status, 200) << created.body;
+    std::string address = element(created.body, "wsa5:Address");
+    paths.push_back(address.substr(address.find("/onvif/")));
+  }
+  // Every shape parked at once, then a pull of each answered at once.
+  std::vector<std::future<std::vector<std::string>>> parked;
+  for (size_t i = 0; i < n; ++i)
+    parked.push_back(std::async(std::launch::async, [&, i] {
+      return over_loopback(port, {pull(shapes[i], paths[i], "PT2S", parked_sink.url()),
+                                  pull(shapes[i], paths[i], "PT0S", parked_sink.url())});
+    }));
+  for (int i = 0; i < 100 && EventEngine::instance().parked_pulls() < n; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(EventEngine::instance().parked_pulls(), n);
+  std::vector<std::string> now;
+  for (size_t i = 0; i < n; ++i)
+    now.push_back(over_loopback(port, pull(shapes[i], paths[n + i], "PT0S", now_sink.url())));
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(shapes[i].name);
+    std::vector<std::string> later = parked[i].get();
+    ASSERT_FALSE(now[i].empty());
+    EXPECT_EQ(masked(later[0]), masked(now[i]));
+    EXPECT_EQ(!later[1].empty(), shapes[i].keeps) << later[1];
+  }
+  // The shapes themselves reached the answers.
+  EXPECT_TRUE(has(now[0], "Access-Control-Allow-Origin:")) << now[0];
+  EXPECT_TRUE(has(now[0], "<wsa5:RelatesTo>urn:uuid:SOAP 1.2, addressed, Origin</wsa5:RelatesTo>")) << now[0];
+  EXPECT_TRUE(has(now[1], "Content-Type: text/xml")) << now[1];
+  EXPECT_TRUE(has(now[2], "http://client.example/c</wsa5:To>")) << now[2];
+  EXPECT_TRUE(has(now[3], "Connection: close")) << now[3];
+  // The rerouted replies themselves.
+  const std::string rerouted = parked_sink.request();
+  EXPECT_TRUE(has(rerouted, "PullMessagesResponse")) << rerouted;
+  EXPECT_EQ(masked(rerouted, parked_sink.authority()), masked(now_sink.request(), now_sink.authority()));
+  vesk_camera::clear_reroutes();
 }
 
 // A consumer that cannot be reached ends its subscription after a few
