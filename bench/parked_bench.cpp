@@ -30,6 +30,7 @@
 #include "host/auth/auth.h"
 #include "host/net/connection.h"
 #include "host/net/server.h"
+#include "host/sim/camera.h"
 #include "host/sim/events_engine.h"
 
 namespace {
@@ -126,6 +127,7 @@ void print(const char *what, const Figure &f, const Figure &idle, int n) {
 int main(int argc, char **argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 256;
   vesk_camera::ServerOptions options;
+  vesk_camera::SimCamera sim;
   vesk_camera::ConnectionLimits limits = vesk_camera::limits_for(options);
   limits.max_parked = n;
   limits.max_requests = 0;
@@ -134,7 +136,7 @@ int main(int argc, char **argv) {
   // The daemon's contexts; every request is read as far as admit(), which
   // records its addressing headers, and parked as the engines park a pull.
   vesk_camera::ConnectionLayer layer(
-      limits, [options] { return vesk_camera::new_context(options); },
+      limits, [&sim, options] { return vesk_camera::new_context(sim, options); },
       [&](struct soap *soap) {
         soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_STORE;
         if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) ||

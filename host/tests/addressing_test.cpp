@@ -461,7 +461,7 @@ TEST_F(Addressed, ReroutedReplyCarriesNoOriginOfAnEarlierRequest) {
   vesk_camera::ServerOptions o;
   o.port = 0;
   o.workers = 1;
-  vesk_camera::Server server(o);
+  vesk_camera::Server server(vesk_test::sim(), o);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);

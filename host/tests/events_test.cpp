@@ -769,7 +769,7 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   vesk_camera::ServerOptions options;
   options.port = 0;
   options.workers = 1;
-  vesk_camera::Server server(options);
+  vesk_camera::Server server(vesk_test::sim(), options);
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
   const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
@@ -861,9 +861,9 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
       return over_loopback(port, {pull(shapes[i], paths[i], "PT2S", parked_sink.url()),
                                   pull(shapes[i], paths[i], "PT0S", parked_sink.url())});
     }));
-  for (int i = 0; i < 100 && EventEngine::instance().parked_pulls() < n; ++i)
+  for (int i = 0; i < 100 && vesk_test::sim().events.parked_pulls() < n; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(EventEngine::instance().parked_pulls(), n);
+  ASSERT_EQ(vesk_test::sim().events.parked_pulls(), n);
   std::vector<std::string> now;
   for (size_t i = 0; i < n; ++i)
     now.push_back(over_loopback(port, pull(shapes[i], paths[n + i], "PT0S", now_sink.url())));
