@@ -111,6 +111,17 @@ TEST(FastSkip, EndsWhereTheElementWiseSkipperEnds) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // Around the nesting bound (maxlevel 20 below).
   for (int n = 12; n <= 20; ++n) all.push_back({"nesting", nest(n)});
+  // Long text and attribute values, with what ends a run of plain bytes at
+  // every place within and around eight-byte steps.
+  const std::string run = "plain text \xc3\xa9\xe2\x82\xac of some length, more than a few steps long";
+  for (size_t at = 0; at <= 18; ++at) {
+    for (const char *stop : {"\x01", "\x1f", "\t", "\n", "<", "&amp;", "&bogus;", "\"", "'", ">", "/>"}) {
+      std::string text = run.substr(0, at) + stop + run.substr(at);
+      all.push_back({"text stop", "<x:a>" + text + "</x:a><x:b/>"});
+      all.push_back({"double-quoted value stop", "<x:a k=\"" + text + "\">t</x:a>"});
+      all.push_back({"single-quoted value stop", "<x:a k='" + text + "'/>"});
+    }
+  }
   for (const Case &c : all) {
     SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.content.size()));
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, size_t{1000}, size_t{1} << 20}) {
@@ -130,6 +141,11 @@ size_t passed = 0, looked = 0;
 TEST(FastSkip, PassesOverReceivedChildrenInTheBuffer) {
   std::string children;
   for (int i = 0; i < 100; ++i) children += "<x:Item n='" + std::to_string(i) + "'>t</x:Item>";
+  // Long text and values, passed over in steps of several bytes.
+  for (int i = 0; i < 20; ++i) {
+    children += "<x:Long k=\"a value of some length &amp; more\" l='another \xc3\xa9 value, long enough'>" +
+                std::string(static_cast<size_t>(i), ' ') + "text of some length, with \xe2\x82\xac &lt; and more</x:Long>";
+  }
   passed = 0;
   vesk::fast_skip_observer = [](size_t n, size_t) { passed += n; };
   Outcome o = skip(children, size_t{1} << 20, true, 20);
