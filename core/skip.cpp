@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/codec.h"
 #include "vesk/server.h"
@@ -64,7 +67,10 @@ struct ClassTable {
 constexpr ClassTable kClasses;
 
 inline unsigned char byte_class(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
-inline bool name_char(unsigned char c) { return kClasses.of[c] & kName; }
+// May start a name: a name character other than ':', '-', '.' or a digit.
+inline bool name_start(unsigned char c) {
+  return (kClasses.of[c] & kName) && c != ':' && c != '-' && c != '.' && !(c >= '0' && c <= '9');
+}
 
 // Eight bytes at a time: which of them are `c`, or below `n` (n <= 128), as
 // the top bit of each such byte.  A byte above a match may show as one too
@@ -85,10 +91,29 @@ inline Chunk holds(Chunk v, Chunk spread) {
 }
 inline Chunk holds_below(Chunk v, unsigned char n) { return (v - kOnes * n) & ~v & kHighs; }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the bits of the bytes that are below 0x20 or one
+// of the `stops`.
+template <typename... Stops>
+inline unsigned stops16(const char *p, Stops... stops) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
+  ((m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(stops))))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+#endif
+
 // The first byte from p that ends a run of plain text: markup, a reference,
 // a control character or blank other than a space, or `quote` when not 0
 // (an attribute value's); `end` when there is none.
 inline const char *plain_run(const char *p, const char *end, unsigned char quote) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    unsigned m = quote ? stops16(p, '<', '&', static_cast<char>(quote)) : stops16(p, '<', '&');
+    if (m) return p + std::countr_zero(m);
+    p += 16;
+  }
+#endif
   const Chunk lt = kOnes * '<', amp = kOnes * '&', q = kOnes * quote;
   while (end - p >= 8) {
     Chunk v = load(p);
@@ -104,17 +129,12 @@ inline const char *plain_run(const char *p, const char *end, unsigned char quote
   return end;
 }
 
-// Whether [p, q) holds the must-understand attribute's name.
-bool holds_mark(const char *p, const char *q) {
+// Whether the attribute name [name, q) is the must-understand mark's (of
+// any prefix, or a name ending in it).
+inline bool is_mark(const char *name, const char *q) {
   static constexpr char kMark[] = "mustUnderstand";
   constexpr size_t n = sizeof kMark - 1;
-  while (static_cast<size_t>(q - p) >= n) {
-    const char *m = static_cast<const char *>(std::memchr(p, 'm', static_cast<size_t>(q - p) - n + 1));
-    if (!m) return false;
-    if (std::memcmp(m, kMark, n) == 0) return true;
-    p = m + 1;
-  }
-  return false;
+  return static_cast<size_t>(q - name) >= n && std::memcmp(q - n, kMark, n) == 0;
 }
 
 // The length of the entity or character reference at p (p[0] == '&') when
@@ -186,14 +206,33 @@ const char *subtree_end(const char *p, const char *end, int room, const char **s
     if (k == '!' || k == '?') {  // comments, CDATA, PIs: the loop's
       return nullptr;
     }
-    if (!name_char(k) || k == ':' || k == '-' || k == '.' || (k >= '0' && k <= '9')) return nullptr;
-    // A start tag: attributes in quotes, no must-understand mark.
-    const char *q = p + 1;
+    if (!name_start(k)) return nullptr;
+    // A start tag: its name, then attributes, each after a blank, each
+    // with a quoted value; none of them the must-understand mark.
+    const char *q = p + 2;
+    while (q < end && (byte_class(*q) & kName)) ++q;
     for (;;) {
-      while (q < end && !(byte_class(*q) & (kTagStop | kControl))) ++q;
-      if (q >= end || *q == '<' || (byte_class(*q) & kControl)) return nullptr;
+      const char *blanks = q;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
+      if (q >= end) return nullptr;
       if (*q == '>') break;
-      // A quoted value, up to its closing quote.
+      if (*q == '/') {
+        if (q + 1 < end && q[1] == '>') {
+          ++q;
+          break;
+        }
+        return nullptr;
+      }
+      if (q == blanks || !name_start(static_cast<unsigned char>(*q))) return nullptr;
+      const char *name = q;
+      while (q < end && (byte_class(*q) & kName)) ++q;
+      if (is_mark(name, q)) return nullptr;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
+      if (q >= end || *q != '=') return nullptr;
+      ++q;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
+      if (q >= end || (*q != '"' && *q != '\'')) return nullptr;
+      // The value, up to its closing quote.
       const unsigned char quote = static_cast<unsigned char>(*q++);
       for (;;) {
         q = plain_run(q, end, quote);
@@ -215,7 +254,6 @@ const char *subtree_end(const char *p, const char *end, int room, const char **s
       }
     }
     if (q >= end) return nullptr;
-    if (holds_mark(p, q)) return nullptr;
     bool empty = q[-1] == '/';
     p = q + 1;
     if (empty) {

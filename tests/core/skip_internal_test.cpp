@@ -95,6 +95,14 @@ TEST(FastSkip, EndsWhereTheElementWiseSkipperEnds) {
       {"processing instruction", "<x:a><?pi x?></x:a>"},
       {"must-understand below", "<x:a><x:b s:mustUnderstand=\"true\"/></x:a>"},
       {"must-understand child", "<x:b s:mustUnderstand=\"1\">x</x:b>"},
+      {"must-understand with blanks", "<x:a><x:b k='v'\n  s:mustUnderstand = \"1\"/></x:a>"},
+      {"must-understand of another prefix", "<x:a><x:b x:mustUnderstand=\"1\"/></x:a>"},
+      {"must-understand as a value", "<x:a k=\"s:mustUnderstand\"><x:b l='mustUnderstand=\"1\"'/></x:a>"},
+      {"attribute without a blank", "<x:a k='v'l='w'/>"},
+      {"attribute without a value", "<x:a k/><x:b/>"},
+      {"unquoted value", "<x:a k=v/>"},
+      {"blank before the slash", "<x:a k='v' />"},
+      {"slash not closing", "<x:a / ><x:b/>"},
       {"control character", "<x:a>\x01</x:a>"},
       {"control character in a tag", "<x:a\x02 k='v'/>"},
       {"mismatched end tag", "<x:a></x:b>"},
@@ -114,7 +122,13 @@ TEST(FastSkip, EndsWhereTheElementWiseSkipperEnds) {
   // Long text and attribute values, with what ends a run of plain bytes at
   // every place within and around eight-byte steps.
   const std::string run = "plain text \xc3\xa9\xe2\x82\xac of some length, more than a few steps long";
-  for (size_t at = 0; at <= 18; ++at) {
+  const std::string name = "x:a k=\"v\" averylongattributenamewithmorethanthirtytwocharacters";
+  for (size_t at = 0; at <= 34; ++at) {
+    for (const char *stop : {" ", "\t", "\n", "\x01", "<", ">", "/>", "\"", "'", "='v'"}) {
+      all.push_back({"start tag stop", "<" + name.substr(0, at) + stop + name.substr(at) + "='w'>t</x:a><x:b/>"});
+    }
+  }
+  for (size_t at = 0; at <= 34; ++at) {
     for (const char *stop : {"\x01", "\x1f", "\t", "\n", "<", "&amp;", "&bogus;", "\"", "'", ">", "/>"}) {
       std::string text = run.substr(0, at) + stop + run.substr(at);
       all.push_back({"text stop", "<x:a>" + text + "</x:a><x:b/>"});
