@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/receive.h"
@@ -105,18 +107,26 @@ struct Reader {
 
 using Word = uintptr_t;
 
-// A word that holds an address of this process's memory (each context
-// allocates its own, so the two hold different ones): near the heap, the
-// stack, the static data or one of the contexts themselves.
-bool address_like(Word v, const void *a, const void *b) {
-  static const void *heap = std::malloc(64);
-  static char data;
-  char stack;
-  const Word window = sizeof(Word) == 8 ? Word{1} << 30 : Word{1} << 26;
-  for (const void *anchor : {heap, static_cast<const void *>(&data), static_cast<const void *>(&stack), a, b}) {
-    Word at = reinterpret_cast<Word>(anchor);
-    if (v - (at - window) < 2 * window) return true;
+// The address ranges this process has mapped, as /proc/self/maps lists
+// them.
+std::vector<std::pair<Word, Word>> mapped() {
+  std::vector<std::pair<Word, Word>> ranges;
+  std::FILE *f = std::fopen("/proc/self/maps", "r");
+  if (!f) return ranges;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long lo = 0, hi = 0;
+    if (std::sscanf(line, "%llx-%llx", &lo, &hi) == 2) ranges.emplace_back(static_cast<Word>(lo), static_cast<Word>(hi));
   }
+  std::fclose(f);
+  return ranges;
+}
+
+// A word that holds an address of this process's memory (each context
+// allocates its own, so the two hold different ones).
+bool address_like(Word v, const std::vector<std::pair<Word, Word>> &ranges) {
+  for (const auto &[lo, hi] : ranges)
+    if (v >= lo && v < hi) return true;
   return false;
 }
 
@@ -131,14 +141,15 @@ Word word_at(const std::vector<unsigned char> &m, size_t i) {
 // hold an address; a word that differed before must have changed in both or
 // in neither.  The clock reading the start of a message takes may move on.
 std::string drift(const std::vector<unsigned char> &a0, const std::vector<unsigned char> &b0,
-                  const std::vector<unsigned char> &a1, const std::vector<unsigned char> &b1, const void *a,
-                  const void *b) {
+                  const std::vector<unsigned char> &a1, const std::vector<unsigned char> &b1) {
+  const auto ranges = mapped();
+  EXPECT_FALSE(ranges.empty()) << "no /proc/self/maps";
   const size_t start = offsetof(struct soap, start);
   std::string out;
   for (size_t i = 0; i + sizeof(Word) <= a0.size(); i += sizeof(Word)) {
     if (i + sizeof(Word) > start && i < start + sizeof(soap::start)) continue;
     Word wa0 = word_at(a0, i), wb0 = word_at(b0, i), wa1 = word_at(a1, i), wb1 = word_at(b1, i);
-    bool same = wa1 == wb1 || (address_like(wa1, a, b) && address_like(wb1, a, b)) ||
+    bool same = wa1 == wb1 || (address_like(wa1, ranges) && address_like(wb1, ranges)) ||
                 (wa0 != wb0 && (wa1 == wa0) == (wb1 == wb0));
     if (!same) {
       char at[64];
@@ -230,15 +241,15 @@ TEST_P(BeginRecv, LeavesTheContextAsTheRuntimeDoes) {
   int rb = VeskOnvif_begin_recv(b.soap);
   EXPECT_EQ(ra, rb);
   auto a1 = a.bytes(), b1 = b.bytes();
-  EXPECT_EQ(drift(a0, b0, a1, b1, a.soap, b.soap), "") << "after the start";
+  EXPECT_EQ(drift(a0, b0, a1, b1), "") << "after the start";
   if (ra) return;
   EXPECT_EQ(a.read_envelope(), b.read_envelope());
-  EXPECT_EQ(drift(a1, b1, a.bytes(), b.bytes(), a.soap, b.soap), "") << "after the envelope";
+  EXPECT_EQ(drift(a1, b1, a.bytes(), b.bytes()), "") << "after the envelope";
   mark_for_end(a.soap);
   mark_for_end(b.soap);
   auto a2 = a.bytes(), b2 = b.bytes();
   EXPECT_EQ(soap_end_recv(a.soap), vesk::end_receive(b.soap));
-  EXPECT_EQ(drift(a2, b2, a.bytes(), b.bytes(), a.soap, b.soap), "") << "after the end";
+  EXPECT_EQ(drift(a2, b2, a.bytes(), b.bytes()), "") << "after the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(
