@@ -76,7 +76,6 @@ inline bool name_start(unsigned char c) {
 // the top bit of each such byte.  A byte above a match may show as one too
 // (a borrow moves up), never one below it: the lowest marked byte, the
 // first in memory on a little-endian machine, is a true one.
-static_assert(std::endian::native == std::endian::little, "the first marked byte is the lowest on little-endian");
 using Chunk = uint64_t;
 constexpr Chunk kOnes = 0x0101010101010101ull;
 constexpr Chunk kHighs = 0x8080808080808080ull;
@@ -119,7 +118,10 @@ inline const char *plain_run(const char *p, const char *end, unsigned char quote
     Chunk v = load(p);
     Chunk stop = holds(v, lt) | holds(v, amp) | holds_below(v, 0x20);
     if (quote) stop |= holds(v, q);
-    if (stop) return p + std::countr_zero(stop) / 8;
+    if (stop) {
+      if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(stop) / 8;
+      break;  // elsewhere the bytes below find it
+    }
     p += sizeof v;
   }
   for (; p < end; ++p) {
