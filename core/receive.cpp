@@ -186,10 +186,12 @@ int end_receive(struct soap *soap) {
 extern "C" VESK_API int VeskOnvif_begin_recv(struct soap *soap) {
   using namespace vesk;
   // The runtime keeps the buffered input only on a kept-alive connection;
-  // the other cases and the tables that need clearing are its own to do.
+  // the other cases, a filter of received bytes (which would see the head
+  // twice if it had to be read again) and the tables that need clearing
+  // are its own to do.
   constexpr soap_mode kOwnPaths = SOAP_IO_UDP | SOAP_ENC_PLAIN | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_ZLIB;
   if (!(soap->imode & SOAP_IO_KEEPALIVE) || !soap->keep_alive || (soap->imode & kOwnPaths) ||
-      (soap->imode & SOAP_IO) == SOAP_IO_CHUNK || !tables_clear(soap) || !soap->fparse)
+      (soap->imode & SOAP_IO) == SOAP_IO_CHUNK || soap->fpreparerecv || !tables_clear(soap) || !soap->fparse)
     return soap_begin_recv(soap);
   reset_for_receive(soap);
   if (soap->fprepareinitrecv && (soap->error = soap->fprepareinitrecv(soap))) return soap->error;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -209,11 +210,19 @@ void mark_for_end(struct soap *soap) {
   soap->mime.boundary = dummy;
 }
 
+// Bytes a filter of received input saw, by context.
+std::map<const struct soap *, size_t> prepared;
+int count_prepared(struct soap *soap, const char *, size_t n) {
+  prepared[soap] += n;
+  return SOAP_OK;
+}
+
 struct Case {
   const char *name;
   std::string message;
   soap_mode imode;
-  bool alive;  // the connection is kept alive
+  bool alive;             // the connection is kept alive
+  bool filtered = false;  // received bytes go through a filter
 };
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
@@ -236,6 +245,8 @@ TEST_P(BeginRecv, LeavesTheContextAsTheRuntimeDoes) {
   }
   mark_for_start(a.soap);
   mark_for_start(b.soap);
+  prepared.clear();
+  if (c.filtered) a.soap->fpreparerecv = b.soap->fpreparerecv = count_prepared;
   auto a0 = a.bytes(), b0 = b.bytes();
   int ra = soap_begin_recv(a.soap);
   int rb = VeskOnvif_begin_recv(b.soap);
@@ -250,6 +261,7 @@ TEST_P(BeginRecv, LeavesTheContextAsTheRuntimeDoes) {
   auto a2 = a.bytes(), b2 = b.bytes();
   EXPECT_EQ(soap_end_recv(a.soap), vesk::end_receive(b.soap));
   EXPECT_EQ(drift(a2, b2, a.bytes(), b.bytes()), "") << "after the end";
+  EXPECT_EQ(prepared[a.soap], prepared[b.soap]) << "bytes the filter saw";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,6 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
              true},
         Case{"ConnectionClose", post(kPlain, "Connection: close\r\n"), SOAP_XML_TREE, true},
         Case{"NotKeptAlive", post(kPlain), SOAP_XML_TREE, false},
+        Case{"Filtered", post(kPlain), SOAP_XML_TREE, true, true},
         Case{"Expect", post(kPlain, "Expect: 100-continue\r\n"), SOAP_XML_TREE, true},
         Case{"Get", "GET /onvif/device_service HTTP/1.1\r\nHost: camera\r\n\r\n", SOAP_XML_TREE, true},
         Case{"EmptyBody", "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", SOAP_XML_TREE, true},
