@@ -88,6 +88,6 @@ for kind in ${ROWS:-plain digest profiles streamuri big}; do
   fi
   if [ -n "${TOP:-}" ]; then
     callgrind_annotate --inclusive=no "$tmp/$kind.$((base + n))" 2>/dev/null | sed -n '1,/^-- Auto/p' |
-      grep -E '^ *[0-9,]+ ' | head -25
+      grep -E '^ *[0-9,]+ ' | head -25 || true  # head closes the pipe early
   fi
 done

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/receive.h"
 #include "core/writer.h"
 
 namespace vesk {
@@ -35,7 +36,7 @@ int read_request(struct soap *soap, const Operation &op, void **request) {
 }
 
 int finish_receive(struct soap *soap) {
-  if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap)) return soap->error;
+  if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || end_receive(soap)) return soap->error;
   return SOAP_OK;
 }
 

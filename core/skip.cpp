@@ -5,7 +5,12 @@
 // recursion: it keeps its own depth count and leans on the runtime's nesting
 // bound (soap->maxlevel) so that hostile nesting ends with an error instead
 // of exhausting anything.  It keeps no state between calls.
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/codec.h"
 #include "vesk/server.h"
@@ -36,9 +41,102 @@ namespace {
 // the runtime's nesting count or namespace stack, so neither needs mending.
 static_assert(GSOAP_VERSION == 208124, "check the runtime's input buffer before skipping in it");
 
-inline bool name_char(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-         c == '-' || c == '.' || c >= 0x80;
+// Byte classes of the scan, one table lookup a byte.
+enum : unsigned char {
+  kName = 1,     // may continue an element name
+  kBlank = 2,    // space, tab, line feed, carriage return
+  kControl = 4,  // a control character XML text may not hold
+  kTagStop = 8,  // ends a run of plain bytes in a start tag: quotes, '<', '>'
+};
+
+constexpr unsigned char class_of(unsigned c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+      c == '-' || c == '.' || c >= 0x80)
+    return kName;
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return kBlank;
+  if (c == '"' || c == '\'' || c == '<' || c == '>') return kTagStop;
+  return c < 0x20 ? kControl : 0;
+}
+
+struct ClassTable {
+  unsigned char of[256];
+  constexpr ClassTable() : of() {
+    for (unsigned c = 0; c < 256; ++c) of[c] = class_of(c);
+  }
+};
+constexpr ClassTable kClasses;
+
+inline unsigned char byte_class(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+// May start a name: a name character other than ':', '-', '.' or a digit.
+inline bool name_start(unsigned char c) {
+  return (kClasses.of[c] & kName) && c != ':' && c != '-' && c != '.' && !(c >= '0' && c <= '9');
+}
+
+// Eight bytes at a time: which of them are `c`, or below `n` (n <= 128), as
+// the top bit of each such byte.  A byte above a match may show as one too
+// (a borrow moves up), never one below it: the lowest marked byte, the
+// first in memory on a little-endian machine, is a true one.
+using Chunk = uint64_t;
+constexpr Chunk kOnes = 0x0101010101010101ull;
+constexpr Chunk kHighs = 0x8080808080808080ull;
+inline Chunk load(const char *p) {
+  Chunk v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline Chunk holds(Chunk v, Chunk spread) {
+  Chunk x = v ^ spread;
+  return (x - kOnes) & ~x & kHighs;
+}
+inline Chunk holds_below(Chunk v, unsigned char n) { return (v - kOnes * n) & ~v & kHighs; }
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the bits of the bytes that are below 0x20 or one
+// of the `stops`.
+template <typename... Stops>
+inline unsigned stops16(const char *p, Stops... stops) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
+  ((m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(stops))))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+#endif
+
+// The first byte from p that ends a run of plain text: markup, a reference,
+// a control character or blank other than a space, or `quote` when not 0
+// (an attribute value's); `end` when there is none.
+inline const char *plain_run(const char *p, const char *end, unsigned char quote) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    unsigned m = quote ? stops16(p, '<', '&', static_cast<char>(quote)) : stops16(p, '<', '&');
+    if (m) return p + std::countr_zero(m);
+    p += 16;
+  }
+#endif
+  const Chunk lt = kOnes * '<', amp = kOnes * '&', q = kOnes * quote;
+  while (end - p >= 8) {
+    Chunk v = load(p);
+    Chunk stop = holds(v, lt) | holds(v, amp) | holds_below(v, 0x20);
+    if (quote) stop |= holds(v, q);
+    if (stop) {
+      if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(stop) / 8;
+      break;  // elsewhere the bytes below find it
+    }
+    p += sizeof v;
+  }
+  for (; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '<' || c == '&' || c < 0x20 || (quote && c == quote)) return p;
+  }
+  return end;
+}
+
+// Whether the attribute name [name, q) is the must-understand mark's (of
+// any prefix, or a name ending in it).
+inline bool is_mark(const char *name, const char *q) {
+  static constexpr char kMark[] = "mustUnderstand";
+  constexpr size_t n = sizeof kMark - 1;
+  return static_cast<size_t>(q - name) >= n && std::memcmp(q - n, kMark, n) == 0;
 }
 
 // The length of the entity or character reference at p (p[0] == '&') when
@@ -81,7 +179,9 @@ const char *subtree_end(const char *p, const char *end, int room, const char **s
     ~Mark() { stop = at; }
   } mark{*stop, p};
   while (p < end) {
-    unsigned char c = static_cast<unsigned char>(*p);
+    p = plain_run(p, end, 0);
+    if (p == end) break;
+    const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '&') {
       size_t n = reference(p, end);
       if (!n) return nullptr;
@@ -89,7 +189,7 @@ const char *subtree_end(const char *p, const char *end, int room, const char **s
       continue;
     }
     if (c != '<') {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return nullptr;
+      if (byte_class(*p) & kControl) return nullptr;
       ++p;
       continue;
     }
@@ -97,8 +197,8 @@ const char *subtree_end(const char *p, const char *end, int room, const char **s
     unsigned char k = static_cast<unsigned char>(p[1]);
     if (k == '/') {  // an end tag: a name, maybe blanks, '>'
       const char *q = p + 2;
-      while (q < end && name_char(static_cast<unsigned char>(*q))) ++q;
-      while (q < end && (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r')) ++q;
+      while (q < end && (byte_class(*q) & kName)) ++q;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
       if (q == p + 2 || q >= end || *q != '>') return nullptr;
       p = q + 1;
       if (--depth == 0) return p;
@@ -108,32 +208,54 @@ const char *subtree_end(const char *p, const char *end, int room, const char **s
     if (k == '!' || k == '?') {  // comments, CDATA, PIs: the loop's
       return nullptr;
     }
-    if (!name_char(k) || k == ':' || k == '-' || k == '.' || (k >= '0' && k <= '9')) return nullptr;
-    // A start tag: attributes in quotes, no must-understand mark.
-    const char *q = p + 1;
-    char quote = 0;
-    for (; q < end; ++q) {
-      if (static_cast<unsigned char>(*q) < 0x20 && *q != '\t' && *q != '\n' && *q != '\r') return nullptr;
-      if (quote) {
-        if (*q == quote) {
-          quote = 0;
-        } else if (*q == '<') {
-          return nullptr;
-        } else if (*q == '&') {
+    if (!name_start(k)) return nullptr;
+    // A start tag: its name, then attributes, each after a blank, each
+    // with a quoted value; none of them the must-understand mark.
+    const char *q = p + 2;
+    while (q < end && (byte_class(*q) & kName)) ++q;
+    for (;;) {
+      const char *blanks = q;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
+      if (q >= end) return nullptr;
+      if (*q == '>') break;
+      if (*q == '/') {
+        if (q + 1 < end && q[1] == '>') {
+          ++q;
+          break;
+        }
+        return nullptr;
+      }
+      if (q == blanks || !name_start(static_cast<unsigned char>(*q))) return nullptr;
+      const char *name = q;
+      while (q < end && (byte_class(*q) & kName)) ++q;
+      if (is_mark(name, q)) return nullptr;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
+      if (q >= end || *q != '=') return nullptr;
+      ++q;
+      while (q < end && (byte_class(*q) & kBlank)) ++q;
+      if (q >= end || (*q != '"' && *q != '\'')) return nullptr;
+      // The value, up to its closing quote.
+      const unsigned char quote = static_cast<unsigned char>(*q++);
+      for (;;) {
+        q = plain_run(q, end, quote);
+        if (q == end) return nullptr;
+        const unsigned char v = static_cast<unsigned char>(*q);
+        if (v == quote) {
+          ++q;
+          break;
+        }
+        if (v == '&') {
           size_t n = reference(q, end);
           if (!n) return nullptr;
-          q += n - 1;
+          q += n;
+        } else if (byte_class(*q) & kBlank) {
+          ++q;
+        } else {
+          return nullptr;  // '<' or a control character
         }
-        continue;
       }
-      if (*q == '"' || *q == '\'') quote = *q;
-      else if (*q == '<') return nullptr;
-      else if (*q == '>') break;
     }
     if (q >= end) return nullptr;
-    static constexpr char kMark[] = "mustUnderstand";
-    for (const char *m = p; m + sizeof kMark - 1 <= q; ++m)
-      if (*m == 'm' && std::memcmp(m, kMark, sizeof kMark - 1) == 0) return nullptr;
     bool empty = q[-1] == '/';
     p = q + 1;
     if (empty) {
@@ -159,7 +281,7 @@ size_t skip_subtrees(struct soap *soap) {
   int room = static_cast<int>(soap->maxlevel) - static_cast<int>(soap->level);
   size_t stopped = kNoStop;
   for (;;) {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    while (p < end && (byte_class(*p) & kBlank)) ++p;
     if (p >= end || *p != '<') break;
     const char *stop = nullptr;
     const char *q = subtree_end(p, end, room, &stop);

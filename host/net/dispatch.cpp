@@ -10,7 +10,8 @@ namespace vesk_camera {
 // The runtime's soap_begin and soap_end each clear the temporary tables
 // (soap_free_temp) that soap_begin_recv clears again anyway; between the
 // requests of one connection soap_destroy and soap_dealloc release the
-// message memory, and a request starts with soap_begin_recv alone.  Whether
+// message memory, and a request starts with VeskOnvif_begin_recv alone
+// (soap_begin_recv, without clearing the tables no request used).  Whether
 // that leaves nothing of one request in the next depends on what this
 // runtime's soap_begin_recv resets: checked against this version only.
 static_assert(GSOAP_VERSION == 208124, "check what soap_begin_recv resets before serving without soap_begin");
@@ -65,7 +66,7 @@ int refuse_unread(struct soap *soap) {
 
 int serve_request(struct soap *soap, bool element_retry) {
   forget_origin(soap);
-  if (soap_begin_recv(soap)) {
+  if (VeskOnvif_begin_recv(soap)) {
     if (soap->error < SOAP_STOP) return refuse_unread(soap);
     soap_closesock(soap);
     return soap->error;

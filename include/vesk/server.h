@@ -31,6 +31,14 @@ VESK_EXTERN_C_BEGIN
  * of sending the fault (the context's error code). */
 VESK_API int VeskOnvif_serve(struct soap *soap);
 
+/* Start receiving a request, as soap_begin_recv does, without clearing the
+ * runtime's id and pointer tables when the last message left them empty
+ * (soap_begin_recv walks and clears them whatever they hold).  For a plain
+ * HTTP POST whose head is in the context's input buffer on a kept-alive
+ * connection it reads the head through soap->fparse itself; every other
+ * message goes to soap_begin_recv.  Returns what soap_begin_recv would. */
+VESK_API int VeskOnvif_begin_recv(struct soap *soap);
+
 /* Dispatch one request whose envelope, header and body start have been read.
  * Returns the skeleton's result, or SOAP_NO_METHOD when no operation
  * matches. */

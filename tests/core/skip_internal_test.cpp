@@ -82,6 +82,14 @@ TEST(FastSkip, EndsWhereTheElementWiseSkipperEnds) {
       {"processing instruction", "<x:a><?pi x?></x:a>"},
       {"must-understand below", "<x:a><x:b s:mustUnderstand=\"true\"/></x:a>"},
       {"must-understand child", "<x:b s:mustUnderstand=\"1\">x</x:b>"},
+      {"must-understand with blanks", "<x:a><x:b k='v'\n  s:mustUnderstand = \"1\"/></x:a>"},
+      {"must-understand of another prefix", "<x:a><x:b x:mustUnderstand=\"1\"/></x:a>"},
+      {"must-understand as a value", "<x:a k=\"s:mustUnderstand\"><x:b l='mustUnderstand=\"1\"'/></x:a>"},
+      {"attribute without a blank", "<x:a k='v'l='w'/>"},
+      {"attribute without a value", "<x:a k/><x:b/>"},
+      {"unquoted value", "<x:a k=v/>"},
+      {"blank before the slash", "<x:a k='v' />"},
+      {"slash not closing", "<x:a / ><x:b/>"},
       {"control character", "<x:a>\x01</x:a>"},
       {"control character in a tag", "<x:a\x02 k='v'/>"},
       {"mismatched end tag", "<x:a></x:b>"},
@@ -98,6 +106,23 @@ TEST(FastSkip, EndsWhereTheElementWiseSkipperEnds) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // Around the nesting bound (maxlevel 20 below).
   for (int n = 12; n <= 20; ++n) all.push_back({"nesting", nest(n)});
+  // Long text and attribute values, with what ends a run of plain bytes at
+  // every place within and around eight-byte steps.
+  const std::string run = "plain text \xc3\xa9\xe2\x82\xac of some length, more than a few steps long";
+  const std::string name = "x:a k=\"v\" averylongattributenamewithmorethanthirtytwocharacters";
+  for (size_t at = 0; at <= 34; ++at) {
+    for (const char *stop : {" ", "\t", "\n", "\x01", "<", ">", "/>", "\"", "'", "='v'"}) {
+      all.push_back({"start tag stop", "<" + name.substr(0, at) + stop + name.substr(at) + "='w'>t</x:a><x:b/>"});
+    }
+  }
+  for (size_t at = 0; at <= 34; ++at) {
+    for (const char *stop : {"\x01", "\x1f", "\t", "\n", "<", "&amp;", "&bogus;", "\"", "'", ">", "/>"}) {
+      std::string text = run.substr(0, at) + stop + run.substr(at);
+      all.push_back({"text stop", "<x:a>" + text + "</x:a><x:b/>"});
+      all.push_back({"double-quoted value stop", "<x:a k=\"" + text + "\">t</x:a>"});
+      all.push_back({"single-quoted value stop", "<x:a k='" + text + "'/>"});
+    }
+  }
   for (const Case &c : all) {
     SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.content.size()));
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, size_t{1000}, size_t{1} << 20}) {
@@ -117,6 +142,11 @@ size_t passed = 0, looked = 0;
 TEST(FastSkip, PassesOverReceivedChildrenInTheBuffer) {
   std::string children;
   for (int i = 0; i < 100; ++i) children += "<x:Item n='" + std::to_string(i) + "'>t</x:Item>";
+  // Long text and values, passed over in steps of several bytes.
+  for (int i = 0; i < 20; ++i) {
+    children += "<x:Long k=\"a value of some length &amp; more\" l='another \xc3\xa9 value, long enough'>" +
+                std::string(static_cast<size_t>(i), ' ') + "text of some length, with \xe2\x82\xac &lt; and more</x:Long>";
+  }
   passed = 0;
   vesk::fast_skip_observer = [](size_t n, size_t) { passed += n; };
   Outcome o = skip(children, size_t{1} << 20, true, 20);
