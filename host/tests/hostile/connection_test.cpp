@@ -22,6 +22,7 @@
 
 #include <stdsoap2.h>
 
+#include "host/auth/auth.h"
 #include "host/net/connection.h"
 #include "host/net/dispatch.h"
 #include "host/net/server.h"
@@ -641,6 +642,58 @@ TEST_F(Layer, IdleKeepAliveConnectionsHoldNoWorker) {
   }
 }
 
+// A refused login keeps its connection: a client retries with credentials
+// on the same one.  A request the camera cannot read still ends it.
+TEST_F(Layer, RefusedLoginsKeepTheConnection) {
+  std::string why;
+  ASSERT_TRUE(vesk_camera::add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
+  struct ClearUsers {
+    ~ClearUsers() { vesk_camera::clear_users(); }
+  } clear_users;
+  start(2);
+  const std::string text_token =
+      "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0"
+      ".xsd\"><wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password>S3cret-pw</wsse:Password>"
+      "</wsse:UsernameToken></wsse:Security>";
+  const std::string empty_body =
+      "POST /onvif/device_service HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\n"
+      "Content-Length: 0\r\n\r\n";
+  struct Case {
+    const char *what;
+    std::string request;
+    int status;
+    const char *text;  // in the answer
+    bool kept;
+  } cases[] = {
+      {"no credentials: challenged", device_information_request(), 401, "NotAuthorized", true},
+      {"no credentials, no body: challenged", empty_body, 401, "", true},
+      {"password in clear over plain HTTP: not authorized",
+       post(envelope("<tds:GetDeviceInformation/>", Soap::k12, text_token)), 400, "ter:NotAuthorized", true},
+      {"wrong Basic: challenged",
+       post(envelope("<tds:GetDeviceInformation/>"), Soap::k12, "Authorization: Basic YWRtaW46Z3Vlc3M=\r\n"), 401,
+       "", true},
+      {"unreadable request: closed", post(envelope("<tds:GetDeviceInformation>")), 400, "", false},
+  };
+  const std::string open_request = post(envelope("<tds:GetSystemDateAndTime/>"));
+  for (const Case &c : cases) {
+    Connection conn(port_);
+    ASSERT_TRUE(conn.ok());
+    Response r;
+    ASSERT_TRUE(conn.send_all(c.request)) << c.what;
+    ASSERT_EQ(conn.read_response(&r, Clock::now() + kHangLimit), Read::kResponse) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.body.substr(0, 400);
+    EXPECT_NE(r.body.find(c.text), std::string::npos) << c.what << "\n" << r.body.substr(0, 400);
+    EXPECT_EQ(r.close, !c.kept) << c.what;
+    if (!c.kept) continue;
+    // The next request on the same connection is answered.
+    Response next;
+    ASSERT_TRUE(conn.send_all(open_request)) << c.what;
+    ASSERT_EQ(conn.read_response(&next, Clock::now() + kHangLimit), Read::kResponse) << c.what;
+    EXPECT_EQ(next.status, 200) << c.what << "\n" << next.body.substr(0, 400);
+    EXPECT_NE(next.body.find("GetSystemDateAndTimeResponse"), std::string::npos) << c.what;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Parked contexts, with a stand-in handler: a POST to /park/NAME reads its
 // request and parks; the test answers it later from its own thread with a
@@ -828,6 +881,8 @@ TEST_F(Parking, UnansweredParkedRequestsAreDroppedInTime) {
   EXPECT_TRUE(c.wait_closed(Clock::now() + kHangLimit, &extra));
   EXPECT_EQ(layer_->parked(), 0u);
 }
+
+
 
 }  // namespace
 }  // namespace hostile
