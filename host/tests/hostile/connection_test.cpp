@@ -25,6 +25,7 @@
 #include "host/auth/auth.h"
 #include "host/net/connection.h"
 #include "host/net/dispatch.h"
+#include "host/net/quick.h"
 #include "host/net/server.h"
 #include "host/tests/hostile/client.h"
 #include "vesk_server.h"
@@ -883,6 +884,136 @@ TEST_F(Parking, UnansweredParkedRequestsAreDroppedInTime) {
 }
 
 
+// ---------------------------------------------------------------------------
+// Quick requests are served on the I/O thread, anything that may block on
+// a worker: a request held on the only worker delays no quick request on
+// other connections.  The stand-in handler holds a POST to /hold until the
+// test lets it go; the layer takes it for one that may block.
+
+class Quick : public ::testing::Test {
+ protected:
+  void start() {
+    vesk_camera::ServerOptions o;
+    o.timeout = kTimeout;
+    vesk_camera::ConnectionLimits limits = vesk_camera::limits_for(o);
+    limits.workers = 1;
+    limits.max_requests = 0;
+    layer_ = std::make_unique<vesk_camera::ConnectionLayer>(
+        limits, [o] { return vesk_camera::new_context(o); }, [this](struct soap *soap) { serve(soap); });
+    layer_->serve_quick([](const vesk_camera::ConnectionLayer::Request &r) {
+      return r.head.find(" /hold ") == std::string_view::npos && vesk_camera::quick_request(r);
+    });
+    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listen_fd_, reinterpret_cast<struct sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listen_fd_, 128), 0);
+    socklen_t len = sizeof a;
+    getsockname(listen_fd_, reinterpret_cast<struct sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    std::string error;
+    ASSERT_TRUE(layer_->start(listen_fd_, &error)) << error;
+  }
+  void TearDown() override {
+    release();
+    if (layer_) {
+      layer_->stop();
+      layer_->join();
+      layer_.reset();
+    }
+    if (listen_fd_ >= 0) close(listen_fd_);
+  }
+  void serve(struct soap *soap) {
+    if (soap_begin_recv(soap)) {
+      if (soap->error < SOAP_STOP) soap_send_fault(soap);
+      return;
+    }
+    if (std::string(soap->path) == "/hold") {
+      std::unique_lock<std::mutex> lock(mutex_);
+      held_ = true;
+      cv_.notify_all();
+      cv_.wait_for(lock, kHangLimit, [this] { return released_; });
+    }
+    if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap) ||
+        VeskOnvif_serve_request(soap))
+      soap_send_fault(soap);
+  }
+  bool wait_held() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, kHangLimit, [this] { return held_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    cv_.notify_all();
+  }
+  static std::string held_request(std::string_view body) {
+    std::string xml = envelope(body);
+    return "POST /hold HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\nContent-Length: " +
+           std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  }
+
+  std::unique_ptr<vesk_camera::ConnectionLayer> layer_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false, released_ = false;
+};
+
+TEST_F(Quick, RequestsOnOtherConnectionsAreNotHeldBehindABlockingOne) {
+  start();
+  Connection blocked(port_);
+  ASSERT_TRUE(blocked.send_all(held_request("<tds:GetDeviceInformation/>")));
+  ASSERT_TRUE(wait_held()) << "the held request never reached its handler";
+  // The only worker is held.  Quick requests on other connections, each
+  // connection a run of them, pipelined and one by one, are all answered.
+  constexpr int kConnections = 4, kEach = 50;
+  std::vector<std::thread> clients;
+  std::vector<std::string> problems(kConnections);
+  for (int i = 0; i < kConnections; ++i)
+    clients.emplace_back([&, i] {
+      Connection c(port_);
+      for (int n = 0; n < kEach && problems[i].empty(); ++n) {
+        const bool pipelined = i % 2 == 1;
+        if (!c.send_all(pipelined ? kGdi + kGetHostname : kGdi)) {
+          problems[i] = "cannot send";
+          break;
+        }
+        for (int k = 0; k < (pipelined ? 2 : 1); ++k) {
+          Response r;
+          if (c.read_response(&r, Clock::now() + kHangLimit) != Read::kResponse) {
+            problems[i] = "no answer to request " + std::to_string(n);
+          } else if (r.status != 200 || r.close) {
+            problems[i] = "answer " + std::to_string(r.status) + ": " + r.body.substr(0, 300);
+          }
+        }
+      }
+    });
+  for (std::thread &t : clients) t.join();
+  for (const std::string &p : problems) EXPECT_EQ(p, "");
+  // The held request is still waiting: nothing above was behind it.
+  std::string extra;
+  EXPECT_FALSE(blocked.wait_closed(Clock::now() + milliseconds(50), &extra));
+  EXPECT_EQ(extra, "") << "the held request was answered before it was let go";
+  // Operations that may block are not quick either: a users change on
+  // another connection waits for the worker, behind the held request.
+  Connection writer(port_);
+  ASSERT_TRUE(writer.send_all(post(envelope("<tds:DeleteUsers><tds:Username>nobody</tds:Username></tds:DeleteUsers>"))));
+  EXPECT_FALSE(writer.wait_closed(Clock::now() + milliseconds(200), &extra));
+  EXPECT_EQ(extra, "") << "a users change was served while the only worker was held";
+  release();
+  Response r;
+  ASSERT_EQ(blocked.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_EQ(device_information_problem(r, Soap::k12), "");
+  ASSERT_EQ(writer.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_NE(r.body.find("ter:UsernameMissing"), std::string::npos) << r.body.substr(0, 400);  // its handler's answer
+  // Both connections go on.
+  ASSERT_TRUE(blocked.send_all(kGdi));
+  ASSERT_EQ(blocked.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_EQ(device_information_problem(r, Soap::k12), "");
+}
 
 }  // namespace
 }  // namespace hostile
