@@ -695,6 +695,72 @@ TEST_F(Layer, RefusedLoginsKeepTheConnection) {
   }
 }
 
+// A request whose answer is rerouted (allowed) to an endpoint that never
+// completes the TCP handshake holds its worker for the connect timeout: a
+// listener whose accept queue is full drops further SYNs.  Quick requests
+// on other connections are answered all the while, on the I/O thread.
+TEST_F(Layer, QuickRequestsAreNotHeldBehindAReroute) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<struct sockaddr *>(&addr), &len), 0);
+  ASSERT_EQ(listen(fd, 0), 0);
+  std::vector<int> fillers;  // never accepted: they fill the queue
+  for (int i = 0; i < 4; ++i) {
+    int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    (void)connect(c, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr);
+    fillers.push_back(c);
+  }
+  struct Cleanup {
+    std::vector<int> &fds;
+    ~Cleanup() {
+      for (int c : fds) close(c);
+      vesk_camera::clear_reroutes();
+    }
+  } cleanup{fillers};
+  fillers.push_back(fd);
+  const std::string prefix = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  ASSERT_TRUE(vesk_camera::allow_reroute(prefix));
+  start(1);  // the one worker is held by the reroute
+  const std::string wsa = "http://www.w3.org/2005/08/addressing";
+  const std::string header = "<a:MessageID xmlns:a=\"" + wsa + "\">urn:uuid:5f0c1e2a-7d41-4b8e-9a11-000000000026" +
+                             "</a:MessageID><a:ReplyTo xmlns:a=\"" + wsa + "\"><a:Address>" + prefix +
+                             "reply</a:Address></a:ReplyTo><a:Action xmlns:a=\"" + wsa +
+                             "\">http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation</a:Action>";
+  Connection rerouted(port_);
+  const auto sent = Clock::now();
+  ASSERT_TRUE(rerouted.send_all(post(envelope("<tds:GetDeviceInformation/>", Soap::k12, header))));
+  std::this_thread::sleep_for(milliseconds(100));  // at its worker
+  constexpr int kConnections = 4, kEach = 50;
+  std::vector<std::thread> clients;
+  std::vector<std::string> problems(kConnections);
+  for (int i = 0; i < kConnections; ++i)
+    clients.emplace_back([&, i] {
+      Connection c(port_);
+      for (int n = 0; n < kEach && problems[i].empty(); ++n) {
+        Response r;
+        if (!c.send_all(kGdi) || c.read_response(&r, Clock::now() + kHangLimit) != Read::kResponse) {
+          problems[i] = "no answer to request " + std::to_string(n);
+        } else {
+          problems[i] = device_information_problem(r, Soap::k12);
+        }
+      }
+    });
+  for (std::thread &t : clients) t.join();
+  for (const std::string &p : problems) EXPECT_EQ(p, "");
+  std::string extra;
+  EXPECT_FALSE(rerouted.wait_closed(Clock::now() + milliseconds(10), &extra));
+  EXPECT_EQ(extra, "") << "the rerouted request was answered before the quick ones were done";
+  // The reroute gives up within the timeout; the client hears of it.
+  Response r;
+  ASSERT_EQ(rerouted.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_NE(r.body.find("DestinationUnreachable"), std::string::npos) << r.body.substr(0, 400);
+  EXPECT_GE(Clock::now() - sent, milliseconds(1000)) << "the reroute never waited: nothing above was tested";
+}
+
 // ---------------------------------------------------------------------------
 // Parked contexts, with a stand-in handler: a POST to /park/NAME reads its
 // request and parks; the test answers it later from its own thread with a
