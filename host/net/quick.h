@@ -13,7 +13,8 @@ namespace vesk_camera {
 
 // What a plain scan of a SOAP message's start tags tells: the local name
 // of the first element of its Body (empty for an empty Body), and whether
-// its Header holds an element named ReplyTo or FaultTo (in any namespace).
+// its Header holds an element named ReplyTo or FaultTo (in any namespace;
+// looked for only when `header_names` is set, else always false).
 struct RequestPeek {
   std::string_view operation;
   bool reply_elsewhere = false;
@@ -21,7 +22,7 @@ struct RequestPeek {
 // False when the scan cannot tell: not an Envelope with a Header and a
 // Body, or markup the scan does not follow (a DOCTYPE, CDATA, a tag cut
 // off).  Such a request is never taken for quick.
-bool peek_request(std::string_view xml, RequestPeek *peek);
+bool peek_request(std::string_view xml, RequestPeek *peek, bool header_names = true);
 
 // Whether `name` is the local name of an operation that may block.
 bool blocking_operation(std::string_view name);

@@ -62,13 +62,37 @@ TEST(RequestPeek, FindsTheOperationAndAnyReplyElsewhere) {
       {"cut off in an attribute", kOpen + "<s:Body a=\"x>", false, "", false},
       {"unclosed comment", kOpen + "<!-- <s:Body>", false, "", false},
       {"empty", "", false, "", false},
+      // A header skipped in one search must end where the walk ends it.
+      {"an element named like the Header inside it",
+       kOpen + "<s:Header><s:Header><s:Body><tds:GetScopes/></s:Body></s:Header></s:Header><s:Body>"
+               "<tds:SetUser/></s:Body></s:Envelope>",
+       true, "SetUser", false},
+      {"the Header's end tag in a comment inside it",
+       kOpen + "<s:Header><!-- </s:Header><s:Body><tds:GetScopes/></s:Body> --></s:Header><s:Body>"
+               "<tds:SetUser/></s:Body></s:Envelope>",
+       true, "SetUser", false},
+      {"the Header's end tag in a processing instruction",
+       kOpen + "<s:Header><?x </s:Header><s:Body><tds:GetScopes/></s:Body>?></s:Header><s:Body>"
+               "<tds:SetUser/></s:Body></s:Envelope>",
+       true, "SetUser", false},
+      {"a longer name", kOpen + "<s:Header><s:HeaderX>a</s:HeaderX ></s:Header ><s:Body><tds:SetUser/></s:Body>",
+       true, "SetUser", false},
+      {"the name in text and values", kOpen + "<s:Header><h:A xmlns:h=\"urn:h\" v=\"s:Header\">s:Header! ok?</h:A>"
+                                                "</s:Header><s:Body><tds:SetUser/></s:Body>",
+       true, "SetUser", false},
+      {"a Header never closed", kOpen + "<s:Header><h:A xmlns:h=\"urn:h\"/><s:Body><tds:GetScopes/></s:Body>", false,
+       "", false},
   };
-  for (const PeekCase &c : cases) {
-    vesk_camera::RequestPeek peek;
-    EXPECT_EQ(vesk_camera::peek_request(c.xml, &peek), c.read) << c.what;
-    if (!c.read) continue;
-    EXPECT_EQ(peek.operation, c.operation) << c.what;
-    EXPECT_EQ(peek.reply_elsewhere, c.reply_elsewhere) << c.what;
+  // With and without looking for ReplyTo and FaultTo (which skips a plain
+  // header in one search).
+  for (bool names : {true, false}) {
+    for (const PeekCase &c : cases) {
+      vesk_camera::RequestPeek peek;
+      EXPECT_EQ(vesk_camera::peek_request(c.xml, &peek, names), c.read) << c.what << (names ? "" : ", skipped");
+      if (!c.read) continue;
+      EXPECT_EQ(peek.operation, c.operation) << c.what << (names ? "" : ", skipped");
+      EXPECT_EQ(peek.reply_elsewhere, names && c.reply_elsewhere) << c.what << (names ? "" : ", skipped");
+    }
   }
 }
 
