@@ -24,7 +24,7 @@ enum class Access {
 // ONVIF user levels, highest first.
 enum class Level { Administrator, Operator, User };
 
-// The class of the operation whose handler is named `handler` (its __func__,
+// The class of the operation whose handler is named `handler` (its entry point,
 // "__tds__SetHostname"); nothing for an operation the table lacks, which
 // is then refused to everybody.
 std::optional<Access> access_of(const char *handler);

@@ -192,6 +192,7 @@ const char kStashId[] = "vesk-camera-security-stash";
 struct Stash {
   struct _wsse__Security *security = nullptr;
   struct SOAP_ENV__Header *request = nullptr;  // kept for the addressing reply
+  const char *to = nullptr;  // the request's wsa5:To, kept when admit() drops the headers
   int (*next_fheader)(struct soap *) = nullptr;
   std::string user;  // who admit() authenticated for the request being served
   bool administrator = false;  // whether that account is an Administrator
@@ -204,6 +205,7 @@ int take_security(struct soap *soap) {
   if (!stash) return SOAP_OK;
   stash->security = nullptr;
   stash->request = nullptr;
+  stash->to = nullptr;
   if (soap->header) {
     stash->security = soap->header->wsse__Security;
     soap->header->wsse__Security = nullptr;
@@ -414,10 +416,17 @@ int admit(struct soap *soap, const char *handler) {
     stash->administrator = rc == SOAP_OK && administrator;
   }
   soap_wsse_delete_Security(soap);
-  if (Stash *stash = stash_of(soap); stash && rc == SOAP_OK && soap->header && soap->header->wsa5__Action)
-    stash->request = soap->header;
+  if (Stash *stash = stash_of(soap)) {
+    stash->to = soap->header ? soap->header->wsa5__To : nullptr;
+    if (rc == SOAP_OK && soap->header && soap->header->wsa5__Action) stash->request = soap->header;
+  }
   reply_headers(soap);
   return rc;
+}
+
+const char *addressed_to(struct soap *soap) {
+  Stash *stash = stash_of(soap);
+  return stash ? stash->to : nullptr;
 }
 
 std::string caller(struct soap *soap) {

@@ -69,7 +69,8 @@ int not_authorized(struct soap *soap);
 // Registers the WS-Security and WS-Addressing plugins on a worker's context.
 int register_security(struct soap *soap);
 
-// Every handler starts here, `admit(soap, __func__)`: authenticates the
+// Every handler's frame (host/onvif/frame.h) starts here, by the handler's
+// name (its entry point, "__tds__SetHostname"): authenticates the
 // caller and checks that its level may use the operation, by the class the
 // access table gives the handler named `handler`.  Then drops the request's
 // header blocks (the security header included) so that nothing of the
@@ -77,6 +78,10 @@ int register_security(struct soap *soap);
 // returns: the ter:NotAuthorized fault, or a 401 challenge for a request
 // that brought no credentials at all.
 [[nodiscard]] int admit(struct soap *soap, const char *handler);
+
+// The wsa5:To the request being served named, kept by admit() when it drops
+// the headers (in the context's memory, as the header was); null without.
+const char *addressed_to(struct soap *soap);
 
 // The user admit() authenticated for the request being served: empty when it
 // was served anonymously (the camera has no users, or the operation is
@@ -89,7 +94,8 @@ std::string caller(struct soap *soap);
 // refused).
 Owner owner_of(struct soap *soap);
 
-// Every handler's successful end: `return done(soap);`.  When the request
+// Every handler's successful end, run by its frame after the body (and by
+// the send half of a parked request before its answer).  When the request
 // carried WS-Addressing (a wsa5:Action), the response goes out with the
 // reply headers (RelatesTo, Action, To) through the addressing plugin, and
 // is rerouted to a ReplyTo endpoint only where the route check allows it.

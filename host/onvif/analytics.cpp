@@ -18,18 +18,17 @@
 #include "host/onvif/analytics.h"
 #include "host/sim/analytics_state.h"
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/reply.h"
 #include "vesk/analytics.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::Analytics;
 using vesk_camera::AnalyticsEntry;
 using vesk_camera::AnalyticsParameter;
 using vesk_camera::AnalyticsState;
 using vesk_camera::constant;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -199,9 +198,9 @@ int fault_of(struct soap *soap, const Side &side, Outcome o) {
 
 // After a change of the modules, the event engine looks at the cell motion
 // module again.
-int changed(struct soap *soap, const Side &side) {
+int changed(const Side &side) {
   if (&side == &kModules) vc::analytics_changed();
-  return done(soap);
+  return SOAP_OK;
 }
 
 int create(struct soap *soap, const Side &side, const char *token, int n, const struct tt__Config *configs) {
@@ -218,7 +217,7 @@ int create(struct soap *soap, const Side &side, const char *token, int n, const 
     return Outcome::Done;
   });
   if (o != Outcome::Done) return fault_of(soap, side, o);
-  return changed(soap, side);
+  return changed(side);
 }
 
 int modify(struct soap *soap, const Side &side, const char *token, int n, const struct tt__Config *configs) {
@@ -245,7 +244,7 @@ int modify(struct soap *soap, const Side &side, const char *token, int n, const 
     return Outcome::Done;
   });
   if (o != Outcome::Done) return fault_of(soap, side, o);
-  return changed(soap, side);
+  return changed(side);
 }
 
 int remove(struct soap *soap, const Side &side, const char *token, int n, char *const *names) {
@@ -258,7 +257,7 @@ int remove(struct soap *soap, const Side &side, const char *token, int n, char *
     return Outcome::Done;
   });
   if (o != Outcome::Done) return fault_of(soap, side, o);
-  return changed(soap, side);
+  return changed(side);
 }
 
 // Modules or rules as tt:Config records: simple items with their canonical
@@ -308,7 +307,7 @@ int list(struct soap *soap, const Side &side, const char *token, int *size, stru
   if (int e = check_configuration(soap, token)) return e;
   std::vector<AnalyticsEntry> copy = Analytics::instance().visit([&](AnalyticsState &s) { return s.*side.list; });
   if (!config_records(soap, copy, size, out)) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // ---- descriptions -----------------------------------------------------------------
@@ -404,11 +403,7 @@ bool analytics_configuration_record(struct soap *soap, int use_count, struct tt_
 
 }  // namespace vesk_camera
 
-extern "C" {
-
-int __tanae__GetServiceCapabilities(struct soap *soap, struct _tan__GetServiceCapabilities *,
-                                    struct _tan__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tanae__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct tan__Capabilities>(soap);
   auto *yes = fresh<enum xsd__boolean>(soap);
   auto *no = fresh<enum xsd__boolean>(soap);
@@ -416,13 +411,10 @@ int __tanae__GetServiceCapabilities(struct soap *soap, struct _tan__GetServiceCa
   *yes = xsd__boolean__true_, *no = xsd__boolean__false_;
   c->RuleSupport = yes, c->AnalyticsModuleSupport = yes, c->CellBasedSceneDescriptionSupported = no;
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tanae__GetSupportedAnalyticsModules(struct soap *soap, struct _tan__GetSupportedAnalyticsModules *request,
-                                          struct _tan__GetSupportedAnalyticsModulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__GetSupportedAnalyticsModules, request, response) {
   if (int e = check_configuration(soap, request->ConfigurationToken)) return e;
   auto *s = fresh<struct tt__SupportedAnalyticsModules>(soap);
   if (!s || !(s->AnalyticsModuleContentSchemaLocation = schema_locations(soap)) ||
@@ -431,42 +423,27 @@ int __tanae__GetSupportedAnalyticsModules(struct soap *soap, struct _tan__GetSup
   s->__sizeAnalyticsModuleContentSchemaLocation = 1;
   s->__sizeAnalyticsModuleDescription = static_cast<int>(vc::module_types().size());
   response->SupportedAnalyticsModules = s;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tanae__CreateAnalyticsModules(struct soap *soap, struct _tan__CreateAnalyticsModules *request,
-                                    struct _tan__CreateAnalyticsModulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__CreateAnalyticsModules, request, response) {
   return create(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModule, request->AnalyticsModule);
 }
 
-int __tanae__DeleteAnalyticsModules(struct soap *soap, struct _tan__DeleteAnalyticsModules *request,
-                                    struct _tan__DeleteAnalyticsModulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__DeleteAnalyticsModules, request, response) {
   return remove(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModuleName,
                 request->AnalyticsModuleName);
 }
 
-int __tanae__GetAnalyticsModules(struct soap *soap, struct _tan__GetAnalyticsModules *request,
-                                 struct _tan__GetAnalyticsModulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__GetAnalyticsModules, request, response) {
   return list(soap, kModules, request->ConfigurationToken, &response->__sizeAnalyticsModule, &response->AnalyticsModule);
 }
 
-int __tanae__ModifyAnalyticsModules(struct soap *soap, struct _tan__ModifyAnalyticsModules *request,
-                                    struct _tan__ModifyAnalyticsModulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanae__ModifyAnalyticsModules, request, response) {
   return modify(soap, kModules, request->ConfigurationToken, request->__sizeAnalyticsModule, request->AnalyticsModule);
 }
 
-int __tanre__GetSupportedRules(struct soap *soap, struct _tan__GetSupportedRules *request,
-                               struct _tan__GetSupportedRulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__GetSupportedRules, request, response) {
   if (int e = check_configuration(soap, request->ConfigurationToken)) return e;
   auto *s = fresh<struct tt__SupportedRules>(soap);
   if (!s || !(s->RuleContentSchemaLocation = schema_locations(soap)) ||
@@ -475,31 +452,22 @@ int __tanre__GetSupportedRules(struct soap *soap, struct _tan__GetSupportedRules
   s->__sizeRuleContentSchemaLocation = 1;
   s->__sizeRuleDescription = static_cast<int>(vc::rule_types().size());
   response->SupportedRules = s;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tanre__CreateRules(struct soap *soap, struct _tan__CreateRules *request, struct _tan__CreateRulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__CreateRules, request, response) {
   return create(soap, kRules, request->ConfigurationToken, request->__sizeRule, request->Rule);
 }
 
-int __tanre__DeleteRules(struct soap *soap, struct _tan__DeleteRules *request, struct _tan__DeleteRulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__DeleteRules, request, response) {
   return remove(soap, kRules, request->ConfigurationToken, request->__sizeRuleName, request->RuleName);
 }
 
-int __tanre__GetRules(struct soap *soap, struct _tan__GetRules *request, struct _tan__GetRulesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__GetRules, request, response) {
   return list(soap, kRules, request->ConfigurationToken, &response->__sizeRule, &response->Rule);
 }
 
-int __tanre__ModifyRules(struct soap *soap, struct _tan__ModifyRules *request, struct _tan__ModifyRulesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tanre__ModifyRules, request, response) {
   return modify(soap, kRules, request->ConfigurationToken, request->__sizeRule, request->Rule);
 }
 
-}  // extern "C"

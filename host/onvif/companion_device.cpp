@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/discovery/mode.h"
 #include "host/net/connection.h"
 #include "host/onvif/companion.h"
@@ -108,10 +109,7 @@ int served_port(struct soap *soap) {
 
 }  // namespace
 
-extern "C" {
-
-int __tds__GetUsers(struct soap *soap, struct _tds__GetUsers *, struct _tds__GetUsersResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetUsers, request, response) {
   vc::UserTable users = vc::user_table();
   if (!users.empty()) {
     auto *out = vc::fresh_array<struct tt__User>(soap, users.size());
@@ -125,12 +123,10 @@ int __tds__GetUsers(struct soap *soap, struct _tds__GetUsers *, struct _tds__Get
     response->__sizeUser = static_cast<int>(users.size());
     response->User = out;
   }
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tds__CreateUsers(struct soap *soap, struct _tds__CreateUsers *request, struct _tds__CreateUsersResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tds__CreateUsers, request, response) {
   if (request->__sizeUser < 1 || !request->User)
     return vc::sender_fault(soap, kInvalidArgVal, nullptr, "The request names no user");
   for (int i = 0; i < request->__sizeUser; ++i)
@@ -149,13 +145,10 @@ int __tds__CreateUsers(struct soap *soap, struct _tds__CreateUsers *request, str
       return vc::sender_fault(soap, kOperationProhibited, "ter:FixedUser", "The camera's users need an Administrator");
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tds__DeleteUsers(struct soap *soap, struct _tds__DeleteUsers *request, struct _tds__DeleteUsersResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tds__DeleteUsers, request, response) {
   if (request->__sizeUsername < 1 || !request->Username)
     return vc::sender_fault(soap, kInvalidArgVal, nullptr, "The request names no user");
   int rc = apply(soap, [&](vc::UserTable &t) {
@@ -171,13 +164,10 @@ int __tds__DeleteUsers(struct soap *soap, struct _tds__DeleteUsers *request, str
       return vc::sender_fault(soap, kInvalidArgVal, "ter:FixedUser", "The last Administrator cannot be deleted");
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tds__SetUser(struct soap *soap, struct _tds__SetUser *request, struct _tds__SetUserResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tds__SetUser, request, response) {
   if (request->__sizeUser < 1 || !request->User)
     return vc::sender_fault(soap, kInvalidArgVal, nullptr, "The request names no user");
   for (int i = 0; i < request->__sizeUser; ++i)
@@ -194,39 +184,29 @@ int __tds__SetUser(struct soap *soap, struct _tds__SetUser *request, struct _tds
       return vc::sender_fault(soap, kInvalidArgVal, "ter:FixedUser", "The last Administrator cannot be demoted");
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tds__GetWsdlUrl(struct soap *soap, struct _tds__GetWsdlUrl *, struct _tds__GetWsdlUrlResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetWsdlUrl, request, response) {
   response->WsdlUrl = vc::constant(kWsdlUrl);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetDiscoveryMode(struct soap *soap, struct _tds__GetDiscoveryMode *,
-                            struct _tds__GetDiscoveryModeResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetDiscoveryMode, request, response) {
   response->DiscoveryMode = vc::discoverable() ? tt__DiscoveryMode__Discoverable : tt__DiscoveryMode__NonDiscoverable;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tds__SetDiscoveryMode(struct soap *soap, struct _tds__SetDiscoveryMode *request,
-                            struct _tds__SetDiscoveryModeResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!request) return vc::sender_fault(soap, kInvalidArgVal, nullptr, "DiscoveryMode is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetDiscoveryMode, "DiscoveryMode is missing", request, response) {
   switch (request->DiscoveryMode) {
     case tt__DiscoveryMode__Discoverable: vc::set_discoverable(true); break;
     case tt__DiscoveryMode__NonDiscoverable: vc::set_discoverable(false); break;
     default: return vc::sender_fault(soap, kInvalidArgVal, nullptr, "DiscoveryMode is not a discovery mode");
   }
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tds__SetNetworkProtocols(struct soap *soap, struct _tds__SetNetworkProtocols *request,
-                               struct _tds__SetNetworkProtocolsResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tds__SetNetworkProtocols, request, response) {
   if (request->__sizeNetworkProtocols < 1 || !request->NetworkProtocols)
     return vc::sender_fault(soap, kInvalidArgVal, nullptr, "The request names no protocol");
   // As the camera serves them (GetNetworkProtocols): HTTP or HTTPS on the
@@ -256,15 +236,12 @@ int __tds__SetNetworkProtocols(struct soap *soap, struct _tds__SetNetworkProtoco
       return vc::sender_fault(soap, kInvalidArgVal, "ter:ServiceNotSupported",
                               "The camera cannot change how it serves this protocol while it runs");
   }
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetEndpointReference(struct soap *soap, struct _tds__GetEndpointReference *,
-                                struct _tds__GetEndpointReferenceResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetEndpointReference, request, response) {
   std::string address = vc::discovery_endpoint();
   if (!(response->GUID = vc::text(soap, address))) return vc::eom(soap);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/media_records.h"
 #include "host/onvif/reply.h"
 #include "host/sim/media_state.h"
@@ -33,12 +34,7 @@ struct tt__IntRange *range(struct soap *soap, int min, int max) {
 
 }  // namespace
 
-extern "C" {
-
-int __trt__GetVideoSourceConfigurationOptions(struct soap *soap, struct _trt__GetVideoSourceConfigurationOptions *request,
-                                              struct _trt__GetVideoSourceConfigurationOptionsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetVideoSourceConfigurationOptions, request, response) {
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     if (request->ConfigurationToken && !s.video_source_config(request->ConfigurationToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No video source configuration has this token");
@@ -60,14 +56,10 @@ int __trt__GetVideoSourceConfigurationOptions(struct soap *soap, struct _trt__Ge
     response->Options = o;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__SetVideoSourceConfiguration(struct soap *soap, struct _trt__SetVideoSourceConfiguration *request,
-                                       struct _trt__SetVideoSourceConfigurationResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__SetVideoSourceConfiguration, request, response) {
   const struct tt__VideoSourceConfiguration *c = request->Configuration;
   if (!c || !c->token) return vc::sender_fault(soap, kInvalidArgVal, nullptr, "Configuration is missing");
   if (c->Name && std::strlen(c->Name) > 64)
@@ -86,15 +78,10 @@ int __trt__SetVideoSourceConfiguration(struct soap *soap, struct _trt__SetVideoS
     if (c->Name && *c->Name) own->name = c->Name;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__GetCompatibleVideoEncoderConfigurations(struct soap *soap,
-                                                   struct _trt__GetCompatibleVideoEncoderConfigurations *request,
-                                                   struct _trt__GetCompatibleVideoEncoderConfigurationsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetCompatibleVideoEncoderConfigurations, request, response) {
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     if (!request->ProfileToken || !s.profile(request->ProfileToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
@@ -108,15 +95,10 @@ int __trt__GetCompatibleVideoEncoderConfigurations(struct soap *soap,
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__GetCompatibleVideoSourceConfigurations(struct soap *soap,
-                                                  struct _trt__GetCompatibleVideoSourceConfigurations *request,
-                                                  struct _trt__GetCompatibleVideoSourceConfigurationsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetCompatibleVideoSourceConfigurations, request, response) {
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     if (!request->ProfileToken || !s.profile(request->ProfileToken))
       return vc::sender_fault(soap, kInvalidArgVal, "ter:NoProfile", "No profile has this token");
@@ -129,15 +111,10 @@ int __trt__GetCompatibleVideoSourceConfigurations(struct soap *soap,
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __trt__GetGuaranteedNumberOfVideoEncoderInstances(
-    struct soap *soap, struct _trt__GetGuaranteedNumberOfVideoEncoderInstances *request,
-    struct _trt__GetGuaranteedNumberOfVideoEncoderInstancesResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trt__GetGuaranteedNumberOfVideoEncoderInstances, request, response) {
   bool known = request->ConfigurationToken && vc::Media::instance().visit([&](MediaState &s) {
                  return s.video_source_config(request->ConfigurationToken) != nullptr;
                });
@@ -146,12 +123,10 @@ int __trt__GetGuaranteedNumberOfVideoEncoderInstances(
   int n = encoder_instances();
   response->TotalNumber = n;
   if (!(response->H264 = vc::value(soap, n)) || !(response->JPEG = vc::value(soap, n))) return vc::eom(soap);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __timg__GetStatus(struct soap *soap, struct _timg__GetStatus *request, struct _timg__GetStatusResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__timg__GetStatus, request, response) {
   bool found = false, moving = false;
   float position = 0;
   vc::Media::instance().visit([&](MediaState &s) {
@@ -170,7 +145,6 @@ int __timg__GetStatus(struct soap *soap, struct _timg__GetStatus *request, struc
   f->MoveStatus = moving ? tt__MoveStatus__MOVING : tt__MoveStatus__IDLE;
   st->FocusStatus20 = f;
   response->Status = st;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

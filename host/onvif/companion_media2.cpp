@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/media_records.h"
 #include "host/onvif/ptz.h"
 #include "host/onvif/reply.h"
@@ -198,11 +199,7 @@ int chosen_encoders(struct soap *soap, MediaState &s, const char *config, const 
 
 }  // namespace
 
-extern "C" {
-
-int __tr2__GetServiceCapabilities(struct soap *soap, struct _tr2__GetServiceCapabilities *,
-                                  struct _tr2__GetServiceCapabilitiesResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__tr2__GetServiceCapabilities, request, response) {
   auto *c = vc::fresh<struct tr2__Capabilities2>(soap);
   auto *p = vc::fresh<struct tr2__ProfileCapabilities>(soap);
   auto *st = vc::fresh<struct tr2__StreamingCapabilities>(soap);
@@ -218,12 +215,10 @@ int __tr2__GetServiceCapabilities(struct soap *soap, struct _tr2__GetServiceCapa
   c->ProfileCapabilities = p;
   c->StreamingCapabilities = st;
   response->Capabilities = c;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tr2__GetProfiles(struct soap *soap, struct _tr2__GetProfiles *request, struct _tr2__GetProfilesResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__GetProfiles, request, response) {
   const Kinds k = kinds_of(*request);
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     std::vector<const vc::Profile *> chosen;
@@ -243,13 +238,10 @@ int __tr2__GetProfiles(struct soap *soap, struct _tr2__GetProfiles *request, str
     response->Profiles = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tr2__GetStreamUri(struct soap *soap, struct _tr2__GetStreamUri *request, struct _tr2__GetStreamUriResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__GetStreamUri, request, response) {
   // RTSP over UDP or TCP, unicast or multicast; not over HTTP.
   const char *protocol = request->Protocol;
   bool unicast = protocol && (!std::strcmp(protocol, "RtspUnicast") || !std::strcmp(protocol, "RTSP"));
@@ -266,14 +258,10 @@ int __tr2__GetStreamUri(struct soap *soap, struct _tr2__GetStreamUri *request, s
     if (multicast_stream) uri += "?multicast";
     return (response->Uri = vc::text(soap, uri)) ? 0 : vc::eom(soap);
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tr2__GetSnapshotUri(struct soap *soap, struct _tr2__GetSnapshotUri *request,
-                          struct _tr2__GetSnapshotUriResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__GetSnapshotUri, request, response) {
   const std::string base = vc::base_url(soap);
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     const vc::Profile *p = request->ProfileToken ? s.profile(request->ProfileToken) : nullptr;
@@ -282,14 +270,10 @@ int __tr2__GetSnapshotUri(struct soap *soap, struct _tr2__GetSnapshotUri *reques
       return vc::sender_fault(soap, kInvalidArgVal, "ter:IncompleteConfiguration", "The profile has no video encoder");
     return (response->Uri = vc::text(soap, base + vc::kSnapshotPath + p->token)) ? 0 : vc::eom(soap);
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tr2__GetVideoSourceConfigurations(struct soap *soap, struct _tr2__GetVideoSourceConfigurations *request,
-                                        struct _tr2__GetVideoSourceConfigurationsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__GetVideoSourceConfigurations, request, response) {
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     std::vector<const vc::VideoSourceConfig *> chosen;
     const vc::Profile *p = nullptr;
@@ -313,14 +297,10 @@ int __tr2__GetVideoSourceConfigurations(struct soap *soap, struct _tr2__GetVideo
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tr2__GetVideoEncoderConfigurations(struct soap *soap, struct _tr2__GetVideoEncoderConfigurations *request,
-                                         struct _tr2__GetVideoEncoderConfigurationsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__GetVideoEncoderConfigurations, request, response) {
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     std::vector<const vc::VideoEncoderConfig *> chosen;
     if (int e = chosen_encoders(soap, s, request->ConfigurationToken, request->ProfileToken, &chosen)) return e;
@@ -333,14 +313,10 @@ int __tr2__GetVideoEncoderConfigurations(struct soap *soap, struct _tr2__GetVide
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tr2__GetVideoEncoderConfigurationOptions(struct soap *soap, struct _tr2__GetVideoEncoderConfigurationOptions *request,
-                                               struct _tr2__GetVideoEncoderConfigurationOptionsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__GetVideoEncoderConfigurationOptions, request, response) {
   int rc = vc::Media::instance().visit([&](MediaState &s) {
     std::vector<const vc::VideoEncoderConfig *> chosen;
     if (int e = chosen_encoders(soap, s, request->ConfigurationToken, request->ProfileToken, &chosen)) return e;
@@ -355,14 +331,10 @@ int __tr2__GetVideoEncoderConfigurationOptions(struct soap *soap, struct _tr2__G
     response->Options = out;
     return 0;
   });
-  if (rc) return rc;
-  return vc::done(soap);
+  return rc;
 }
 
-int __tr2__SetVideoEncoderConfiguration(struct soap *soap, struct _tr2__SetVideoEncoderConfiguration *request,
-                                        struct _tr2__SetVideoEncoderConfigurationResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tr2__SetVideoEncoderConfiguration, request, response) {
   const struct tt__VideoEncoder2Configuration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = vc::Media::instance().visit([&](MediaState &s) {
@@ -423,7 +395,6 @@ int __tr2__SetVideoEncoderConfiguration(struct soap *soap, struct _tr2__SetVideo
   });
   if (rc) return rc;
   vc::encoder_changed(in->token);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/ptz.h"
 #include "host/onvif/reply.h"
 #include "host/sim/clock.h"
@@ -75,11 +76,7 @@ enum tt__MoveStatus move_status(bool moving) { return moving ? tt__MoveStatus__M
 
 }  // namespace
 
-extern "C" {
-
-int __tptz__GetStatus(struct soap *soap, struct _tptz__GetStatus *request, struct _tptz__GetStatusResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tptz__GetStatus, request, response) {
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   PanTiltZoom at;
   bool pan_tilt_moving = false, zoom_moving = false;
@@ -101,12 +98,10 @@ int __tptz__GetStatus(struct soap *soap, struct _tptz__GetStatus *request, struc
   status->MoveStatus = moves;
   status->UtcTime = static_cast<time_t>(vc::seconds_from_civil(vc::Camera::instance().clock().utc));
   response->PTZStatus = status;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__AbsoluteMove(struct soap *soap, struct _tptz__AbsoluteMove *request, struct _tptz__AbsoluteMoveResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tptz__AbsoluteMove, request, response) {
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   Target target;
   if (int e = take_vector(soap, request->Position, vc::kPanTiltPositionSpace, vc::kZoomPositionSpace, vc::kPanLimits,
@@ -115,12 +110,10 @@ int __tptz__AbsoluteMove(struct soap *soap, struct _tptz__AbsoluteMove *request,
   float pan_tilt = 0, zoom = 0;
   if (int e = take_speed(soap, request->Speed, &pan_tilt, &zoom)) return e;
   move(target, pan_tilt, zoom);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__RelativeMove(struct soap *soap, struct _tptz__RelativeMove *request, struct _tptz__RelativeMoveResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tptz__RelativeMove, request, response) {
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   Target by;
   if (int e = take_vector(soap, request->Translation, vc::kPanTiltTranslationSpace, vc::kZoomTranslationSpace,
@@ -140,13 +133,10 @@ int __tptz__RelativeMove(struct soap *soap, struct _tptz__RelativeMove *request,
     s.go_to(t, target.to, target.pan_tilt, target.zoom, pan_tilt, zoom);
     return 0;
   });
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GotoHomePosition(struct soap *soap, struct _tptz__GotoHomePosition *request,
-                             struct _tptz__GotoHomePositionResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tptz__GotoHomePosition, request, response) {
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   float pan_tilt = 0, zoom = 0;
   if (int e = take_speed(soap, request->Speed, &pan_tilt, &zoom)) return e;
@@ -155,19 +145,15 @@ int __tptz__GotoHomePosition(struct soap *soap, struct _tptz__GotoHomePosition *
     s.go_to(t, s.home, true, true, pan_tilt, zoom);
     return 0;
   });
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__SetHomePosition(struct soap *soap, struct _tptz__SetHomePosition *request,
-                            struct _tptz__SetHomePositionResponse *) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__tptz__SetHomePosition, request, response) {
   if (int e = vc::ptz_check_profile(soap, request->ProfileToken)) return e;
   Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     s.home = s.position(t);
     return 0;
   });
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

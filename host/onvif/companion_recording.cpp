@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/recordings.h"
 #include "host/onvif/reply.h"
 #include "host/sim/recording_store.h"
@@ -109,11 +110,7 @@ struct tt__RecordingJobConfiguration *job_configuration(struct soap *soap, const
 
 }  // namespace
 
-extern "C" {
-
-int __trc__GetServiceCapabilities(struct soap *soap, struct _trc__GetServiceCapabilities *,
-                                  struct _trc__GetServiceCapabilitiesResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__trc__GetServiceCapabilities, request, response) {
   auto *c = vc::fresh<struct trc__Capabilities>(soap);
   size_t n = vc::RecordingStore::camera().recordings().size();
   if (!c || !(c->DynamicRecordings = vc::flag(soap, false)) || !(c->DynamicTracks = vc::flag(soap, false)) ||
@@ -123,11 +120,10 @@ int __trc__GetServiceCapabilities(struct soap *soap, struct _trc__GetServiceCapa
     return vc::eom(soap);
   c->Encoding = vc::constant("H264 JPEG G711 AAC");
   response->Capabilities = c;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __trc__GetRecordings(struct soap *soap, struct _trc__GetRecordings *, struct _trc__GetRecordingsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__trc__GetRecordings, request, response) {
   std::vector<vc::Recording> all = vc::RecordingStore::camera().recordings();
   if (!all.empty()) {
     auto *items = vc::fresh_array<struct tt__GetRecordingsResponseItem>(soap, all.size());
@@ -137,38 +133,30 @@ int __trc__GetRecordings(struct soap *soap, struct _trc__GetRecordings *, struct
     response->__sizeRecordingItem = static_cast<int>(all.size());
     response->RecordingItem = items;
   }
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __trc__GetRecordingConfiguration(struct soap *soap, struct _trc__GetRecordingConfiguration *request,
-                                     struct _trc__GetRecordingConfigurationResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trc__GetRecordingConfiguration, request, response) {
   std::optional<vc::Recording> r =
       request->RecordingToken ? vc::RecordingStore::camera().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   if (!(response->RecordingConfiguration = configuration(soap, *r))) return vc::eom(soap);
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __trc__GetTrackConfiguration(struct soap *soap, struct _trc__GetTrackConfiguration *request,
-                                 struct _trc__GetTrackConfigurationResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trc__GetTrackConfiguration, request, response) {
   std::optional<vc::Recording> r =
       request->RecordingToken ? vc::RecordingStore::camera().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   for (const vc::RecordedTrack &t : r->tracks) {
     if (!request->TrackToken || t.token != request->TrackToken) continue;
     if (!(response->TrackConfiguration = track_configuration(soap, t))) return vc::eom(soap);
-    return vc::done(soap);
+    return SOAP_OK;
   }
   return vc::sender_fault(soap, kInvalidArgVal, "ter:NoTrack", "The recording has no track with this token");
 }
 
-int __trc__GetRecordingJobs(struct soap *soap, struct _trc__GetRecordingJobs *,
-                            struct _trc__GetRecordingJobsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
+VESK_HANDLER(__trc__GetRecordingJobs, request, response) {
   std::vector<vc::Recording> all = vc::RecordingStore::camera().recordings();
   if (!all.empty()) {
     auto *jobs = vc::fresh_array<struct tt__GetRecordingJobsResponseItem>(soap, all.size());
@@ -180,13 +168,10 @@ int __trc__GetRecordingJobs(struct soap *soap, struct _trc__GetRecordingJobs *,
     response->__sizeJobItem = static_cast<int>(all.size());
     response->JobItem = jobs;
   }
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __trc__GetRecordingJobState(struct soap *soap, struct _trc__GetRecordingJobState *request,
-                                struct _trc__GetRecordingJobStateResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trc__GetRecordingJobState, request, response) {
   std::optional<vc::Recording> r = recording_of_job(request->JobToken);
   if (!r) return vc::sender_fault(soap, kInvalidArgVal, "ter:NoRecordingJob", "No recording job has this token");
   auto *state = vc::fresh<struct tt__RecordingJobStateInformation>(soap);
@@ -217,13 +202,10 @@ int __trc__GetRecordingJobState(struct soap *soap, struct _trc__GetRecordingJobS
   state->__sizeSources = 1;
   state->Sources = source;
   response->State = state;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-int __trc__GetRecordingOptions(struct soap *soap, struct _trc__GetRecordingOptions *request,
-                               struct _trc__GetRecordingOptionsResponse *response) {
-  if (int e = vc::admit(soap, __func__)) return e;
-  if (!(request = vc::or_empty(soap, request))) return vc::eom(soap);
+VESK_HANDLER(__trc__GetRecordingOptions, request, response) {
   if (!request->RecordingToken || !vc::RecordingStore::camera().has_recording(request->RecordingToken))
     return no_recording(soap);
   // Every recording has its job and its tracks already: nothing to spare.
@@ -238,7 +220,6 @@ int __trc__GetRecordingOptions(struct soap *soap, struct _trc__GetRecordingOptio
   o->Job = job;
   o->Track = track;
   response->Options = o;
-  return vc::done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/reply.h"
 #include "host/sim/reset.h"
 #include "host/sim/state.h"
@@ -14,8 +15,6 @@ using vesk_camera::code;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::Access;
-using vesk_camera::admit;
-using vesk_camera::done;
 using vesk_camera::kInvalidArgVal;
 using vesk_camera::sender_fault;
 using vesk_camera::text;
@@ -35,11 +34,7 @@ struct tt__DateTime *date_time(struct soap *soap, const Civil &c) {
 
 }  // namespace
 
-extern "C" {
-
-int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInformation *,
-                                struct _tds__GetDeviceInformationResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetDeviceInformation, request, response) {
   // The identity is constant for the life of the process.
   const vesk_camera::Identity &id = Camera::instance().identity();
   response->Manufacturer = const_cast<char *>(id.manufacturer);
@@ -47,13 +42,10 @@ int __tds__GetDeviceInformation(struct soap *soap, struct _tds__GetDeviceInforma
   response->FirmwareVersion = const_cast<char *>(id.firmware_version);
   response->SerialNumber = const_cast<char *>(id.serial_number);
   response->HardwareId = const_cast<char *>(id.hardware_id);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAndTime *request,
-                                struct _tds__SetSystemDateAndTimeResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetSystemDateAndTime request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetSystemDateAndTime, "SetSystemDateAndTime request is missing", request, response) {
   auto type = code(request->DateTimeType);
   auto dst = code(request->DaylightSavings);
   if (type != tt__SetDateTimeType__Manual && type != tt__SetDateTimeType__NTP)
@@ -79,12 +71,10 @@ int __tds__SetSystemDateAndTime(struct soap *soap, struct _tds__SetSystemDateAnd
     setting.utc = c;
   }
   Camera::instance().set_clock(setting);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAndTime *,
-                                struct _tds__GetSystemDateAndTimeResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetSystemDateAndTime, request, response) {
   vesk_camera::ClockReading now = Camera::instance().clock();
   auto *sdt = fresh<struct tt__SystemDateTime>(soap);
   auto *tz = fresh<struct tt__TimeZone>(soap);
@@ -96,29 +86,24 @@ int __tds__GetSystemDateAndTime(struct soap *soap, struct _tds__GetSystemDateAnd
   sdt->LocalDateTime = date_time(soap, now.local);
   if (!sdt->UTCDateTime || !sdt->LocalDateTime) return eom(soap);
   response->SystemDateAndTime = sdt;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__SetSystemFactoryDefault(struct soap *soap, struct _tds__SetSystemFactoryDefault *request,
-                                   struct _tds__SetSystemFactoryDefaultResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetSystemFactoryDefault request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetSystemFactoryDefault, "SetSystemFactoryDefault request is missing", request, response) {
   auto kind = code(request->FactoryDefault);
   if (kind != tt__FactoryDefaultType__Hard && kind != tt__FactoryDefaultType__Soft)
     return sender_fault(soap, kInvalidArgVal, nullptr, "FactoryDefault must be Hard or Soft");
   vesk_camera::reset(kind == tt__FactoryDefaultType__Hard ? vesk_camera::ResetKind::kHard : vesk_camera::ResetKind::kSoft);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__SystemReboot(struct soap *soap, struct _tds__SystemReboot *, struct _tds__SystemRebootResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__SystemReboot, request, response) {
   Camera::instance().reboot();
   response->Message = const_cast<char *>("Rebooting");
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__GetScopesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetScopes, request, response) {
   int rc = Camera::instance().visit_scopes([&](const std::vector<vesk_camera::Scope> &scopes) {
     auto *out = vesk_camera::fresh_array<struct tt__Scope>(soap, scopes.size());
     if (!out && !scopes.empty()) return eom(soap);
@@ -130,17 +115,14 @@ int __tds__GetScopes(struct soap *soap, struct _tds__GetScopes *, struct _tds__G
     response->Scopes = out;
     return SOAP_OK;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct _tds__SetScopesResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetScopes, "SetScopes request is missing", request, response) {
   size_t count = request->__sizeScopes > 0 ? static_cast<size_t>(request->__sizeScopes) : 0;
   switch (Camera::instance().set_scopes(request->Scopes, count)) {
     case vesk_camera::ScopeError::kNone:
-      return done(soap);
+      return SOAP_OK;
     case vesk_camera::ScopeError::kEmpty:
       return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes needs at least one scope");
     case vesk_camera::ScopeError::kTooMany:
@@ -153,14 +135,11 @@ int __tds__SetScopes(struct soap *soap, struct _tds__SetScopes *request, struct 
   return sender_fault(soap, kInvalidArgVal, nullptr, "SetScopes rejected");
 }
 
-int __tds__StartFirmwareUpgrade(struct soap *soap, struct _tds__StartFirmwareUpgrade *,
-                                struct _tds__StartFirmwareUpgradeResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__StartFirmwareUpgrade, request, response) {
   if (!(response->UploadUri = text(soap, vesk_camera::base_url(soap) + "/onvif/firmware_upload")))
     return eom(soap);
   response->UploadDelay = const_cast<char *>("PT5S");
   response->ExpectedDownTime = const_cast<char *>("PT120S");
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/net/connection.h"
 #include "host/onvif/reply.h"
 #include "host/stream/rtsp.h"
@@ -24,9 +25,7 @@
 #include "vesk_server.h"
 
 using vesk_camera::Access;
-using vesk_camera::admit;
 using vesk_camera::Camera;
-using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::eom;
 using vesk_camera::fresh;
@@ -273,21 +272,18 @@ int read_prefixed(struct soap *soap, const Addr *in, int n, bool v6, std::vector
 }
 
 // Runs `visit(Network&)` on the camera's network settings under its lock;
-// the reply goes out after the lock is released, since it may open a
-// connection.
+// the frame sends the reply after the lock is released, since it may open
+// a connection.
 template <typename Visit>
-int with_network(struct soap *soap, Visit &&visit) {
+int with_network(Visit &&visit) {
   if (int rc = Camera::instance().visit_network(visit)) return rc;
-  return done(soap);
+  return SOAP_OK;
 }
 
 }  // namespace
 
-extern "C" {
-
-int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _tds__GetHostnameResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  return with_network(soap, [&](Network &n) {
+VESK_HANDLER(__tds__GetHostname, request, response) {
+  return with_network([&](Network &n) {
     auto *h = response->HostnameInformation = fresh<struct tt__HostnameInformation>(soap);
     if (!h) return eom(soap);
     h->FromDHCP = flag(n.hostname_from_dhcp);
@@ -296,21 +292,18 @@ int __tds__GetHostname(struct soap *soap, struct _tds__GetHostname *, struct _td
   });
 }
 
-int __tds__SetHostname(struct soap *soap, struct _tds__SetHostname *request, struct _tds__SetHostnameResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tds__SetHostname, request, response) {
   if (!request->Name || !vesk_camera::host_name(request->Name, false))
     return sender_fault(soap, kInvalidArgVal, "ter:InvalidHostname", "Not a valid host name");
-  return with_network(soap, [&](Network &n) {
+  return with_network([&](Network &n) {
     n.hostname = request->Name;
     n.hostname_from_dhcp = false;
     return SOAP_OK;
   });
 }
 
-int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  return with_network(soap, [&](Network &n) {
+VESK_HANDLER(__tds__GetDNS, request, response) {
+  return with_network([&](Network &n) {
     auto *d = response->DNSInformation = fresh<struct tt__DNSInformation>(soap);
     if (!d) return eom(soap);
     d->FromDHCP = flag(n.dns_from_dhcp);
@@ -336,9 +329,7 @@ int __tds__GetDNS(struct soap *soap, struct _tds__GetDNS *, struct _tds__GetDNSR
   });
 }
 
-int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__SetDNSResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetDNS request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetDNS, "SetDNS request is missing", request, response) {
   std::vector<std::string> domains;
   for (int i = 0; i < request->__sizeSearchDomain; ++i) {
     const char *d = request->SearchDomain[i];
@@ -356,7 +347,7 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
                           "Not a name server address");
     servers.push_back({v6 ? tt__NetworkHostType__IPv6 : tt__NetworkHostType__IPv4, v6 ? a.IPv6Address : a.IPv4Address});
   }
-  return with_network(soap, [&](Network &n) {
+  return with_network([&](Network &n) {
     n.dns_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
     n.search_domains = std::move(domains);
     if (!n.dns_from_dhcp || !servers.empty()) n.dns = std::move(servers);
@@ -364,9 +355,8 @@ int __tds__SetDNS(struct soap *soap, struct _tds__SetDNS *request, struct _tds__
   });
 }
 
-int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  return with_network(soap, [&](Network &n) {
+VESK_HANDLER(__tds__GetNTP, request, response) {
+  return with_network([&](Network &n) {
     auto *info = response->NTPInformation = fresh<struct tt__NTPInformation>(soap);
     if (!info) return eom(soap);
     info->FromDHCP = flag(n.ntp_from_dhcp);
@@ -383,23 +373,19 @@ int __tds__GetNTP(struct soap *soap, struct _tds__GetNTP *, struct _tds__GetNTPR
   });
 }
 
-int __tds__SetNTP(struct soap *soap, struct _tds__SetNTP *request, struct _tds__SetNTPResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNTP request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetNTP, "SetNTP request is missing", request, response) {
   std::vector<Host> hosts;
   if (int rc = read_hosts(soap, request->NTPManual, request->__sizeNTPManual, &hosts)) return rc;
-  return with_network(soap, [&](Network &n) {
+  return with_network([&](Network &n) {
     n.ntp_from_dhcp = code(request->FromDHCP) != xsd__boolean__false_;
     if (!n.ntp_from_dhcp || !hosts.empty()) n.ntp = std::move(hosts);
     return SOAP_OK;
   });
 }
 
-int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterfaces *,
-                                struct _tds__GetNetworkInterfacesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetNetworkInterfaces, request, response) {
   const Served at = served(soap);
-  return with_network(soap, [&](Network &n) {
+  return with_network([&](Network &n) {
     auto *out = fresh_array<struct tt__NetworkInterface>(soap, n.interfaces.size());
     if (!out) return eom(soap);
     for (size_t i = 0; i < n.interfaces.size(); ++i)
@@ -410,11 +396,8 @@ int __tds__GetNetworkInterfaces(struct soap *soap, struct _tds__GetNetworkInterf
   });
 }
 
-int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterfaces *request,
-                                struct _tds__SetNetworkInterfacesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
-  return with_network(soap, [&](Network &n) {
+VESK_HANDLER(__tds__SetNetworkInterfaces, request, response) {
+  return with_network([&](Network &n) {
     Interface *found = request->InterfaceToken ? n.find(request->InterfaceToken) : nullptr;
     if (!found) return sender_fault(soap, kInvalidArgVal, "ter:InvalidNetworkInterface", "No interface has this token");
     const struct tt__NetworkInterfaceSetConfiguration *c = request->NetworkInterface;
@@ -493,9 +476,7 @@ int __tds__SetNetworkInterfaces(struct soap *soap, struct _tds__SetNetworkInterf
   });
 }
 
-int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtocols *,
-                               struct _tds__GetNetworkProtocolsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetNetworkProtocols, request, response) {
   struct Protocol {
     enum tt__NetworkProtocolType name;
     bool enabled;
@@ -523,13 +504,11 @@ int __tds__GetNetworkProtocols(struct soap *soap, struct _tds__GetNetworkProtoco
   }
   response->__sizeNetworkProtocols = static_cast<int>(kCount);
   response->NetworkProtocols = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDefaultGateway *,
-                                    struct _tds__GetNetworkDefaultGatewayResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  return with_network(soap, [&](Network &n) {
+VESK_HANDLER(__tds__GetNetworkDefaultGateway, request, response) {
+  return with_network([&](Network &n) {
     auto *g = response->NetworkGateway = fresh<struct tt__NetworkGateway>(soap);
     if (!g) return eom(soap);
     g->__sizeIPv4Address = static_cast<int>(n.gateway4.size());
@@ -540,10 +519,7 @@ int __tds__GetNetworkDefaultGateway(struct soap *soap, struct _tds__GetNetworkDe
   });
 }
 
-int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDefaultGateway *request,
-                                    struct _tds__SetNetworkDefaultGatewayResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "SetNetworkDefaultGateway request is missing");
+VESK_HANDLER_REFUSING_EMPTY(__tds__SetNetworkDefaultGateway, "SetNetworkDefaultGateway request is missing", request, response) {
   std::vector<std::string> v4, v6;
   for (int i = 0; i < request->__sizeIPv4Address; ++i) {
     if (!ipv4(request->IPv4Address[i]))
@@ -555,11 +531,10 @@ int __tds__SetNetworkDefaultGateway(struct soap *soap, struct _tds__SetNetworkDe
       return sender_fault(soap, kInvalidArgVal, "ter:InvalidGatewayAddress", "Not an IPv6 gateway");
     v6.push_back(request->IPv6Address[i]);
   }
-  return with_network(soap, [&](Network &n) {
+  return with_network([&](Network &n) {
     n.gateway4 = std::move(v4);
     n.gateway6 = std::move(v6);
     return SOAP_OK;
   });
 }
 
-}  // extern "C"

@@ -8,13 +8,12 @@
 #include "host/onvif/companion.h"
 #include "host/sim/relays.h"
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/net/connection.h"
 #include "host/onvif/reply.h"
 #include "vesk_server.h"
 
 using vesk_camera::Access;
-using vesk_camera::admit;
-using vesk_camera::done;
 using vesk_camera::code;
 using vesk_camera::eom;
 using vesk_camera::fresh;
@@ -206,11 +205,7 @@ struct tt__MediaCapabilities *media_capabilities(struct soap *soap, const std::s
 
 }  // namespace
 
-extern "C" {
-
-int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, struct _tds__GetServicesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tds__GetServices, request, response) {
   bool include = code(request->IncludeCapability) != xsd__boolean__false_;
   const std::string base = vesk_camera::base_url(soap);
   auto *out = fresh_array<struct tds__Service>(soap, kServiceCount);
@@ -230,20 +225,15 @@ int __tds__GetServices(struct soap *soap, struct _tds__GetServices *request, str
   }
   response->__sizeService = static_cast<int>(kServiceCount);
   response->Service = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetServiceCapabilities(struct soap *soap, struct _tds__GetServiceCapabilities *,
-                                  struct _tds__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetServiceCapabilities, request, response) {
   if (!(response->Capabilities = device_service_capabilities(soap))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *request,
-                           struct _tds__GetCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tds__GetCapabilities, request, response) {
   // No category means all of them.
   bool all = request->__sizeCategory == 0, device = all, media = all, imaging = all, events = all,
        ptz = all, analytics = all;
@@ -334,7 +324,6 @@ int __tds__GetCapabilities(struct soap *soap, struct _tds__GetCapabilities *requ
     x->Recording = rc;
     c->Extension = x;
   }
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -2,6 +2,7 @@
 // Device-IO service handlers: the same video and audio sources as the media
 // service, the same relays as the device service, and two digital inputs.
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/digital_inputs.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/relays.h"
@@ -11,8 +12,6 @@
 #include "vesk_server.h"
 
 using vesk_camera::Access;
-using vesk_camera::admit;
-using vesk_camera::done;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
 using vesk_camera::no_relay;
@@ -28,11 +27,7 @@ constexpr int kDigitalInputCount = static_cast<int>(vesk_camera::kDigitalInputCo
 
 }  // namespace
 
-extern "C" {
-
-int __tmd__GetServiceCapabilities(struct soap *soap, struct _tmd__GetServiceCapabilities *,
-                                  struct _tmd__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tmd__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct tmd__Capabilities>(soap);
   if (!c) return eom(soap);
   c->VideoSources = 1;
@@ -40,13 +35,10 @@ int __tmd__GetServiceCapabilities(struct soap *soap, struct _tmd__GetServiceCapa
   c->RelayOutputs = static_cast<int>(Relays::kCount);
   c->DigitalInputs = kDigitalInputCount;
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputOptions *request,
-                                 struct _tmd__GetRelayOutputOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tmd__GetRelayOutputOptions, request, response) {
   const char *token = request->RelayOutputToken;
   if (token && !Relays::instance().exists(token)) return no_relay(soap);
   int rc = Relays::instance().visit([&](const auto &relays) {
@@ -72,52 +64,36 @@ int __tmd__GetRelayOutputOptions(struct soap *soap, struct _tmd__GetRelayOutputO
     response->RelayOutputOptions = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tmd__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
-                           struct _trt__GetAudioSourcesResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
+VESK_HANDLER(__tmd__GetAudioSources, request, response) {
   return vesk_camera::audio_sources(soap, response);
 }
 
-int __tmd__GetVideoSources(struct soap *soap, struct _trt__GetVideoSources *,
-                           struct _trt__GetVideoSourcesResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
+VESK_HANDLER(__tmd__GetVideoSources, request, response) {
   return vesk_camera::video_sources(soap, response);
 }
 
-int __tmd__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
-                           struct _tds__GetRelayOutputsResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
+VESK_HANDLER(__tmd__GetRelayOutputs, request, response) {
   return vesk_camera::relay_outputs(soap, response);
 }
 
-int __tmd__SetRelayOutputSettings(struct soap *soap, struct _tmd__SetRelayOutputSettings *request,
-                                  struct _tmd__SetRelayOutputSettingsResponse *) {
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tmd__SetRelayOutputSettings, request, response) {
   const struct tt__RelayOutput *relay = request->RelayOutput;
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
   return vesk_camera::set_relay_settings(soap, relay ? relay->token : nullptr, relay ? relay->Properties : nullptr);
 }
 
-int __tmd__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
-                               struct _tds__SetRelayOutputStateResponse *) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tmd__SetRelayOutputState, request, response) {
   return vesk_camera::set_relay_state(soap, request);
 }
 
-int __tmd__GetDigitalInputs(struct soap *soap, struct _tmd__GetDigitalInputs *,
-                            struct _tmd__GetDigitalInputsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tmd__GetDigitalInputs, request, response) {
   auto *out = fresh_array<struct tt__DigitalInput>(soap, kDigitalInputCount);
   if (!out) return eom(soap);
   for (int i = 0; i < kDigitalInputCount; ++i) out[i].token = const_cast<char *>(vesk_camera::kDigitalInputs[i].token);
   response->__sizeDigitalInputs = kDigitalInputCount;
   response->DigitalInputs = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

@@ -11,12 +11,11 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/reply.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
-using vesk_camera::done;
 using vesk_camera::EventEngine;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -35,11 +34,11 @@ constexpr const char *kConcrete = "http://docs.oasis-open.org/wsn/t-1/TopicExpre
 int64_t now() { return vesk_camera::camera_now(); }
 
 // The subscription a request addresses: by the path of the wsa5:To it
-// names, else by its HTTP path.  Read before admit() drops the headers.
+// names, else by its HTTP path.
 std::string subscription_of(struct soap *soap) {
   std::string_view path = soap->path;
-  if (soap->header && soap->header->wsa5__To) {
-    std::string_view to = soap->header->wsa5__To;
+  if (const char *addressed = vesk_camera::addressed_to(soap)) {
+    std::string_view to = addressed;
     size_t at = to.find(kSubscriptionPath);
     if (at != std::string_view::npos) path = to.substr(at);
   }
@@ -113,9 +112,8 @@ int create(struct soap *soap, const struct wsnt__FilterType *filter, char *const
   return SOAP_OK;
 }
 
-int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
+int renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, handler)) return e;
   if (!EventEngine::instance().termination(vesk_camera::owner_of(soap), id)) return resource_unknown(soap);
   int64_t t = now();
   Termination term = vesk_camera::termination_for(rq ? rq->TerminationTime : nullptr, t);
@@ -124,14 +122,13 @@ int renew(struct soap *soap, const char *handler, struct _wsnt__Renew *rq, struc
   rs->TerminationTime = static_cast<time_t>(term.at);
   if (!(rs->CurrentTime = fresh<time_t>(soap))) return eom(soap);
   *rs->CurrentTime = static_cast<time_t>(t);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int unsubscribe(struct soap *soap, const char *handler) {
+int unsubscribe(struct soap *soap) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, handler)) return e;
   if (!EventEngine::instance().unsubscribe(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // A second pull while one waits: the ONVIF pull fault, whose detail names
@@ -148,11 +145,10 @@ int busy_pull(struct soap *soap) {
   return *detail ? rc : eom(soap);
 }
 
-int pause(struct soap *soap, const char *handler, bool paused) {
+int pause(struct soap *soap, bool paused) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, handler)) return e;
   if (!EventEngine::instance().pause(vesk_camera::owner_of(soap), id, paused)) return unknown_subscription(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // A WS-BaseNotification pull point lives this long after its creation or
@@ -160,18 +156,11 @@ int pause(struct soap *soap, const char *handler, bool paused) {
 char kPullPointLifetime[] = "PT1H";
 
 // Inbound notifications are accepted and dropped: 202, nothing else.
-int accept_notify(struct soap *soap, const char *handler) {
-  if (int e = admit(soap, handler)) return e;
-  return soap_send_empty_response(soap, SOAP_OK);
-}
+int accept_notify(struct soap *soap) { return soap_send_empty_response(soap, SOAP_OK); }
 
 }  // namespace
 
-extern "C" {
-
-int __tes_e__GetServiceCapabilities(struct soap *soap, struct _tev__GetServiceCapabilities *,
-                                    struct _tev__GetServiceCapabilitiesResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tes_e__GetServiceCapabilities, request, rs) {
   auto *c = fresh<struct tev__Capabilities>(soap);
   auto *no = fresh<enum xsd__boolean>(soap);
   auto *yes = fresh<enum xsd__boolean>(soap);
@@ -187,12 +176,10 @@ int __tes_e__GetServiceCapabilities(struct soap *soap, struct _tev__GetServiceCa
   c->MaxPullPoints = max;
   c->PersistentNotificationStorage = no;
   rs->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_e__GetEventProperties(struct soap *soap, struct _tev__GetEventProperties *,
-                                struct _tev__GetEventPropertiesResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tes_e__GetEventProperties, request, rs) {
   static const char *namespaces[] = {"http://www.onvif.org/onvif/ver10/topics/topicns.xml"};
   static const char *dialects[] = {kConcreteSet, kConcrete};
   static const char *content[] = {"http://www.onvif.org/ver10/tev/messageContentFilter/ItemFilter"};
@@ -212,25 +199,20 @@ int __tes_e__GetEventProperties(struct soap *soap, struct _tev__GetEventProperti
   rs->MessageContentFilterDialect = const_cast<char **>(content);
   rs->__sizeMessageContentSchemaLocation = 1;
   rs->MessageContentSchemaLocation = const_cast<char **>(schemas);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_e__CreatePullPointSubscription(struct soap *soap, struct _tev__CreatePullPointSubscription *rq,
-                                         struct _tev__CreatePullPointSubscriptionResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tes_e__CreatePullPointSubscription, rq, rs) {
   int64_t current = 0, termination = 0;
   if (int e = create(soap, rq->Filter, rq->InitialTerminationTime, "",
                      &rs->SubscriptionReference, &current, &termination))
     return e;
   rs->CurrentTime = static_cast<time_t>(current);
   rs->TerminationTime = static_cast<time_t>(termination);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _wsnt__SubscribeResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tes_np__Subscribe, rq, rs) {
   // Only consumers the camera may push to (host/sim/events_engine.h): a
   // refusal is said now, never a push silently dropped later.
   const char *consumer = rq->ConsumerReference.Address;
@@ -247,39 +229,25 @@ int __tes_np__Subscribe(struct soap *soap, struct _wsnt__Subscribe *rq, struct _
   if (!(rs->CurrentTime = fresh<time_t>(soap)) || !(rs->TerminationTime = fresh<time_t>(soap))) return eom(soap);
   *rs->CurrentTime = static_cast<time_t>(current);
   *rs->TerminationTime = static_cast<time_t>(termination);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_psmb__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
-  return renew(soap, __func__, rq, rs);
-}
-int __tes_sm__Renew(struct soap *soap, struct _wsnt__Renew *rq, struct _wsnt__RenewResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
-  return renew(soap, __func__, rq, rs);
-}
-int __tes_psmb__Unsubscribe(struct soap *soap, struct _wsnt__Unsubscribe *, struct _wsnt__UnsubscribeResponse *) {
-  return unsubscribe(soap, __func__);
-}
-int __tes_sm__Unsubscribe(struct soap *soap, struct _wsnt__Unsubscribe *, struct _wsnt__UnsubscribeResponse *) {
-  return unsubscribe(soap, __func__);
-}
+VESK_HANDLER(__tes_psmb__Renew, rq, rs) { return renew(soap, rq, rs); }
+VESK_HANDLER(__tes_sm__Renew, rq, rs) { return renew(soap, rq, rs); }
+VESK_HANDLER(__tes_psmb__Unsubscribe, request, response) { return unsubscribe(soap); }
+VESK_HANDLER(__tes_sm__Unsubscribe, request, response) { return unsubscribe(soap); }
 
-int __tes_pps__SetSynchronizationPoint(struct soap *soap, struct _tev__SetSynchronizationPoint *,
-                                       struct _tev__SetSynchronizationPointResponse *) {
+VESK_HANDLER(__tes_pps__SetSynchronizationPoint, request, response) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, __func__)) return e;
   if (!EventEngine::instance().synchronize(vesk_camera::owner_of(soap), id)) return unknown_subscription(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // Answered at once when messages wait; otherwise the context is parked on
-// the connection layer (SOAP_STOP: nothing is sent now) and the engine
+// the connection layer (kParked: nothing is sent now) and the engine
 // answers it through the deferred send half.
-int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, struct _tev__PullMessagesResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tes_pps__PullMessages, rq, rs) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, __func__)) return e;
   if (!rq->Timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is required");
   std::optional<int64_t> timeout = vesk_camera::parse_duration(*rq->Timeout);
   if (!timeout) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "Timeout is not a duration");
@@ -292,7 +260,7 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
     case EventEngine::Pull::kBusy:
       return busy_pull(soap);
     case EventEngine::Pull::kParked:
-      return SOAP_STOP;
+      return vesk_camera::kParked;
     case EventEngine::Pull::kAnswered:
       break;
   }
@@ -301,32 +269,21 @@ int __tes_pps__PullMessages(struct soap *soap, struct _tev__PullMessages *rq, st
   rs->__sizeNotificationMessage = static_cast<int>(events.size());
   rs->NotificationMessage = vesk_camera::message_holders(soap, events);
   if (!events.empty() && !rs->NotificationMessage) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_psmb__PauseSubscription(struct soap *soap, struct _wsnt__PauseSubscription *,
-                                  struct _wsnt__PauseSubscriptionResponse *) {
-  return pause(soap, __func__, true);
-}
-int __tes_psmb__ResumeSubscription(struct soap *soap, struct _wsnt__ResumeSubscription *,
-                                   struct _wsnt__ResumeSubscriptionResponse *) {
-  return pause(soap, __func__, false);
-}
+VESK_HANDLER(__tes_psmb__PauseSubscription, request, response) { return pause(soap, true); }
+VESK_HANDLER(__tes_psmb__ResumeSubscription, request, response) { return pause(soap, false); }
 
-int __tes_pps__Seek(struct soap *soap, struct _tev__Seek *rq, struct _tev__SeekResponse *) {
+VESK_HANDLER_REFUSING_EMPTY(__tes_pps__Seek, "UtcTime is required", rq, response) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, __func__)) return e;
-  if (!rq) return sender_fault(soap, "ter:InvalidArgVal", nullptr, "UtcTime is required");
   bool reverse = rq->Reverse && *rq->Reverse == xsd__boolean__true_;
   if (!EventEngine::instance().seek(vesk_camera::owner_of(soap), id, static_cast<int64_t>(rq->UtcTime), reverse)) return unknown_subscription(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // The current state of a property topic, one tt:Message per source.
-int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessage *rq,
-                                struct _wsnt__GetCurrentMessageResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tes_np__GetCurrentMessage, rq, rs) {
   const struct wsnt__TopicExpressionType *topic = rq->Topic;
   if (!topic || !topic->__mixed)
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:InvalidTopicExpressionFault", "Topic is required");
@@ -342,14 +299,12 @@ int __tes_np__GetCurrentMessage(struct soap *soap, struct _wsnt__GetCurrentMessa
   rs->__size = static_cast<int>(events.size());
   for (size_t i = 0; i < events.size(); ++i)
     if (!(rs->__any[i] = vesk_camera::text(soap, vesk_camera::message_xml(events[i])))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // A pull point: an unfiltered subscription read with GetMessages, whose
 // address is on the host and port the client used.
-int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint *,
-                                struct _wsnt__CreatePullPointResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tes_cppb__CreatePullPoint, request, rs) {
   char *lifetime = kPullPointLifetime;
   Termination term = vesk_camera::termination_for(&lifetime, now());
   std::string id = EventEngine::instance().create_pull_point(vesk_camera::owner_of(soap), term.at);
@@ -357,15 +312,13 @@ int __tes_cppb__CreatePullPoint(struct soap *soap, struct _wsnt__CreatePullPoint
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToCreatePullPointFault", "Too many pull points");
   rs->PullPoint.Address = vesk_camera::text(soap, vesk_camera::base_url(soap) + std::string(kSubscriptionPath) + id);
   if (!rs->PullPoint.Address) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // What waits, at once: up to MaximumNumber messages (absent or 0: up to the
 // camera's message limit).  Each read keeps the pull point alive.
-int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, struct _wsnt__GetMessagesResponse *rs) {
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tes_ppb__GetMessages, rq, rs) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, __func__)) return e;
   size_t limit = EventEngine::kMaxMessageLimit;
   if (rq->MaximumNumber && *rq->MaximumNumber) {
     std::string_view n = *rq->MaximumNumber;
@@ -386,19 +339,16 @@ int __tes_ppb__GetMessages(struct soap *soap, struct _wsnt__GetMessages *rq, str
   rs->__sizeNotificationMessage = static_cast<int>(events->size());
   rs->NotificationMessage = vesk_camera::message_holders(soap, *events);
   if (!events->empty() && !rs->NotificationMessage) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_ppb__DestroyPullPoint(struct soap *soap, struct _wsnt__DestroyPullPoint *,
-                                struct _wsnt__DestroyPullPointResponse *) {
+VESK_HANDLER(__tes_ppb__DestroyPullPoint, request, response) {
   std::string id = subscription_of(soap);
-  if (int e = admit(soap, __func__)) return e;
   if (!EventEngine::instance().unsubscribe(vesk_camera::owner_of(soap), id))
     return sender_fault(soap, "ter:InvalidArgVal", "wsnt:UnableToDestroyPullPointFault", "No such pull point");
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tes_nc__Notify(struct soap *soap, struct _wsnt__Notify *) { return accept_notify(soap, __func__); }
-int __tes_ppb__Notify(struct soap *soap, struct _wsnt__Notify *) { return accept_notify(soap, __func__); }
+VESK_ONEWAY_HANDLER(__tes_nc__Notify, request) { return accept_notify(soap); }
+VESK_ONEWAY_HANDLER(__tes_ppb__Notify, request) { return accept_notify(soap); }
 
-}  // extern "C"

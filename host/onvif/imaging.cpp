@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
@@ -13,9 +14,7 @@
 #include "vesk_server.h"
 
 using vesk_camera::Access;
-using vesk_camera::admit;
 using vesk_camera::code;
-using vesk_camera::done;
 using vesk_camera::FloatRange;
 using vesk_camera::fresh;
 using vesk_camera::kInvalidArgVal;
@@ -75,35 +74,24 @@ bool modes(struct soap *soap, const std::vector<int> &codes, int *size, E **out)
 
 }  // namespace
 
-extern "C" {
-
-int __timg__GetServiceCapabilities(struct soap *soap, struct _timg__GetServiceCapabilities *,
-                                   struct _timg__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__timg__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct timg__Capabilities>(soap);
   auto *no = fresh<xsd__boolean>(soap);
   if (!c || !no) return eom(soap);
   *no = xsd__boolean__false_;
   c->ImageStabilization = no;
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __timg__GetImagingSettings(struct soap *soap, struct _timg__GetImagingSettings *request,
-                               struct _timg__GetImagingSettingsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__timg__GetImagingSettings, request, response) {
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     return (response->ImagingSettings = vesk_camera::imaging_settings(soap, s.imaging)) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettings *request,
-                               struct _timg__SetImagingSettingsResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__timg__SetImagingSettings, request, response) {
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const struct tt__ImagingSettings20 *in = request->ImagingSettings;
     if (!in) return invalid(soap, "ImagingSettings are missing");
@@ -152,12 +140,10 @@ int __timg__SetImagingSettings(struct soap *soap, struct _timg__SetImagingSettin
   });
   if (rc) return rc;
   vesk_camera::imaging_changed(request->VideoSourceToken);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, struct _timg__GetOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__timg__GetOptions, request, response) {
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const vesk_camera::ImagingOptions &o = s.imaging_options;
     auto *out = fresh<struct tt__ImagingOptions20>(soap);
@@ -188,14 +174,10 @@ int __timg__GetOptions(struct soap *soap, struct _timg__GetOptions *request, str
     response->ImagingOptions = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *request,
-                           struct _timg__GetMoveOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__timg__GetMoveOptions, request, response) {
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &) {
     auto *out = fresh<struct timg__MoveOptions>(soap);
     auto *a = fresh<struct tt__AbsoluteFocusOptions>(soap);
@@ -209,13 +191,10 @@ int __timg__GetMoveOptions(struct soap *soap, struct _timg__GetMoveOptions *requ
     response->MoveOptions = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__MoveResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__timg__Move, request, response) {
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     const struct tt__FocusMove *m = request->Focus;
     const int kinds = m ? !!m->Absolute + !!m->Relative + !!m->Continuous : 0;
@@ -238,20 +217,15 @@ int __timg__Move(struct soap *soap, struct _timg__Move *request, struct _timg__M
     }
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __timg__Stop(struct soap *soap, struct _timg__Stop *request, struct _timg__StopResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__timg__Stop, request, response) {
   int rc = with_source(soap, request->VideoSourceToken, [&](MediaState &s) {
     auto now = std::chrono::steady_clock::now();
     s.focus = {s.focus.now(now), 0, now};
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-}  // extern "C"

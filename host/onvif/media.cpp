@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
@@ -17,9 +18,7 @@
 #include "vesk_server.h"
 
 using vesk_camera::Access;
-using vesk_camera::admit;
 using vesk_camera::code;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -148,11 +147,7 @@ int read_osd(struct soap *soap, MediaState &s, const struct tt__OSDConfiguration
 
 }  // namespace
 
-extern "C" {
-
-int __trt__GetServiceCapabilities(struct soap *soap, struct _trt__GetServiceCapabilities *,
-                                  struct _trt__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct trt__Capabilities>(soap);
   auto *pc = fresh<struct trt__ProfileCapabilities>(soap);
   auto *sc = fresh<struct trt__StreamingCapabilities>(soap);
@@ -167,23 +162,18 @@ int __trt__GetServiceCapabilities(struct soap *soap, struct _trt__GetServiceCapa
   if (!(c->SnapshotUri = flag(soap, true)) || !(c->OSD = flag(soap, true)) || !(c->Rotation = flag(soap, false)))
     return eom(soap);
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trt__GetVideoSources(struct soap *soap, struct _trt__GetVideoSources *,
-                           struct _trt__GetVideoSourcesResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetVideoSources, request, response) {
   return vesk_camera::video_sources(soap, response);
 }
 
-int __trt__GetAudioSources(struct soap *soap, struct _trt__GetAudioSources *,
-                           struct _trt__GetAudioSourcesResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetAudioSources, request, response) {
   return vesk_camera::audio_sources(soap, response);
 }
 
-int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _trt__GetProfilesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetProfiles, request, response) {
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.profiles, &response->__sizeProfiles, &response->Profiles,
                      [&](struct tt__Profile *out, const vesk_camera::Profile &p) {
@@ -191,70 +181,58 @@ int __trt__GetProfiles(struct soap *soap, struct _trt__GetProfiles *, struct _tr
                      });
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trt__GetProfile(struct soap *soap, struct _trt__GetProfile *request, struct _trt__GetProfileResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetProfile, request, response) {
   int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const auto &p) {
     auto *out = fresh<struct tt__Profile>(soap);
     if (!out || !vesk_camera::profile_record(soap, s, p, out)) return eom(soap);
     response->Profile = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__GetVideoSourceConfigurations(struct soap *soap, struct _trt__GetVideoSourceConfigurations *,
-                                        struct _trt__GetVideoSourceConfigurationsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetVideoSourceConfigurations, request, response) {
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.video_sources, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::video_source_config(soap, s, c, out); });
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trt__GetVideoEncoderConfigurations(struct soap *soap, struct _trt__GetVideoEncoderConfigurations *,
-                                         struct _trt__GetVideoEncoderConfigurationsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetVideoEncoderConfigurations, request, response) {
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.video_encoders, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::video_encoder_config(soap, s, c, out); });
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trt__GetAudioSourceConfigurations(struct soap *soap, struct _trt__GetAudioSourceConfigurations *,
-                                        struct _trt__GetAudioSourceConfigurationsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetAudioSourceConfigurations, request, response) {
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.audio_sources, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::audio_source_config(soap, s, c, out); });
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trt__GetAudioEncoderConfigurations(struct soap *soap, struct _trt__GetAudioEncoderConfigurations *,
-                                         struct _trt__GetAudioEncoderConfigurationsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trt__GetAudioEncoderConfigurations, request, response) {
   bool ok = Media::instance().visit([&](MediaState &s) {
     return fill_list(soap, s.audio_encoders, &response->__sizeConfigurations, &response->Configurations,
                      [&](auto *out, const auto &c) { return vesk_camera::audio_encoder_config(soap, s, c, out); });
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // The single-configuration reads: the configuration with the token, or NoConfig.
 #define VESK_GET_ONE(OP, RECORD, FIND, BUILD)                                                          \
-  int __trt__##OP(struct soap *soap, struct _trt__##OP *request, struct _trt__##OP##Response *response) { \
-    if (int e = admit(soap, __func__)) return e;                                                   \
+  VESK_HANDLER(__trt__##OP, request, response) {                                                      \
     const char *token = request ? request->ConfigurationToken : nullptr;                              \
     if (!token) return no_config(soap);                                                                \
     int rc = Media::instance().visit([&](MediaState &s) {                                              \
@@ -265,8 +243,7 @@ int __trt__GetAudioEncoderConfigurations(struct soap *soap, struct _trt__GetAudi
       response->Configuration = out;                                                                   \
       return 0;                                                                                        \
     });                                                                                                \
-    if (rc) return rc;                                                                                 \
-    return done(soap);                                                                                 \
+    return rc;                                                                                         \
   }
 VESK_GET_ONE(GetVideoSourceConfiguration, tt__VideoSourceConfiguration, video_source_config, video_source_config)
 VESK_GET_ONE(GetVideoEncoderConfiguration, tt__VideoEncoderConfiguration, video_encoder, video_encoder_config)
@@ -274,10 +251,7 @@ VESK_GET_ONE(GetAudioSourceConfiguration, tt__AudioSourceConfiguration, audio_so
 VESK_GET_ONE(GetAudioEncoderConfiguration, tt__AudioEncoderConfiguration, audio_encoder, audio_encoder_config)
 #undef VESK_GET_ONE
 
-int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideoEncoderConfiguration *request,
-                                        struct _trt__SetVideoEncoderConfigurationResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__SetVideoEncoderConfiguration, request, response) {
   const struct tt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -322,14 +296,10 @@ int __trt__SetVideoEncoderConfiguration(struct soap *soap, struct _trt__SetVideo
   });
   if (rc) return rc;
   vesk_camera::encoder_changed(in->token);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
-                                               struct _trt__GetVideoEncoderConfigurationOptions *request,
-                                               struct _trt__GetVideoEncoderConfigurationOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetVideoEncoderConfigurationOptions, request, response) {
   const char *config = request->ConfigurationToken;
   const char *profile = request->ProfileToken;
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -353,14 +323,10 @@ int __trt__GetVideoEncoderConfigurationOptions(struct soap *soap,
     response->Options = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
-                        struct _trt__GetStreamUriResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetStreamUri, request, response) {
   if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
   const std::string host = vesk_camera::url_host(vesk_camera::base_url(soap));
@@ -374,24 +340,16 @@ int __trt__GetStreamUri(struct soap *soap, struct _trt__GetStreamUri *request,
     if (!(response->MediaUri = media_uri(soap, uri, v->session_timeout))) return eom(soap);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__SetSynchronizationPoint(struct soap *soap, struct _trt__SetSynchronizationPoint *request,
-                                   struct _trt__SetSynchronizationPointResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__SetSynchronizationPoint, request, response) {
   // The simulated encoders have no stream to place a key frame in.
   int rc = with_profile(soap, request->ProfileToken, [](MediaState &, const auto &) { return 0; });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *request,
-                          struct _trt__GetSnapshotUriResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetSnapshotUri, request, response) {
   const std::string base = vesk_camera::base_url(soap);
   int rc = with_profile(soap, request->ProfileToken, [&](MediaState &s, const auto &p) {
     if (!p.video_encoder || !s.video_encoder(p.video_encoder))
@@ -400,13 +358,10 @@ int __trt__GetSnapshotUri(struct soap *soap, struct _trt__GetSnapshotUri *reques
     if (!(response->MediaUri = media_uri(soap, uri, "PT0S"))) return eom(soap);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt__GetOSDsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetOSDs, request, response) {
   const char *vsc = request->ConfigurationToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (vsc && !s.video_source_config(vsc)) return no_config(soap);
@@ -417,13 +372,10 @@ int __trt__GetOSDs(struct soap *soap, struct _trt__GetOSDs *request, struct _trt
                         [&](auto *out, const vesk_camera::Osd *o) { return vesk_camera::osd_record(soap, *o, out); });
     return ok ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__GetOSDResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetOSD, request, response) {
   const char *token = request->OSDToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     const vesk_camera::Osd *o = token ? s.osd(token) : nullptr;
@@ -433,27 +385,20 @@ int __trt__GetOSD(struct soap *soap, struct _trt__GetOSD *request, struct _trt__
     response->OSD = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__GetOSDOptions(struct soap *soap, struct _trt__GetOSDOptions *request,
-                         struct _trt__GetOSDOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__GetOSDOptions, request, response) {
   const char *vsc = request->ConfigurationToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     if (!vsc || !s.video_source_config(vsc)) return no_config(soap);
     if (!(response->OSDOptions = vesk_camera::osd_options(soap, s.osd_options))) return eom(soap);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct _trt__CreateOSDResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__CreateOSD, request, response) {
   int rc = Media::instance().visit([&](MediaState &s) {
     if (static_cast<int>(s.osds.size()) >= s.osd_options.max_total)
       return vesk_camera::receiver_fault(soap, "ter:Action", "ter:MaxOSDs", "No more OSDs can be created");
@@ -465,13 +410,10 @@ int __trt__CreateOSD(struct soap *soap, struct _trt__CreateOSD *request, struct 
     s.osds.push_back(std::move(osd));
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__SetOSDResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__SetOSD, request, response) {
   const struct tt__OSDConfiguration *in = request->OSD;
   int rc = Media::instance().visit([&](MediaState &s) {
     vesk_camera::Osd *current = in && in->token ? s.osd(in->token) : nullptr;
@@ -482,13 +424,10 @@ int __trt__SetOSD(struct soap *soap, struct _trt__SetOSD *request, struct _trt__
     *current = std::move(next);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct _trt__DeleteOSDResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trt__DeleteOSD, request, response) {
   const char *token = request->OSDToken;
   int rc = Media::instance().visit([&](MediaState &s) {
     auto it = std::find_if(s.osds.begin(), s.osds.end(), [&](const auto &o) { return token && o.token == token; });
@@ -496,8 +435,6 @@ int __trt__DeleteOSD(struct soap *soap, struct _trt__DeleteOSD *request, struct 
     s.osds.erase(it);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-}  // extern "C"

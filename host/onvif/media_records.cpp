@@ -114,8 +114,7 @@ int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *respo
     response->VideoSources = v;
     return SOAP_OK;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response) {
@@ -128,8 +127,7 @@ int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *respo
     response->AudioSources = a;
     return SOAP_OK;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
 bool video_source_config(struct soap *soap, MediaState &s, const VideoSourceConfig &c,

@@ -14,9 +14,9 @@
 
 namespace vesk_camera {
 
-// The GetVideoSources / GetAudioSources operations, which the media and the
-// device-IO services answer alike: access check, answer, the handler's
-// return code.
+// The bodies of the GetVideoSources / GetAudioSources operations, which the
+// media and the device-IO services answer alike: the answer, or the code
+// the body returns.
 int video_sources(struct soap *soap, struct _trt__GetVideoSourcesResponse *response);
 int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *response);
 

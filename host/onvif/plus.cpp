@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/digital_inputs.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
@@ -26,10 +27,8 @@
 #include "vesk/plus.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::code;
 using vesk_camera::constant;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -231,24 +230,18 @@ struct tt__IPAddress *ip_address(struct soap *soap, const std::string &host) {
 
 }  // namespace
 
-extern "C" {
-
-int __tvx__GetServiceCapabilities(struct soap *soap, struct _tvx__GetServiceCapabilities *,
-                                  struct _tvx__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tvx__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct tvx__Capabilities>(soap);
   if (!c || !(c->PTZTrack = flag(soap, true)) || !(c->PrivacyMask = flag(soap, true)) ||
       !(c->H265 = flag(soap, true)) || !(c->SVAC = flag(soap, true)) || !(c->OperationPtzArea = flag(soap, true)))
     return eom(soap);
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
 // ---- tracks ----------------------------------------------------------------------
 
-int __tvx__CreateTrack(struct soap *soap, struct _tvx__CreateTrack *request, struct _tvx__CreateTrackResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__CreateTrack, request, response) {
   const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
   int rc = Plus::instance().visit([&](PlusState &s) {
@@ -263,14 +256,10 @@ int __tvx__CreateTrack(struct soap *soap, struct _tvx__CreateTrack *request, str
     s.tracks.push_back(t);
     return (response->TrackToken = text(soap, t.token)) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord *request,
-                              struct _tvx__OperateTrackRecordResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__OperateTrackRecord, request, response) {
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
@@ -298,13 +287,10 @@ int __tvx__OperateTrackRecord(struct soap *soap, struct _tvx__OperateTrackRecord
         return sender_fault(soap, kInvalidArgVal, nullptr, "Operation is neither Start nor Stop");
     }
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, struct _tvx__DeleteTrackResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__DeleteTrack, request, response) {
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
     Track *track = request->TrackToken ? s.track(request->ProfileToken, request->TrackToken) : nullptr;
@@ -320,13 +306,10 @@ int __tvx__DeleteTrack(struct soap *soap, struct _tvx__DeleteTrack *request, str
     s.tracks.erase(s.tracks.begin() + (track - s.tracks.data()));
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct _tvx__GetTracksResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetTracks, request, response) {
   const char *profile = request->ProfileToken;
   if (int e = check_ptz_profile(soap, profile)) return e;
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point) {
@@ -346,14 +329,10 @@ int __tvx__GetTracks(struct soap *soap, struct _tvx__GetTracks *request, struct 
     response->Track = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetTrackOptions(struct soap *soap, struct _tvx__GetTrackOptions *request,
-                           struct _tvx__GetTrackOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetTrackOptions, request, response) {
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   auto *o = fresh<struct tvxt__PTZTrackOptions>(soap);
   auto *ops = fresh_array<enum tvxt__PTZTrackOperation>(soap, 3);
@@ -366,12 +345,10 @@ int __tvx__GetTrackOptions(struct soap *soap, struct _tvx__GetTrackOptions *requ
   o->PTZTrackOperation = ops;
   o->AutoStart = xsd__boolean__false_;  // tracks run only when started
   response->Options = o;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, struct _tvx__OperateTrackResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__OperateTrack, request, response) {
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   int rc = with_tracks([&](PlusState &s, PtzState &ptz, PtzClock::time_point t) {
@@ -401,16 +378,12 @@ int __tvx__OperateTrack(struct soap *soap, struct _tvx__OperateTrack *request, s
         return sender_fault(soap, kInvalidArgVal, nullptr, "Operation is not one the tracks offer");
     }
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
 // ---- privacy masks ---------------------------------------------------------------
 
-int __tvx__CreatePrivacyMask(struct soap *soap, struct _tvx__CreatePrivacyMask *request,
-                             struct _tvx__CreatePrivacyMaskResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__CreatePrivacyMask, request, response) {
   MaskInput in;
   int cells = 0;
   if (int e = take_mask(soap, request->PrivacyMask, &in, &cells)) return e;
@@ -428,14 +401,10 @@ int __tvx__CreatePrivacyMask(struct soap *soap, struct _tvx__CreatePrivacyMask *
     s.masks.push_back(m);
     return (response->PrivacyMaskToken = text(soap, m.token)) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetPrivacyMasks(struct soap *soap, struct _tvx__GetPrivacyMasks *request,
-                           struct _tvx__GetPrivacyMasksResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetPrivacyMasks, request, response) {
   const char *config = request->ConfigurationToken;
   if (config && !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
@@ -451,28 +420,20 @@ int __tvx__GetPrivacyMasks(struct soap *soap, struct _tvx__GetPrivacyMasks *requ
     response->PrivacyMask = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetPrivacyMask(struct soap *soap, struct _tvx__GetPrivacyMask *request,
-                          struct _tvx__GetPrivacyMaskResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetPrivacyMask, request, response) {
   int rc = Plus::instance().visit([&](PlusState &s) {
     const vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
     auto *out = response->PrivacyMask = fresh<struct tvxt__PrivacyMaskConfiguration>(soap);
     return out && mask_record(soap, *m, out) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskOptions *request,
-                                 struct _tvx__GetPrivacyMaskOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetPrivacyMaskOptions, request, response) {
   const char *config = request->ConfigurationToken;
   if (!config || !Media::instance().visit([&](MediaState &s) { return s.video_source_config(config) != nullptr; }))
     return no_config(soap);
@@ -486,12 +447,10 @@ int __tvx__GetPrivacyMaskOptions(struct soap *soap, struct _tvx__GetPrivacyMaskO
   o->__sizePolygonType = 3;
   o->PolygonType = types;
   response->Options = o;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__SetPrivacyMask(struct soap *soap, struct _tvx__SetPrivacyMask *request, struct _tvx__SetPrivacyMaskResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__SetPrivacyMask, request, response) {
   const struct tvxt__PrivacyMaskConfiguration *mask = request->PrivacyMask;
   if (!mask || !mask->token) return no_mask(soap);
   MaskInput in;
@@ -508,29 +467,22 @@ int __tvx__SetPrivacyMask(struct soap *soap, struct _tvx__SetPrivacyMask *reques
     m->cells = cells;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__DeletePrivacyMask(struct soap *soap, struct _tvx__DeletePrivacyMask *request,
-                             struct _tvx__DeletePrivacyMaskResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__DeletePrivacyMask, request, response) {
   int rc = Plus::instance().visit([&](PlusState &s) {
     vc::PrivacyMask *m = request->PrivacyMaskToken ? s.mask(request->PrivacyMaskToken) : nullptr;
     if (!m || !same(request->ConfigurationToken, m->configuration.c_str())) return no_mask(soap);
     s.masks.erase(s.masks.begin() + (m - s.masks.data()));
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
 // ---- PTZ area ---------------------------------------------------------------------
 
-int __tvx__OperatePtzArea(struct soap *soap, struct _tvx__OperatePtzArea *request, struct _tvx__OperatePtzAreaResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__OperatePtzArea, request, response) {
   if (int e = check_ptz_profile(soap, request->ProfileToken)) return e;
   const auto op = code(request->Operation);
   if (op != tvxt__OperateArea__PtzAreaIn && op != tvxt__OperateArea__PtzAreaOut)
@@ -566,15 +518,12 @@ int __tvx__OperatePtzArea(struct soap *soap, struct _tvx__OperatePtzArea *reques
     ptz.go_to(t, to, true, true, 0, 0);
     return 0;
   });
-  return done(soap);
+  return SOAP_OK;
 }
 
 // ---- video encoder -------------------------------------------------------------------
 
-int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideoEncoderConfiguration *request,
-                                        struct _tvx__SetVideoEncoderConfigurationResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__SetVideoEncoderConfiguration, request, response) {
   const struct tvxt__VideoEncoderConfiguration *in = request->Configuration;
   if (!in || !in->token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -608,13 +557,10 @@ int __tvx__SetVideoEncoderConfiguration(struct soap *soap, struct _tvx__SetVideo
   });
   if (rc) return rc;
   vc::encoder_changed(in->token);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__GetVideoEncoderConfiguration(struct soap *soap, struct _tvx__GetVideoEncoderConfiguration *request,
-                                        struct _tvx__GetVideoEncoderConfigurationResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetVideoEncoderConfiguration, request, response) {
   const char *token = request->ConfigurationToken;
   if (!token) return no_config(soap);
   int rc = Media::instance().visit([&](MediaState &s) {
@@ -623,13 +569,10 @@ int __tvx__GetVideoEncoderConfiguration(struct soap *soap, struct _tvx__GetVideo
     auto *out = response->Configuration = fresh<struct tvxt__VideoEncoderConfiguration>(soap);
     return out && encoder_record(soap, s, *c, out) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetVideoEncoderConfigurations(struct soap *soap, struct _tvx__GetVideoEncoderConfigurations *,
-                                         struct _tvx__GetVideoEncoderConfigurationsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tvx__GetVideoEncoderConfigurations, request, response) {
   int rc = Media::instance().visit([&](MediaState &s) {
     const size_t n = s.video_encoders.size();
     auto *out = fresh_array<struct tvxt__VideoEncoderConfiguration>(soap, n);
@@ -640,15 +583,10 @@ int __tvx__GetVideoEncoderConfigurations(struct soap *soap, struct _tvx__GetVide
     response->Configurations = out;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tvx__GetVideoEncoderConfigurationOptions(struct soap *soap,
-                                               struct _tvx__GetVideoEncoderConfigurationOptions *request,
-                                               struct _tvx__GetVideoEncoderConfigurationOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetVideoEncoderConfigurationOptions, request, response) {
   const char *profile = request->ProfileToken;
   const char *config = request->ConfigurationToken;
   // A profile must carry an encoder, a configuration must exist, and both
@@ -664,15 +602,12 @@ int __tvx__GetVideoEncoderConfigurationOptions(struct soap *soap,
   });
   if (rc) return rc;
   if (!(response->Options = encoder_options(soap))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // ---- inputs, relays, channels -----------------------------------------------------------
 
-int __tvx__GetDigitalInputs(struct soap *soap, struct _tvx__GetDigitalInputs *request,
-                            struct _tvx__GetDigitalInputsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetDigitalInputs, request, response) {
   if (!known_source(request->VideoSourceToken)) return no_source(soap);
   auto *out = fresh_array<struct tvxt__DigitalInput>(soap, vc::kDigitalInputCount);
   if (!out) return eom(soap);
@@ -684,13 +619,10 @@ int __tvx__GetDigitalInputs(struct soap *soap, struct _tvx__GetDigitalInputs *re
   }
   response->__sizeDigitalInput = static_cast<int>(vc::kDigitalInputCount);
   response->DigitalInput = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__GetRelayOutputs(struct soap *soap, struct _tvx__GetRelayOutputsRequest *request,
-                           struct _tvx__GetRelayOutputsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetRelayOutputs, request, response) {
   if (!known_source(request->VideoSourceToken)) return no_source(soap);
   // The device service's relays, every one wired to the one video source.
   struct _tds__GetRelayOutputsResponse relays {};
@@ -700,10 +632,7 @@ int __tvx__GetRelayOutputs(struct soap *soap, struct _tvx__GetRelayOutputsReques
   return SOAP_OK;
 }
 
-int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicInfo *request,
-                               struct _tvx__GetChannelBasicInfoResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tvx__GetChannelBasicInfo, request, response) {
   if (!known_source(request->VideoSourceToken)) return no_source(soap);
   std::string source, name;
   Media::instance().visit([&](MediaState &s) {
@@ -731,7 +660,6 @@ int __tvx__GetChannelBasicInfo(struct soap *soap, struct _tvx__GetChannelBasicIn
   out->ChlBasicInfoExtension = x;
   response->__sizeChannelBasicInfo = 1;
   response->ChannelBasicInfo = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

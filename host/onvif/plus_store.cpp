@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/digital_inputs.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
@@ -28,7 +29,6 @@
 #include "vesk_server.h"
 
 namespace vc = vesk_camera;
-using vc::admit;
 using vc::done;
 using vc::eom;
 using vc::fresh;
@@ -245,36 +245,25 @@ bool optional_text(const char *s, size_t max) { return !s || bounded(s, max); }
 
 }  // namespace
 
-extern "C" {
-
-int __tvx__StartRecordingSearch(struct soap *soap, struct _tvx__StartRecordingSearch *rq,
-                                struct _tvx__StartRecordingSearchResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__StartRecordingSearch, rq, rs) {
   vc::SearchQuery q;
   if (int e = search_query(soap, rq, &q)) return e;
   std::string token = vc::PlusSearches::instance().start(vc::owner_of(soap), q);
   if (token.empty()) return vc::receiver_fault(soap, "ter:Action", "ter:ResourceProblem", "Too many searches");
   if (!(rs->SearchToken = vc::text(soap, token))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__EndRecordingSearch(struct soap *soap, struct _tvx__EndRecordingSearch *rq,
-                              struct _tvx__EndRecordingSearchResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__EndRecordingSearch, rq, response) {
   if (!rq->SearchToken || !vc::PlusSearches::instance().end(vc::owner_of(soap), rq->SearchToken))
     return no_search(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // Answered at once when enough results wait; otherwise parked on the
-// connection layer (SOAP_STOP: nothing is sent now) and answered through the
+// connection layer (kParked: nothing is sent now) and answered through the
 // deferred send half.
-int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordingSearchResults *rq,
-                                     struct _tvx__GetRecordingSearchResultsResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__GetRecordingSearchResults, rq, rs) {
   if (!rq->SearchToken) return no_search(soap);
   if ((rq->MinResults && *rq->MinResults < 1) || (rq->MaxResults && *rq->MaxResults < 1))
     return invalid(soap, "MinResults and MaxResults must be positive");
@@ -294,16 +283,15 @@ int __tvx__GetRecordingSearchResults(struct soap *soap, struct _tvx__GetRecordin
     case vc::PlusSearches::Results::kBusy:
       return invalid(soap, "Another results request waits on this search");
     case vc::PlusSearches::Results::kParked:
-      return SOAP_STOP;
+      return vesk_camera::kParked;
     case vc::PlusSearches::Results::kAnswered:
       break;
   }
   if (int e = fill_results(soap, now, rs)) return e;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__GetDisksInfo(struct soap *soap, struct _tvx__GetDisksInfo *, struct _tvx__GetDisksInfoResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tvx__GetDisksInfo, request, rs) {
   std::vector<vc::Disk> list = vc::disks();
   auto *d = fresh_array<struct tvxt__DisksInfo>(soap, list.size());
   if (!d) return eom(soap);
@@ -317,13 +305,10 @@ int __tvx__GetDisksInfo(struct soap *soap, struct _tvx__GetDisksInfo *, struct _
   }
   rs->__sizeDisksInfo = static_cast<int>(list.size());
   rs->DisksInfo = d;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingControl *rq,
-                               struct _tvx__SetRecordingControlResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__SetRecordingControl, rq, response) {
   const struct tvxt__RecordingControl *c = rq->RecordingControl;
   if (!c || !c->VideoSourceToken) return invalid(soap, "RecordingControl needs its video source");
   const char *store = c->RecordStoreType ? c->RecordStoreType : "";
@@ -352,13 +337,10 @@ int __tvx__SetRecordingControl(struct soap *soap, struct _tvx__SetRecordingContr
   if (c->LinkIOToken) control.link_io = c->LinkIOToken;
   if (c->LinkAudioSourceToken) control.link_audio_source = c->LinkAudioSourceToken;
   vc::set_recording_control(control);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__AddHostToBackupServer(struct soap *soap, struct _tvx__AddHostToBackupServer *rq,
-                                 struct _tvx__AddHostToBackupServerResponse *rs) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__AddHostToBackupServer, rq, rs) {
   const struct tvxt__HostInfo *h = rq->HostInfo;
   if (!h || !h->OperType) return invalid(soap, "HostInfo needs its OperType");
   std::string_view op = h->OperType;
@@ -371,7 +353,7 @@ int __tvx__AddHostToBackupServer(struct soap *soap, struct _tvx__AddHostToBackup
     int id = 0;
     if (int e = host_fault(soap, hosts.add(std::move(host), &id))) return e;
     rs->HostID = id;
-    return done(soap);
+    return SOAP_OK;
   }
   if (op != "Modify" && op != "Delete") return invalid(soap, "OperType is none of Add, Modify and Delete");
   if (!h->HostID) return invalid(soap, "HostID is required");
@@ -384,25 +366,19 @@ int __tvx__AddHostToBackupServer(struct soap *soap, struct _tvx__AddHostToBackup
     if (int e = host_fault(soap, hosts.modify(owner, host))) return e;
   }
   rs->HostID = *h->HostID;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__RemoveHostFromBackupServer(struct soap *soap, struct _tvx__RemoveHostFromBackupServer *rq,
-                                      struct _tvx__RemoveHostFromBackupServerResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__RemoveHostFromBackupServer, rq, response) {
   if (int e = host_fault(soap, vc::BackupHosts::instance().remove(vc::caller(soap), rq->HostID,
                                                                  rq->SerialNumber ? rq->SerialNumber : "")))
     return e;
-  return done(soap);
+  return SOAP_OK;
 }
 
 // The channel's login is kept in memory for the backup connection the
 // recorder would make; nothing returns or logs it.
-int __tvx__ChangeHostChlInfo(struct soap *soap, struct _tvx__ChangeHostChlInfo *rq,
-                             struct _tvx__ChangeHostChlInfoResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__ChangeHostChlInfo, rq, response) {
   const struct tvxt__HostChlInfo *c = rq->HostChlInfo;
   if (!c) return invalid(soap, "HostChlInfo is required");
   constexpr size_t kText = vc::BackupHosts::kMaxText;
@@ -429,42 +405,32 @@ int __tvx__ChangeHostChlInfo(struct soap *soap, struct _tvx__ChangeHostChlInfo *
   if (c->Password) ch.password = c->Password;
   if (int e = host_fault(soap, vc::BackupHosts::instance().set_channel(vc::caller(soap), c->HostID, std::move(ch))))
     return e;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__UpdateMoveBackProgress(struct soap *soap, struct _tvx__UpdateMoveBackProgress *rq,
-                                  struct _tvx__UpdateMoveBackProgressResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__UpdateMoveBackProgress, rq, response) {
   if (!std::isfinite(rq->Progress) || rq->Progress < 0 || rq->Progress > 100)
     return invalid(soap, "Progress is out of range");
   if (!bounded(rq->CurStatus, vc::BackupHosts::kMaxText)) return invalid(soap, "CurStatus is missing or too long");
   if (int e = host_fault(soap, vc::BackupHosts::instance().progress(vc::caller(soap), rq->HostID, rq->Progress,
                                                                    rq->CurStatus)))
     return e;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__MoveBackComplete(struct soap *soap, struct _tvx__MoveBackComplete *rq,
-                            struct _tvx__MoveBackCompleteResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__MoveBackComplete, rq, response) {
   if (int e = host_fault(soap, vc::BackupHosts::instance().complete(vc::caller(soap), rq->HostID, rq->ChlID,
                                                                    static_cast<int64_t>(rq->CompleteTime))))
     return e;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tvx__SendHostStorageStatus(struct soap *soap, struct _tvx__SendHostStorageStatus *rq,
-                                 struct _tvx__SendHostStorageStatusResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(rq = vesk_camera::or_empty(soap, rq))) return eom(soap);
+VESK_HANDLER(__tvx__SendHostStorageStatus, rq, response) {
   const struct tvxt__HostStorageStatus *s = rq->HostStorageStatus;
   if (!s || !bounded(s->StorageStatus, vc::BackupHosts::kMaxText))
     return invalid(soap, "StorageStatus is missing or too long");
   if (int e = host_fault(soap, vc::BackupHosts::instance().storage(vc::caller(soap), s->HostID, s->StorageStatus)))
     return e;
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

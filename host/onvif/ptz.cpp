@@ -12,16 +12,15 @@
 #include <string>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/media_state.h"
 #include "host/sim/ptz_state.h"
 #include "host/onvif/reply.h"
 #include "vesk/ptz.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::code;
 using vesk_camera::constant;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::FloatRange;
 using vesk_camera::fresh;
@@ -395,75 +394,57 @@ bool ptz_configuration_record(struct soap *soap, int uses, struct tt__PTZConfigu
 
 }  // namespace vesk_camera
 
-extern "C" {
-
-int __tptz__GetServiceCapabilities(struct soap *soap, struct _tptz__GetServiceCapabilities *,
-                                   struct _tptz__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tptz__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct tptz__Capabilities>(soap);
   if (!c || !(c->EFlip = flag(soap, false)) || !(c->Reverse = flag(soap, false)) ||
       !(c->GetCompatibleConfigurations = flag(soap, false)))
     return eom(soap);
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GetNodes(struct soap *soap, struct _tptz__GetNodes *, struct _tptz__GetNodesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tptz__GetNodes, request, response) {
   auto *nodes = fresh_array<struct tt__PTZNode>(soap, 1);
   if (!nodes || !node_record(soap, nodes)) return eom(soap);
   response->__sizePTZNode = 1;
   response->PTZNode = nodes;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GetNode(struct soap *soap, struct _tptz__GetNode *request, struct _tptz__GetNodeResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetNode, request, response) {
   if (!same(request->NodeToken, vc::kPtzNodeToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoEntity", "No PTZ node has this token");
   auto *node = fresh<struct tt__PTZNode>(soap);
   if (!node || !node_record(soap, node)) return eom(soap);
   response->PTZNode = node;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GetConfigurations(struct soap *soap, struct _tptz__GetConfigurations *,
-                              struct _tptz__GetConfigurationsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tptz__GetConfigurations, request, response) {
   auto *c = fresh_array<struct tt__PTZConfiguration>(soap, 1);
   if (!c || !vc::ptz_configuration_record(soap, use_count(), c)) return eom(soap);
   response->__sizePTZConfiguration = 1;
   response->PTZConfiguration = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GetConfiguration(struct soap *soap, struct _tptz__GetConfiguration *request,
-                             struct _tptz__GetConfigurationResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetConfiguration, request, response) {
   if (!same(request->PTZConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   auto *c = fresh<struct tt__PTZConfiguration>(soap);
   if (!c || !vc::ptz_configuration_record(soap, use_count(), c)) return eom(soap);
   response->PTZConfiguration = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GetConfigurationOptions(struct soap *soap, struct _tptz__GetConfigurationOptions *request,
-                                    struct _tptz__GetConfigurationOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetConfigurationOptions, request, response) {
   if (!same(request->ConfigurationToken, vc::kPtzConfigurationToken))
     return sender_fault(soap, kInvalidArgVal, "ter:NoConfig", "No PTZ configuration has this token");
   if (!(response->PTZConfigurationOptions = configuration_options(soap))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *request,
-                           struct _tptz__ContinuousMoveResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__ContinuousMove, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PTZSpeed *v = request->Velocity;
   if (!v) return sender_fault(soap, kInvalidArgVal, nullptr, "Velocity is missing");
@@ -495,12 +476,10 @@ int __tptz__ContinuousMove(struct soap *soap, struct _tptz__ContinuousMove *requ
     s.continuous(t, pan_tilt, zoom, timeout);
     return 0;
   });
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__Stop(struct soap *soap, struct _tptz__Stop *request, struct _tptz__StopResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__Stop, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   // A flag left out stops its axes: Stop with neither stops everything.
   bool pan_tilt = !request->PanTilt || code(*request->PanTilt) != xsd__boolean__false_;
@@ -509,26 +488,21 @@ int __tptz__Stop(struct soap *soap, struct _tptz__Stop *request, struct _tptz__S
     s.stop(t, pan_tilt, zoom);
     return 0;
   });
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__SendAuxiliaryCommand(struct soap *soap, struct _tptz__SendAuxiliaryCommand *request,
-                                 struct _tptz__SendAuxiliaryCommandResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__SendAuxiliaryCommand, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   for (const vc::AuxiliaryCommand &c : vc::kAuxiliaryCommands) {
     if (!same(request->AuxiliaryData, c.command)) continue;
     response->AuxiliaryResponse = constant(c.response);
-    return done(soap);
+    return SOAP_OK;
   }
   return sender_fault(soap, kInvalidArgVal, "ter:AuxiliaryDataNotSupported",
                       "The node does not accept this auxiliary command");
 }
 
-int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, struct _tptz__GetPresetsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetPresets, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.presets.empty()) return true;
@@ -541,12 +515,10 @@ int __tptz__GetPresets(struct soap *soap, struct _tptz__GetPresets *request, str
     return true;
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struct _tptz__SetPresetResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__SetPreset, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   // An empty name is no name: the camera names the preset.
   const char *name = request->PresetName && *request->PresetName ? request->PresetName : nullptr;
@@ -574,13 +546,10 @@ int __tptz__SetPreset(struct soap *soap, struct _tptz__SetPreset *request, struc
     existing->position = s.position(t);
     return (response->PresetToken = text(soap, existing->token)) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request, struct _tptz__RemovePresetResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__RemovePreset, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     auto it = std::find_if(s.presets.begin(), s.presets.end(),
@@ -589,13 +558,10 @@ int __tptz__RemovePreset(struct soap *soap, struct _tptz__RemovePreset *request,
     s.presets.erase(it);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__GotoPreset(struct soap *soap, struct _tptz__GotoPreset *request, struct _tptz__GotoPresetResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GotoPreset, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   // No speed, or a zero one: the configuration's default speed.
   float pan_tilt = 0, zoom = 0;
@@ -608,14 +574,10 @@ int __tptz__GotoPreset(struct soap *soap, struct _tptz__GotoPreset *request, str
     s.go_to(t, p->position, true, true, pan_tilt, zoom);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__GetPresetTours(struct soap *soap, struct _tptz__GetPresetTours *request,
-                           struct _tptz__GetPresetToursResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetPresetTours, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   bool ok = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.empty()) return true;
@@ -628,13 +590,10 @@ int __tptz__GetPresetTours(struct soap *soap, struct _tptz__GetPresetTours *requ
     return true;
   });
   if (!ok) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tptz__GetPresetTour(struct soap *soap, struct _tptz__GetPresetTour *request,
-                          struct _tptz__GetPresetTourResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetPresetTour, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     const Tour *t = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
@@ -642,14 +601,10 @@ int __tptz__GetPresetTour(struct soap *soap, struct _tptz__GetPresetTour *reques
     auto *out = response->PresetTour = fresh<struct tt__PresetTour>(soap);
     return out && tour_record(soap, *t, out) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__GetPresetTourOptions(struct soap *soap, struct _tptz__GetPresetTourOptions *request,
-                                 struct _tptz__GetPresetTourOptionsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__GetPresetTourOptions, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (request->PresetTourToken && !s.tour(request->PresetTourToken)) return no_tour(soap);
@@ -687,14 +642,10 @@ int __tptz__GetPresetTourOptions(struct soap *soap, struct _tptz__GetPresetTourO
     response->Options = o;
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__CreatePresetTour(struct soap *soap, struct _tptz__CreatePresetTour *request,
-                             struct _tptz__CreatePresetTourResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__CreatePresetTour, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
     if (s.tours.size() >= static_cast<size_t>(vc::kMaxPresetTours))
@@ -707,14 +658,10 @@ int __tptz__CreatePresetTour(struct soap *soap, struct _tptz__CreatePresetTour *
     s.tours.push_back(std::move(tour));
     return (response->PresetTourToken = text(soap, s.tours.back().token)) ? 0 : eom(soap);
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__ModifyPresetTour(struct soap *soap, struct _tptz__ModifyPresetTour *request,
-                             struct _tptz__ModifyPresetTourResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__ModifyPresetTour, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   const struct tt__PresetTour *in = request->PresetTour;
   if (!in) return sender_fault(soap, kInvalidArgVal, nullptr, "PresetTour is missing");
@@ -730,14 +677,10 @@ int __tptz__ModifyPresetTour(struct soap *soap, struct _tptz__ModifyPresetTour *
     *tour = std::move(next);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__OperatePresetTour(struct soap *soap, struct _tptz__OperatePresetTour *request,
-                              struct _tptz__OperatePresetTourResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__OperatePresetTour, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     Tour *tour = request->PresetTourToken ? s.tour(request->PresetTourToken) : nullptr;
@@ -758,14 +701,10 @@ int __tptz__OperatePresetTour(struct soap *soap, struct _tptz__OperatePresetTour
         return sender_fault(soap, kInvalidArgVal, nullptr, "The operation must be Start, Stop or Pause");
     }
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-int __tptz__RemovePresetTour(struct soap *soap, struct _tptz__RemovePresetTour *request,
-                             struct _tptz__RemovePresetTourResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tptz__RemovePresetTour, request, response) {
   if (int e = check_profile(soap, request->ProfileToken)) return e;
   int rc = Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
     auto it = std::find_if(s.tours.begin(), s.tours.end(),
@@ -775,8 +714,6 @@ int __tptz__RemovePresetTour(struct soap *soap, struct _tptz__RemovePresetTour *
     s.tours.erase(it);
     return 0;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
-}  // extern "C"

@@ -6,13 +6,12 @@
 #include <iterator>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/reply.h"
 #include "vesk/receiver.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::constant;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::fresh_array;
@@ -66,11 +65,7 @@ bool receiver(struct soap *soap, const ReceiverEntry &e, struct tt__Receiver *ou
 
 }  // namespace
 
-extern "C" {
-
-int __trv__GetServiceCapabilities(struct soap *soap, struct _trv__GetServiceCapabilities *,
-                                  struct _trv__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trv__GetServiceCapabilities, request, response) {
   auto *c = fresh<struct trv__Capabilities>(soap);
   auto *length = fresh<int>(soap);
   if (!c || !length || !(c->RTP_Multicast = flag(soap, false)) || !(c->RTP_TCP = flag(soap, true)) ||
@@ -80,31 +75,27 @@ int __trv__GetServiceCapabilities(struct soap *soap, struct _trv__GetServiceCapa
   c->SupportedReceivers = kReceiverCount;
   c->MaximumRTSPURILength = length;
   response->Capabilities = c;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trv__GetReceivers(struct soap *soap, struct _trv__GetReceivers *, struct _trv__GetReceiversResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trv__GetReceivers, request, response) {
   auto *out = fresh_array<struct tt__Receiver>(soap, kReceiverCount);
   if (!out) return eom(soap);
   for (int i = 0; i < kReceiverCount; ++i)
     if (!receiver(soap, kReceivers[i], &out[i])) return eom(soap);
   response->__sizeReceivers = kReceiverCount;
   response->Receivers = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trv__GetReceiver(struct soap *soap, struct _trv__GetReceiver *request, struct _trv__GetReceiverResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trv__GetReceiver, request, response) {
   for (const ReceiverEntry &e : kReceivers) {
     if (!request->ReceiverToken || std::strcmp(request->ReceiverToken, e.token)) continue;
     auto *r = fresh<struct tt__Receiver>(soap);
     if (!r || !receiver(soap, e, r)) return eom(soap);
     response->Receiver = r;
-    return done(soap);
+    return SOAP_OK;
   }
   return sender_fault(soap, "ter:InvalidArgVal", "ter:UnknownToken", "No receiver has this token");
 }
 
-}  // extern "C"

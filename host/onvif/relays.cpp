@@ -5,6 +5,7 @@
 #include "host/onvif/relays.h"
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/onvif/reply.h"
 #include "host/sim/relays.h"
 #include "vesk_server.h"
@@ -32,8 +33,7 @@ int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *respo
     response->RelayOutputs = out;
     return SOAP_OK;
   });
-  if (rc) return rc;
-  return done(soap);
+  return rc;
 }
 
 int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *p) {
@@ -47,7 +47,7 @@ int set_relay_settings(struct soap *soap, const char *token, const struct tt__Re
   if (!p->DelayTime || !valid_duration(p->DelayTime))
     return sender_fault(soap, kInvalidArgVal, "ter:DelayTimeError", "DelayTime is not a duration");
   Relays::instance().set_settings(token, {mode == tt__RelayMode__Bistable, p->DelayTime, idle == tt__RelayIdleState__open});
-  return done(soap);
+  return SOAP_OK;
 }
 
 int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *request) {
@@ -57,32 +57,21 @@ int set_relay_state(struct soap *soap, const struct _tds__SetRelayOutputState *r
   if (state != tt__RelayLogicalState__active && state != tt__RelayLogicalState__inactive)
     return sender_fault(soap, kInvalidArgVal, "ter:LogicalStateError", "LogicalState must be active or inactive");
   Relays::instance().set_active(request->RelayOutputToken, state == tt__RelayLogicalState__active);
-  return done(soap);
+  return SOAP_OK;
 }
 
 }  // namespace vesk_camera
 
-extern "C" {
-
-int __tds__GetRelayOutputs(struct soap *soap, struct _tds__GetRelayOutputs *,
-                           struct _tds__GetRelayOutputsResponse *response) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
+VESK_HANDLER(__tds__GetRelayOutputs, request, response) {
   return vesk_camera::relay_outputs(soap, response);
 }
 
-int __tds__SetRelayOutputSettings(struct soap *soap, struct _tds__SetRelayOutputSettings *request,
-                                  struct _tds__SetRelayOutputSettingsResponse *) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return vesk_camera::eom(soap);
+VESK_HANDLER(__tds__SetRelayOutputSettings, request, response) {
   return vesk_camera::set_relay_settings(soap, request->RelayOutputToken,
                                          request->Properties);
 }
 
-int __tds__SetRelayOutputState(struct soap *soap, struct _tds__SetRelayOutputState *request,
-                               struct _tds__SetRelayOutputStateResponse *) {
-  if (int e = vesk_camera::admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return vesk_camera::eom(soap);
+VESK_HANDLER(__tds__SetRelayOutputState, request, response) {
   return vesk_camera::set_relay_state(soap, request);
 }
 
-}  // extern "C"

@@ -10,8 +10,8 @@ struct tt__RelayOutputSettings;
 
 namespace vesk_camera {
 
-// The relay operations the device and device-IO services answer alike:
-// access check, answer or fault, the handler's return code.
+// The bodies of the relay operations the device and device-IO services
+// answer alike: the answer, or the code the body returns (a fault).
 int relay_outputs(struct soap *soap, struct _tds__GetRelayOutputsResponse *response);
 // The settings of the relay `token` (nullptr: none named).
 int set_relay_settings(struct soap *soap, const char *token, const struct tt__RelayOutputSettings *settings);

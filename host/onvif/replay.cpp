@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/onvif/media_records.h"
 #include "host/sim/media_state.h"
@@ -20,9 +21,7 @@
 #include "vesk/replay.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::code;
-using vesk_camera::done;
 using vesk_camera::eom;
 using vesk_camera::fresh;
 using vesk_camera::kInvalidArgVal;
@@ -76,11 +75,7 @@ int64_t replay_session_timeout() {
 
 }  // namespace vesk_camera
 
-extern "C" {
-
-int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapabilities *,
-                                  struct _trp__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trp__GetServiceCapabilities, request, response) {
   auto *c = response->Capabilities = fresh<struct trp__Capabilities>(soap);
   auto *tcp = fresh<enum xsd__boolean>(soap);
   if (!c || !tcp) return eom(soap);
@@ -88,14 +83,11 @@ int __trp__GetServiceCapabilities(struct soap *soap, struct _trp__GetServiceCapa
   c->SessionTimeoutRange = const_cast<char *>(kSessionTimeoutRange);
   *tcp = xsd__boolean__true_;
   c->RTP_RTSP_TCP = tcp;
-  return done(soap);
+  return SOAP_OK;
 }
 
 // rtsp://<the address the client used>:<the RTSP port>/onvif/replay/<recording token>
-int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
-                        struct _trp__GetReplayUriResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trp__GetReplayUri, request, response) {
   if (int e = vesk_camera::check_stream_setup(soap, request->StreamSetup)) return e;
   auto stream = code(request->StreamSetup->Stream);
   if (!request->RecordingToken || !vesk_camera::RecordingStore::camera().has_recording(request->RecordingToken))
@@ -107,12 +99,10 @@ int __trp__GetReplayUri(struct soap *soap, struct _trp__GetReplayUri *request,
   const std::string uri = "rtsp://" + host + ":" + std::to_string(vesk_camera::rtsp_port()) + "/onvif/replay/" +
                           percent_encoded(request->RecordingToken);
   if (!(response->Uri = text(soap, uri))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __trp__GetReplayConfiguration(struct soap *soap, struct _trp__GetReplayConfiguration *,
-                                  struct _trp__GetReplayConfigurationResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__trp__GetReplayConfiguration, request, response) {
   std::string timeout;
   {
     ReplayState &s = replay_state();
@@ -121,15 +111,12 @@ int __trp__GetReplayConfiguration(struct soap *soap, struct _trp__GetReplayConfi
   }
   auto *c = response->Configuration = fresh<struct tt__ReplayConfiguration>(soap);
   if (!c || !(c->SessionTimeout = text(soap, timeout))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // The time-out must be a duration within the announced range; extension
 // elements of the configuration are not kept.
-int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfiguration *request,
-                                  struct _trp__SetReplayConfigurationResponse *) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__trp__SetReplayConfiguration, request, response) {
   if (!request->Configuration || !request->Configuration->SessionTimeout)
     return sender_fault(soap, kInvalidArgVal, nullptr, "A configuration with a SessionTimeout is needed");
   std::optional<int64_t> seconds = vesk_camera::parse_duration(request->Configuration->SessionTimeout);
@@ -141,7 +128,6 @@ int __trp__SetReplayConfiguration(struct soap *soap, struct _trp__SetReplayConfi
     std::lock_guard<std::mutex> lock(s.m);
     s.session_timeout = "PT" + std::to_string(*seconds) + "S";
   }
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

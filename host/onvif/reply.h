@@ -15,7 +15,7 @@
 namespace vesk_camera {
 
 // Drops the request's header blocks so that none is echoed in the response.
-// Every handler calls it first.
+// admit() calls it for every handler (host/onvif/frame.h).
 inline void reply_headers(struct soap *soap) { soap->header = nullptr; }
 
 // A zero-filled record in the context's memory (released with the message).
@@ -25,14 +25,6 @@ T *fresh(struct soap *soap) {
   if (!p) return nullptr;
   std::memset(p, 0, sizeof(T));
   return static_cast<T *>(p);
-}
-// The request record a handler works on: its own, or an empty one where the
-// body held none (an empty Body, a nil or referenced request element), which
-// the handler then refuses or serves as it would an element without
-// children.  Null only when memory runs out.
-template <typename T>
-T *or_empty(struct soap *soap, T *request) {
-  return request ? request : fresh<T>(soap);
 }
 // A value in the context's memory (an optional field's pointer); null when
 // memory runs out.

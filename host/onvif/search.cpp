@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/auth/auth.h"
+#include "host/onvif/frame.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/recording_store.h"
 #include "host/onvif/recordings.h"
@@ -21,7 +22,6 @@
 #include "vesk/search.h"
 #include "vesk_server.h"
 
-using vesk_camera::admit;
 using vesk_camera::code;
 using vesk_camera::done;
 using vesk_camera::eom;
@@ -409,7 +409,7 @@ void send_event_results(struct soap *soap, const SearchAnswer &a) {
 
 // The results of search `token` of `kind` within the request's bounds:
 // SOAP_OK with `answer` filled when they are answered now, otherwise what
-// the handler returns (its fault, or SOAP_STOP when the context is parked
+// the body returns (its fault, or kParked when the context is parked
 // and the engine answers it through `send`).
 int fetch_results(struct soap *soap, const char *token, const int *min, const int *max, const char *wait,
                   SearchKind kind, SearchEngine::Send send, SearchAnswer *answer) {
@@ -419,7 +419,7 @@ int fetch_results(struct soap *soap, const char *token, const int *min, const in
   switch (SearchEngine::instance().fetch(vesk_camera::owner_of(soap), token, kind, b.min, b.max, b.wait_ms, soap,
                                          answer, std::move(send))) {
     case SearchEngine::Fetch::kUnknown: return invalid_token(soap);
-    case SearchEngine::Fetch::kParked: return SOAP_STOP;
+    case SearchEngine::Fetch::kParked: return vesk_camera::kParked;
     case SearchEngine::Fetch::kAnswered: break;
   }
   return SOAP_OK;
@@ -427,49 +427,37 @@ int fetch_results(struct soap *soap, const char *token, const int *min, const in
 
 }  // namespace
 
-extern "C" {
-
-int __tse__GetServiceCapabilities(struct soap *soap, struct _tse__GetServiceCapabilities *,
-                                  struct _tse__GetServiceCapabilitiesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tse__GetServiceCapabilities, request, response) {
   auto *c = response->Capabilities = fresh<struct tse__Capabilities>(soap);
   if (!c || !(c->MetadataSearch = value(soap, xsd__boolean__false_)) ||
       !(c->GeneralStartEvents = value(soap, xsd__boolean__false_)))
     return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tse__GetRecordingSummary(struct soap *soap, struct _tse__GetRecordingSummary *,
-                               struct _tse__GetRecordingSummaryResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
+VESK_HANDLER(__tse__GetRecordingSummary, request, response) {
   vc::RecordingSummary s = store().summary();
   auto *out = response->Summary = fresh<struct tt__RecordingSummary>(soap);
   if (!out) return eom(soap);
   out->DataFrom = static_cast<time_t>(s.data_from);
   out->DataUntil = static_cast<time_t>(s.data_until);
   out->NumberRecordings = s.recordings;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tse__GetRecordingInformation(struct soap *soap, struct _tse__GetRecordingInformation *request,
-                                   struct _tse__GetRecordingInformationResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__GetRecordingInformation, request, response) {
   std::optional<Recording> r =
       request->RecordingToken ? store().recording(request->RecordingToken) : std::nullopt;
   if (!r) return no_recording(soap);
   auto *info = response->RecordingInformation = fresh<struct tt__RecordingInformation>(soap);
   if (!info || !fill_information(soap, *r, info)) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // The attributes of the tracks holding data at the time asked for, in each
 // recording named (every recording when none is), with the span of the
 // recording segment at that time (the recording's span outside them).
-int __tse__GetMediaAttributes(struct soap *soap, struct _tse__GetMediaAttributes *request,
-                              struct _tse__GetMediaAttributesResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!request) return sender_fault(soap, kInvalidArgVal, nullptr, "Time is required");
+VESK_HANDLER_REFUSING_EMPTY(__tse__GetMediaAttributes, "Time is required", request, response) {
   const int64_t at = static_cast<int64_t>(request->Time);
   std::vector<Recording> recordings;
   if (request->__sizeRecordingTokens <= 0) {
@@ -508,13 +496,10 @@ int __tse__GetMediaAttributes(struct soap *soap, struct _tse__GetMediaAttributes
   }
   response->__sizeMediaAttributes = static_cast<int>(recordings.size());
   response->MediaAttributes = out;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *request,
-                          struct _tse__FindRecordingsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__FindRecordings, request, response) {
   if (!request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
@@ -533,16 +518,14 @@ int __tse__FindRecordings(struct soap *soap, struct _tse__FindRecordings *reques
                                                      std::move(matches), kRecordingsPerStep, alive, vc::camera_now());
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // Events of the recordings in scope from StartPoint towards EndPoint
 // (backwards when EndPoint is earlier; to the end of the recorded data when
 // there is none), of the topics the filter selects, after the start state
 // of each selected property when asked for.
-int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struct _tse__FindEventsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__FindEvents, request, response) {
   if (!request->Scope) return sender_fault(soap, kInvalidArgVal, nullptr, "Scope is required");
   int64_t alive = 0;
   size_t limit = 0;
@@ -596,56 +579,44 @@ int __tse__FindEvents(struct soap *soap, struct _tse__FindEvents *request, struc
                                                      std::move(matches), kEventsPerStep, alive, end);
   if (token.empty()) return too_many_searches(soap);
   if (!(response->SearchToken = text(soap, token))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
 // Answered at once when enough results are there, the search is done or
 // nothing is to be waited for; otherwise the context is parked on the
-// connection layer (SOAP_STOP: nothing is sent now) and the engine answers
+// connection layer (kParked: nothing is sent now) and the engine answers
 // it through the deferred send half.
-int __tse__GetRecordingSearchResults(struct soap *soap, struct _tse__GetRecordingSearchResults *request,
-                                     struct _tse__GetRecordingSearchResultsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__GetRecordingSearchResults, request, response) {
   SearchAnswer answer;
   if (int e = fetch_results(soap, request->SearchToken, request->MinResults, request->MaxResults,
                             request->WaitTime, SearchKind::recordings, send_recording_results, &answer))
     return e;
   if (!(response->ResultList = recording_results(soap, answer))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tse__GetEventSearchResults(struct soap *soap, struct _tse__GetEventSearchResults *request,
-                                 struct _tse__GetEventSearchResultsResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__GetEventSearchResults, request, response) {
   SearchAnswer answer;
   if (int e = fetch_results(soap, request->SearchToken, request->MinResults, request->MaxResults,
                             request->WaitTime, SearchKind::events, send_event_results, &answer))
     return e;
   if (!(response->ResultList = event_results(soap, answer))) return eom(soap);
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tse__GetSearchState(struct soap *soap, struct _tse__GetSearchState *request,
-                          struct _tse__GetSearchStateResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__GetSearchState, request, response) {
   std::optional<int> state =
       request->SearchToken ? SearchEngine::instance().state(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!state) return invalid_token(soap);
   response->State = *state == 2 ? tt__SearchState__Completed : tt__SearchState__Searching;
-  return done(soap);
+  return SOAP_OK;
 }
 
-int __tse__EndSearch(struct soap *soap, struct _tse__EndSearch *request, struct _tse__EndSearchResponse *response) {
-  if (int e = admit(soap, __func__)) return e;
-  if (!(request = vesk_camera::or_empty(soap, request))) return eom(soap);
+VESK_HANDLER(__tse__EndSearch, request, response) {
   std::optional<int64_t> reached =
       request->SearchToken ? SearchEngine::instance().end(vesk_camera::owner_of(soap), request->SearchToken) : std::nullopt;
   if (!reached) return invalid_token(soap);
   response->Endpoint = static_cast<time_t>(*reached);
-  return done(soap);
+  return SOAP_OK;
 }
 
-}  // extern "C"

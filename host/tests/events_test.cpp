@@ -154,6 +154,61 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
   expect_valid("events_pull_point");
 }
 
+// A subscription is addressed by the wsa5:To of a request as well as by its
+// HTTP path: every subscription operation posted to the event service's own
+// path reaches the subscription its To names, anonymously and as a user who
+// signs the request (the security header is read and dropped before the
+// handler looks at the To); without the To the same request names none.
+TEST_F(Events, SubscriptionOperationsFollowTheAddressedTo) {
+  for (bool signed_in : {false, true}) {
+    SCOPED_TRACE(signed_in ? "as a user" : "anonymous");
+    vesk_camera::clear_users();
+    if (signed_in) add_user("admin", "secret-pw");
+    auto addressed = [&](const std::string &body, const std::string &to) {
+      Request r;
+      r.xmlns = kXmlns;
+      r.path = kEvents;
+      r.host = kHost;
+      r.header = (signed_in ? digest_token("admin", "secret-pw") : std::string()) +
+                 (to.empty() ? std::string() : "<wsa5:To>" + to + "</wsa5:To>");
+      return exchange(body, r, {.security = true, .loop = Loop::host});
+    };
+    Reply created = addressed("<tev:CreatePullPointSubscription/>", "");
+    ASSERT_EQ(created.status, 200) << created.body;
+    const std::string to = element(created.body, "wsa5:Address");
+    ASSERT_FALSE(subscription_path(created).empty()) << created.body;
+
+    const std::string pull = "<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>10"
+                             "</tev:MessageLimit></tev:PullMessages>";
+    struct Step {
+      std::string body;
+      int messages;  // NotificationMessage elements in the answer; -1: not counted
+    } steps[] = {
+        {pull, 6},
+        {"<tev:SetSynchronizationPoint/>", -1},
+        {pull, 6},
+        {"<wsnt:Renew><wsnt:TerminationTime>PT10M</wsnt:TerminationTime></wsnt:Renew>", -1},
+        {"<wsnt:PauseSubscription/>", -1},
+        {"<wsnt:ResumeSubscription/>", -1},
+        {"<tev:Seek><tev:UtcTime>2000-01-01T00:00:00Z</tev:UtcTime></tev:Seek>", -1},
+    };
+    for (const Step &step : steps) {
+      SCOPED_TRACE(step.body);
+      EXPECT_NE(addressed(step.body, "").status, 200);
+      Reply r = addressed(step.body, to);
+      EXPECT_EQ(r.status, 200) << r.body;
+      if (step.messages >= 0) {
+        EXPECT_EQ(count(r.body, "<wsnt:NotificationMessage>"), step.messages) << r.body;
+      }
+    }
+    EXPECT_NE(addressed("<wsnt:Unsubscribe/>", "").status, 200);
+    EXPECT_EQ(EventEngine::instance().subscriptions(), 1u);
+    Reply gone = addressed("<wsnt:Unsubscribe/>", to);
+    EXPECT_EQ(gone.status, 200) << gone.body;
+    EXPECT_EQ(EventEngine::instance().subscriptions(), 0u);
+  }
+}
+
 // Digital-input changes and applied configuration changes reach a
 // subscriber; an unchanged input, an unknown one and a refused Set* raise
 // nothing.  Configuration events carry no property operation.

@@ -61,4 +61,47 @@ TEST(NullRequest, EveryOperationAnswersWithoutARequestRecord) {
   }
 }
 
+// Where a handler cannot serve an empty request, its frame refuses one
+// before the body runs, with the handler's own reason; the others serve it
+// as an element without children.  Each by a nil request element, in both
+// SOAP versions.
+TEST(NullRequest, RefusedWithTheHandlersReasonOrServedAsEmpty) {
+  struct Case {
+    const char *element;
+    const char *path;
+    const char *reason;  // null: served (200)
+  } cases[] = {
+      {"tds:SetSystemDateAndTime", "/onvif/device_service", "SetSystemDateAndTime request is missing"},
+      {"tds:SetSystemFactoryDefault", "/onvif/device_service", "SetSystemFactoryDefault request is missing"},
+      {"tds:SetScopes", "/onvif/device_service", "SetScopes request is missing"},
+      {"tds:SetDNS", "/onvif/device_service", "SetDNS request is missing"},
+      {"tds:SetNTP", "/onvif/device_service", "SetNTP request is missing"},
+      {"tds:SetNetworkDefaultGateway", "/onvif/device_service", "SetNetworkDefaultGateway request is missing"},
+      {"tds:SetDiscoveryMode", "/onvif/device_service", "DiscoveryMode is missing"},
+      {"tse:GetMediaAttributes", "/onvif/search_service", "Time is required"},
+      {"tev:Seek", "/onvif/events_service", "UtcTime is required"},
+      {"tds:GetDeviceInformation", "/onvif/device_service", nullptr},
+      {"tds:GetScopes", "/onvif/device_service", nullptr},
+      {"trt:GetProfiles", "/onvif/media_service", nullptr},
+  };
+  for (const Case &c : cases) {
+    for (const char *ns : {vesk_test::kSoap12, vesk_test::kSoap11}) {
+      SCOPED_TRACE(std::string(c.element) + " " + ns);
+      Request request;
+      request.ns = ns;
+      request.xmlns = kXmlns;
+      request.path = c.path;
+      Reply r = exchange(std::string("<") + c.element + " xsi:nil=\"true\"/>", request, {.loop = Loop::host});
+      if (!c.reason) {
+        EXPECT_EQ(r.status, 200) << r.body;
+        EXPECT_TRUE(has(r.body, std::string(c.element) + "Response")) << r.body;
+        continue;
+      }
+      EXPECT_EQ(r.status, ns == std::string(vesk_test::kSoap12) ? 400 : 500) << r.body;
+      EXPECT_TRUE(has(r.body, c.reason)) << r.body;
+      EXPECT_TRUE(has(r.body, "ter:InvalidArgVal")) << r.body;
+    }
+  }
+}
+
 }  // namespace
