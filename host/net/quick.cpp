@@ -11,7 +11,10 @@ namespace {
 
 // The operations that may block, by local name: any service's operation of
 // that name goes to a worker.  Everything else a handler does is work on
-// the camera's state in memory, under locks held for that work alone.
+// the camera's state in memory, under locks held for that work alone:
+// SystemReboot and SetSystemFactoryDefault too (the settings file is
+// written by a thread of its own), Subscribe (pushes go out from the push
+// thread), the searches (run by the search engine's thread).
 constexpr std::string_view kBlocking[] = {
     // Write the users file, flushed to disk, when the camera keeps one.
     "CreateUsers",
