@@ -142,9 +142,10 @@ const Option kOptions[] = {
        return true;
      }},
     {"--state", "FILE",
-     "keep the camera's settings (hostname, scopes, network, imaging, video encoders, relay modes) in FILE: "
-     "read at start, written shortly after each change and kept across reboots; factory default clears "
-     "them.  A missing FILE starts from the factory settings; a FILE the camera cannot take stops it at start",
+     "keep the camera's settings (hostname, scopes, network, clock, imaging, video sources and encoders, "
+     "OSDs, PTZ home, presets, tours and tracks, privacy masks, analytics, relay modes) in FILE: read at "
+     "start, written shortly after each change and kept across reboots; factory default clears them.  A "
+     "missing FILE starts from the factory settings; a FILE the camera cannot take stops it at start",
      [](O &o, const char *v, Why *) { return file(&o.state_file, v); }},
     {"--allow-cleartext-passwords", nullptr,
      "also accept passwords in clear on plain HTTP: HTTP Basic credentials and WS-Security PasswordText "

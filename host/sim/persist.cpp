@@ -9,19 +9,28 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "host/sim/analytics_state.h"
+#include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
+#include "host/sim/plus_state.h"
+#include "host/sim/ptz_state.h"
 #include "host/sim/relays.h"
 #include "host/sim/state.h"
 #include "vesk_server.h"
@@ -52,8 +61,14 @@ namespace {
 using json = nlohmann::json;
 
 // Version 1 holds the network settings, the configurable scopes, the
-// imaging settings, the video encoders and the relays' settings.
-constexpr int kVersion = 1;
+// imaging settings, the video encoders and the relays' settings.  Version 2
+// adds the clock, the video source configurations' names, the encoders'
+// multicast settings and session timeouts, the OSDs, the PTZ home, presets
+// and preset tours, the PTZ tracks, the privacy masks and the analytics
+// modules and rules.  A version 1 file still loads, what it lacks at its
+// factory values; a camera that reads version 1 only refuses a version 2
+// file rather than drop what it cannot read.
+constexpr int kVersion = 2;
 // A settings file is a few kilobytes; one far larger is not one.
 constexpr off_t kMaxFileBytes = 16 << 20;
 constexpr size_t kMaxNameBytes = 1 << 16;
@@ -78,6 +93,111 @@ bool address(const std::string &s, bool v6) {
 json hosts_json(const std::vector<NetworkHost> &hosts) {
   json a = json::array();
   for (const NetworkHost &h : hosts) a.push_back({{"type", h.type}, {"address", h.address}});
+  return a;
+}
+
+// The writers of what version 2 added.
+
+json clock_json(const ClockSettings &c) {
+  return {{"ntp", c.ntp}, {"daylight_savings", c.daylight_savings}, {"time_zone", c.tz}, {"offset", c.offset}};
+}
+
+json multicast_json(const Multicast &m) {
+  return {{"ipv6", m.ipv6}, {"address", m.address}, {"port", m.port}, {"ttl", m.ttl}, {"auto_start", m.auto_start}};
+}
+
+json video_sources_json(const std::vector<VideoSourceConfig> &list) {
+  json a = json::array();
+  for (const VideoSourceConfig &c : list) a.push_back({{"token", c.token}, {"name", c.name}});
+  return a;
+}
+
+json osds_json(const MediaState &m) {
+  json a = json::array();
+  for (const Osd &o : m.osds)
+    a.push_back({{"token", o.token},
+                 {"video_source", o.video_source},
+                 {"type", o.image ? "Image" : "Text"},
+                 {"position", o.position},
+                 {"x", o.x},
+                 {"y", o.y},
+                 {"text_type", o.text_type},
+                 {"plain_text", o.plain_text},
+                 {"date_format", o.date_format},
+                 {"time_format", o.time_format},
+                 {"font_size", o.font_size},
+                 {"image_path", o.image_path}});
+  return {{"next_token", m.next_osd}, {"list", std::move(a)}};
+}
+
+json pan_tilt_zoom(const PanTiltZoom &p) { return json::array({p.pan, p.tilt, p.zoom}); }
+
+json ptz_json(const PtzState &s) {
+  json presets = json::array();
+  for (const Preset &p : s.presets) presets.push_back({{"token", p.token}, {"name", p.name}, {"position", pan_tilt_zoom(p.position)}});
+  json tours = json::array();
+  for (const Tour &t : s.tours) {
+    json spots = json::array();
+    for (const TourSpot &x : t.spots) {
+      const char *kind = x.kind == TourSpot::Kind::preset ? "preset" : x.kind == TourSpot::Kind::home ? "home" : "position";
+      spots.push_back({{"kind", kind},
+                       {"preset", x.preset},
+                       {"pan_tilt", x.has_pan_tilt ? json::array({x.position.pan, x.position.tilt}) : json()},
+                       {"zoom", x.has_zoom ? json(x.position.zoom) : json()},
+                       {"speed", x.has_speed ? json::array({x.pan_tilt_speed, x.zoom_speed}) : json()},
+                       {"stay_time", x.stay_time}});
+    }
+    tours.push_back({{"token", t.token},
+                     {"name", t.name},
+                     {"recurring_time", t.recurring_time ? json(*t.recurring_time) : json()},
+                     {"recurring_duration", t.recurring_duration},
+                     {"backward", t.backward},
+                     {"random", t.random ? json(*t.random) : json()},
+                     {"spots", std::move(spots)}});
+  }
+  return {{"home", pan_tilt_zoom(s.home)},
+          {"next_preset", s.next_preset},
+          {"presets", std::move(presets)},
+          {"next_tour", s.next_tour},
+          {"tours", std::move(tours)}};
+}
+
+json tracks_json(const PlusState &s) {
+  json a = json::array();
+  for (const Track &t : s.tracks) {
+    json points = json::array();
+    for (const PanTiltZoom &p : t.points) points.push_back(pan_tilt_zoom(p));
+    a.push_back({{"token", t.token}, {"profile", t.profile}, {"name", t.name}, {"points", std::move(points)}});
+  }
+  return {{"next_token", s.next_track}, {"list", std::move(a)}};
+}
+
+json masks_json(const PlusState &s) {
+  json a = json::array();
+  for (const PrivacyMask &m : s.masks) {
+    json polygon = json::array();
+    for (const MaskPoint &p : m.polygon) polygon.push_back(json::array({p.x, p.y}));
+    a.push_back({{"token", m.token}, {"configuration", m.configuration}, {"type", m.type}, {"polygon", std::move(polygon)}});
+  }
+  return {{"next_token", s.next_mask}, {"list", std::move(a)}};
+}
+
+json entries_json(const std::vector<AnalyticsEntry> &list) {
+  json a = json::array();
+  for (const AnalyticsEntry &e : list) {
+    json parameters = json::object();
+    for (size_t i = 0; i < e.type->count; ++i) {
+      const ParameterSpec &p = e.type->parameters[i];
+      if (!p.element()) {
+        parameters[p.name] = e.parameters[i].value;
+        continue;
+      }
+      json points = json::array();
+      for (const Point &pt : e.parameters[i].points) points.push_back(json::array({pt.x, pt.y}));
+      parameters[p.name] = std::move(points);
+    }
+    a.push_back({{"name", e.name}, {"type", e.type->type}, {"parameters", std::move(parameters)}});
+  }
   return a;
 }
 
@@ -120,6 +240,7 @@ json snapshot() {
     j["scopes"] = std::move(a);
     return 0;
   });
+  j["clock"] = clock_json(camera.clock_settings());
   Media::instance().visit([&](MediaState &m) {
     const Imaging &i = m.imaging;
     j["imaging"] = {{"backlight_mode", i.backlight_mode},
@@ -153,9 +274,24 @@ json snapshot() {
                       {"h264_profile", e.h264_profile},
                       {"codec", codec_name(e.codec)},
                       {"smoothness", e.smoothness},
-                      {"bitrate_type", e.bitrate_type}});
+                      {"bitrate_type", e.bitrate_type},
+                      {"multicast", multicast_json(e.multicast)},
+                      {"session_timeout", e.session_timeout}});
     j["video_encoders"] = std::move(encs);
+    j["video_sources"] = video_sources_json(m.video_sources);
+    j["osds"] = osds_json(m);
     return 0;
+  });
+  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point) {
+    j["ptz"] = ptz_json(s);
+    return 0;
+  });
+  Plus::instance().visit([&](PlusState &s) {
+    j["tracks"] = tracks_json(s);
+    j["privacy_masks"] = masks_json(s);
+  });
+  Analytics::instance().visit([&](AnalyticsState &s) {
+    j["analytics"] = {{"modules", entries_json(s.modules)}, {"rules", entries_json(s.rules)}};
   });
   Relays::instance().visit([&](const std::array<Relay, Relays::kCount> &relays) {
     json a = json::array();
@@ -203,7 +339,20 @@ class Reader {
     *out = v->get<bool>();
     return true;
   }
-  bool integer(const char *key, long long min, long long max, int *out) {
+  // Whether the member is there; a missing one fails only when `needed`.
+  bool has(const char *key, bool needed) {
+    if (ok() && o_.contains(key)) return true;
+    if (needed) fail(where(key), "is missing");
+    return false;
+  }
+  // Whether the member is null (a setting not given); false, failing, when
+  // it is missing.
+  bool null(const char *key) {
+    const json *v = member(key);
+    return v && v->is_null();
+  }
+
+  bool integer64(const char *key, long long min, long long max, long long *out) {
     const json *v = member(key);
     if (!v) return false;
     if (!v->is_number_integer()) return fail(where(key), "is not an integer");
@@ -211,6 +360,12 @@ class Reader {
       return fail(where(key), "is out of range");
     long long x = v->get<long long>();
     if (x < min || x > max) return fail(where(key), "is out of range");
+    *out = x;
+    return true;
+  }
+  bool integer(const char *key, long long min, long long max, int *out) {
+    long long x = 0;
+    if (!integer64(key, min, max, &x)) return false;
     *out = static_cast<int>(x);
     return true;
   }
@@ -251,6 +406,35 @@ class Reader {
     }
     return true;
   }
+  // An array of ranges.size() numbers, the i-th within ranges[i].
+  bool numbers(const char *key, std::initializer_list<FloatRange> ranges, std::vector<float> *out) {
+    const json *v = member(key);
+    if (!v) return false;
+    out->clear();
+    return take_numbers(*v, key, ranges, out);
+  }
+  // An array of at most `max` such arrays, all their numbers one after the
+  // other in *flat.
+  bool tuples(const char *key, size_t max, std::initializer_list<FloatRange> ranges, std::vector<float> *flat) {
+    const json *v = member(key);
+    if (!v) return false;
+    if (!v->is_array() || v->size() > max) return fail(where(key), "is not a list the camera holds");
+    flat->clear();
+    for (const json &e : *v)
+      if (!take_numbers(e, key, ranges, flat)) return false;
+    return true;
+  }
+  // An array the caller reads entry by entry.
+  const json *list(const char *key, size_t max) {
+    const json *v = member(key);
+    if (!v) return nullptr;
+    if (!v->is_array() || v->size() > max) {
+      fail(where(key), "is not a list the camera holds");
+      return nullptr;
+    }
+    return v;
+  }
+
   bool hosts(const char *key, std::vector<NetworkHost> *out) {
     const json *v = member(key);
     if (!v) return false;
@@ -271,10 +455,401 @@ class Reader {
   }
 
  private:
+  bool take_numbers(const json &e, const char *key, std::initializer_list<FloatRange> ranges, std::vector<float> *out) {
+    if (!e.is_array() || e.size() != ranges.size()) return fail(where(key), "is not a list of the right size");
+    auto range = ranges.begin();
+    for (const json &x : e) {
+      if (!x.is_number()) return fail(where(key), "holds a value that is not a number");
+      double d = x.get<double>();
+      if (!(d >= range->min && d <= range->max)) return fail(where(key), "holds a value out of range");
+      out->push_back(static_cast<float>(d));
+      ++range;
+    }
+    return true;
+  }
+
   const json &o_;
   std::string path_;
   std::string *why_;
 };
+
+// ---- reading what version 2 added -------------------------------------------
+//
+// Each state's reader (read_X, beside its writer X_json above) checks what
+// it reads as the camera's own handlers check a request, on a copy.
+
+// Characters of a UTF-8 text, as the handlers count names.
+size_t characters(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return n;
+}
+constexpr size_t kMaxName = 64;  // characters of a client's name
+// The counter a state numbers its next token with.
+constexpr long long kMaxCounter = 1LL << 30;
+
+// The section `key` of `top`, or null: a file of a version before `since`
+// may lack it (the factory values stay), a later one may not.
+const json *section(const json &top, const char *key, int version, int since, std::string *why) {
+  auto it = top.find(key);
+  if (it != top.end()) return &*it;
+  if (version >= since) *why = std::string(key) + " is missing";
+  return nullptr;
+}
+
+// Names, tokens: each at most once in a list.
+template <typename List, typename Key>
+bool unique(const List &list, Key key) {
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = i + 1; j < list.size(); ++j)
+      if (key(list[i]) == key(list[j])) return false;
+  return true;
+}
+
+bool read_clock(const json &object, std::string *why, ClockSettings *c) {
+  // Manual times run from 1970 to 9999: no offset from a real clock in that
+  // range reaches further.
+  const long long most = seconds_from_civil({9999, 12, 31, 23, 59, 59});
+  Reader r(object, "clock", why);
+  long long offset = 0;
+  TimeZone zone;
+  if (!r.ok() || !r.boolean("ntp", &c->ntp) || !r.boolean("daylight_savings", &c->daylight_savings) ||
+      !r.text("time_zone", 128, &c->tz) || !r.integer64("offset", -most, most, &offset))
+    return false;
+  c->offset = offset;
+  if (!parse_time_zone(c->tz, &zone)) return r.fail("clock.time_zone", "is not a POSIX TZ string");
+  if (c->ntp && c->offset != 0) return r.fail("clock.offset", "is not 0 under NTP");
+  return true;
+}
+
+bool read_multicast(const json &object, const std::string &path, std::string *why, Multicast *m) {
+  Reader r(object, path, why);
+  if (!r.ok() || !r.boolean("ipv6", &m->ipv6) || !r.text("address", 64, &m->address) ||
+      !r.integer("port", 0, 65535, &m->port) || !r.integer("ttl", 0, 255, &m->ttl) ||
+      !r.boolean("auto_start", &m->auto_start))
+    return false;
+  if (!address(m->address, m->ipv6)) return r.fail(path + ".address", "is not an address of its kind");
+  return true;
+}
+
+bool read_video_sources(const json &array, std::string *why, std::vector<VideoSourceConfig> *out) {
+  if (!array.is_array()) return (*why = "video_sources is not a list"), false;
+  for (const json &e : array) {
+    Reader x(e, "video_sources", why);
+    std::string token, name;
+    if (!x.text("token", kMaxNameBytes, &token) || !x.text("name", kMaxNameBytes, &name)) return false;
+    auto it = std::find_if(out->begin(), out->end(), [&](const VideoSourceConfig &c) { return token == c.token; });
+    if (it == out->end()) return x.fail("video_sources", "names a configuration the camera does not have");
+    if (name.empty() || name.size() > kMaxName) return x.fail("video_sources.name", "is empty or too long");
+    it->name = std::move(name);
+  }
+  return true;
+}
+
+bool listed(const std::vector<std::string> &list, const std::string &value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// One OSD, checked against the options as CreateOSD and SetOSD check it.
+bool read_osd(const json &e, const MediaState &m, std::string *why, Osd *o) {
+  const OsdOptions &opt = m.osd_options;
+  Reader x(e, "osds.list", why);
+  std::string type;
+  if (!x.text("token", kMaxNameBytes, &o->token) || !x.text("video_source", kMaxNameBytes, &o->video_source) ||
+      !x.text("type", 8, &type) || !x.text("position", kMaxNameBytes, &o->position) ||
+      !x.real("x", {-1, 1}, &o->x) || !x.real("y", {-1, 1}, &o->y) ||
+      !x.text("text_type", kMaxNameBytes, &o->text_type) || !x.text("plain_text", 256, &o->plain_text) ||
+      !x.text("date_format", kMaxNameBytes, &o->date_format) || !x.text("time_format", kMaxNameBytes, &o->time_format) ||
+      !x.integer("font_size", 0, opt.font_size.max, &o->font_size) ||
+      !x.text("image_path", kMaxNameBytes, &o->image_path))
+    return false;
+  if (o->token.empty()) return x.fail("osds.list.token", "is empty");
+  if (!m.video_source_config(o->video_source)) return x.fail("osds.list.video_source", "names no configuration of the camera");
+  if (type != "Text" && type != "Image") return x.fail("osds.list.type", "is not Text or Image");
+  o->image = type == "Image";
+  if (!listed(opt.positions, o->position)) return x.fail("osds.list.position", "is not one of the options");
+  o->has_pos = o->position == "Custom";
+  if (o->image) {
+    if (!listed(opt.image_paths, o->image_path)) return x.fail("osds.list.image_path", "is not one of the options");
+    return true;
+  }
+  if (!listed(opt.text_types, o->text_type)) return x.fail("osds.list.text_type", "is not one of the options");
+  if (o->text_type == "Plain" && o->plain_text.empty()) return x.fail("osds.list.plain_text", "is empty");
+  if (!o->date_format.empty() && !listed(opt.date_formats, o->date_format))
+    return x.fail("osds.list.date_format", "is not one of the options");
+  if (!o->time_format.empty() && !listed(opt.time_formats, o->time_format))
+    return x.fail("osds.list.time_format", "is not one of the options");
+  if (o->font_size != 0 && !opt.font_size.holds(o->font_size))
+    return x.fail("osds.list.font_size", "is outside the options");
+  return true;
+}
+
+bool read_osds(const json &object, const MediaState &m, std::string *why, std::vector<Osd> *out, int *next) {
+  Reader r(object, "osds", why);
+  const json *list = r.ok() && r.integer("next_token", 1, kMaxCounter, next) ? r.list("list", m.osd_options.max_total) : nullptr;
+  if (!list) return false;
+  out->clear();
+  for (const json &e : *list) {
+    Osd o;
+    if (!read_osd(e, m, why, &o)) return false;
+    out->push_back(std::move(o));
+  }
+  if (!unique(*out, [](const Osd &o) { return o.token; })) return r.fail("osds.list", "holds a token twice");
+  return true;
+}
+
+// A position of the node: pan, tilt and zoom within their limits.
+bool read_position(Reader &r, const char *key, PanTiltZoom *p) {
+  std::vector<float> v;
+  if (!r.numbers(key, {kPanLimits, kTiltLimits, kZoomLimits}, &v)) return false;
+  *p = {v[0], v[1], v[2]};
+  return true;
+}
+
+// A stay or recurrence: empty (none given) or a duration within [min, max].
+bool read_duration(Reader &r, const char *key, double min, double max, std::string *text, double *seconds) {
+  if (!r.text(key, kMaxNameBytes, text)) return false;
+  if (text->empty()) return true;
+  std::optional<double> d = duration_seconds(*text);
+  if (!d || *d < min || *d > max) return r.fail(r.where(key), "is not a duration within the options");
+  *seconds = *d;
+  return true;
+}
+
+// One tour spot, as ModifyPresetTour takes it.  A spot may name a preset
+// removed since: the tour then stays where it is at that spot.
+bool read_spot(const json &e, std::string *why, TourSpot *spot) {
+  Reader x(e, "ptz.tours.spots", why);
+  std::string kind;
+  if (!x.text("kind", 8, &kind) || !x.text("preset", kMaxNameBytes, &spot->preset)) return false;
+  if (kind == "preset") spot->kind = TourSpot::Kind::preset;
+  else if (kind == "home") spot->kind = TourSpot::Kind::home;
+  else if (kind == "position") spot->kind = TourSpot::Kind::position;
+  else return x.fail("ptz.tours.spots.kind", "is not preset, home or position");
+  if (spot->kind == TourSpot::Kind::preset && spot->preset.empty()) return x.fail("ptz.tours.spots.preset", "is empty");
+  std::vector<float> v;
+  // Null: the setting is not given.
+  spot->has_pan_tilt = !x.null("pan_tilt");
+  if (spot->has_pan_tilt) {
+    if (!x.numbers("pan_tilt", {kPanLimits, kTiltLimits}, &v)) return false;
+    spot->position.pan = v[0], spot->position.tilt = v[1];
+  }
+  spot->has_zoom = !x.null("zoom");
+  if (spot->has_zoom && !x.real("zoom", kZoomLimits, &spot->position.zoom)) return false;
+  if (spot->kind == TourSpot::Kind::position && !spot->has_pan_tilt && !spot->has_zoom)
+    return x.fail("ptz.tours.spots", "is a position with no axis");
+  spot->has_speed = !x.null("speed");
+  if (spot->has_speed) {
+    if (!x.numbers("speed", {kPanTiltSpeed, kZoomSpeed}, &v)) return false;
+    spot->pan_tilt_speed = v[0], spot->zoom_speed = v[1];
+  }
+  if (!x.ok()) return false;
+  return read_duration(x, "stay_time", kMinStaySeconds, kMaxStaySeconds, &spot->stay_time, &spot->stay_seconds);
+}
+
+bool read_tour(const json &e, std::string *why, Tour *t) {
+  Reader x(e, "ptz.tours", why);
+  if (!x.text("token", kMaxNameBytes, &t->token) || !x.text("name", kMaxNameBytes, &t->name)) return false;
+  if (t->token.empty()) return x.fail("ptz.tours.token", "is empty");
+  if (characters(t->name) > kMaxName) return x.fail("ptz.tours.name", "is too long");
+  if (x.null("recurring_time")) {
+    t->recurring_time.reset();
+  } else {
+    int n = 0;
+    if (!x.integer("recurring_time", kRecurringTimes.min, kRecurringTimes.max, &n)) return false;
+    t->recurring_time = n;
+  }
+  if (!x.ok() || !read_duration(x, "recurring_duration", kMinRecurringSeconds, kMaxRecurringSeconds,
+                                &t->recurring_duration, &t->recurring_seconds) ||
+      !x.boolean("backward", &t->backward))
+    return false;
+  if (x.null("random")) {
+    t->random.reset();
+  } else {
+    bool random = false;
+    if (!x.boolean("random", &random)) return false;
+    t->random = random;
+  }
+  const json *spots = x.ok() ? x.list("spots", kMaxTourSpots) : nullptr;
+  if (!spots) return false;
+  for (const json &s : *spots) {
+    TourSpot spot;
+    if (!read_spot(s, why, &spot)) return false;
+    t->spots.push_back(std::move(spot));
+  }
+  return true;
+}
+
+// The kept part of the node: home, presets and tours (each idle).
+bool read_ptz(const json &object, std::string *why, PtzState *s) {
+  Reader r(object, "ptz", why);
+  if (!r.ok() || !read_position(r, "home", &s->home) || !r.integer("next_preset", 1, kMaxCounter, &s->next_preset) ||
+      !r.integer("next_tour", 1, kMaxCounter, &s->next_tour))
+    return false;
+  const json *presets = r.list("presets", kMaxPresets);
+  if (!presets) return false;
+  s->presets.clear();
+  for (const json &e : *presets) {
+    Reader x(e, "ptz.presets", why);
+    Preset p;
+    if (!x.text("token", kMaxNameBytes, &p.token) || !x.text("name", kMaxNameBytes, &p.name) ||
+        !read_position(x, "position", &p.position))
+      return false;
+    if (p.token.empty()) return x.fail("ptz.presets.token", "is empty");
+    if (p.name.empty() || characters(p.name) > kMaxName) return x.fail("ptz.presets.name", "is empty or too long");
+    s->presets.push_back(std::move(p));
+  }
+  if (!unique(s->presets, [](const Preset &p) { return p.token; }))
+    return r.fail("ptz.presets", "holds a token twice");
+  if (!unique(s->presets, [](const Preset &p) { return p.name; }))
+    return r.fail("ptz.presets", "holds a name twice");
+  const json *tours = r.list("tours", kMaxPresetTours);
+  if (!tours) return false;
+  s->tours.clear();
+  for (const json &e : *tours) {
+    Tour t;
+    if (!read_tour(e, why, &t)) return false;
+    s->tours.push_back(std::move(t));
+  }
+  if (!unique(s->tours, [](const Tour &t) { return t.token; })) return r.fail("ptz.tours", "holds a token twice");
+  return true;
+}
+
+// The tracks of the profiles with a PTZ configuration, `ptz_profiles`.
+bool read_tracks(const json &object, const std::vector<std::string> &ptz_profiles, std::string *why, PlusState *s) {
+  Reader r(object, "tracks", why);
+  const size_t most = ptz_profiles.size() * kMaxTracksPerProfile;
+  const json *list = r.ok() && r.integer("next_token", 1, kMaxCounter, &s->next_track) ? r.list("list", most) : nullptr;
+  if (!list) return false;
+  s->tracks.clear();
+  for (const json &e : *list) {
+    Reader x(e, "tracks.list", why);
+    Track t;
+    std::vector<float> v;
+    if (!x.text("token", kMaxNameBytes, &t.token) || !x.text("profile", kMaxNameBytes, &t.profile) ||
+        !x.text("name", kMaxNameBytes, &t.name) ||
+        !x.tuples("points", kMaxTrackPoints, {kPanLimits, kTiltLimits, kZoomLimits}, &v))
+      return false;
+    if (t.token.empty() || t.name.empty() || characters(t.name) > kMaxName)
+      return x.fail("tracks.list", "has an empty token or a name that is empty or too long");
+    if (!listed(ptz_profiles, t.profile)) return x.fail("tracks.list.profile", "names no PTZ profile of the camera");
+    for (size_t i = 0; i + 2 < v.size(); i += 3) t.points.push_back({v[i], v[i + 1], v[i + 2]});
+    if (s->track(t.profile, t.token)) return x.fail("tracks.list", "holds a token twice");
+    if (s->track_count(t.profile) >= kMaxTracksPerProfile) return x.fail("tracks.list", "holds too many tracks of a profile");
+    s->tracks.push_back(std::move(t));
+  }
+  return true;
+}
+
+// The masks, each checked against the picture of its configuration in
+// `configs` and the grid as CreatePrivacyMask checks it.
+bool read_masks(const json &object, const std::vector<VideoSourceConfig> &configs, std::string *why, PlusState *s) {
+  Reader r(object, "privacy_masks", why);
+  const size_t most = configs.size() * kMaxMasksPerConfiguration;
+  const json *list = r.ok() && r.integer("next_token", 1, kMaxCounter, &s->next_mask) ? r.list("list", most) : nullptr;
+  if (!list) return false;
+  s->masks.clear();
+  const float kAny = 1 << 20;
+  for (const json &e : *list) {
+    Reader x(e, "privacy_masks.list", why);
+    PrivacyMask m;
+    std::vector<float> v;
+    if (!x.text("token", kMaxNameBytes, &m.token) || !x.text("configuration", kMaxNameBytes, &m.configuration) ||
+        !x.integer("type", 0, 2, &m.type) || !x.tuples("polygon", kMaxMaskPoints, {{-kAny, kAny}, {-kAny, kAny}}, &v))
+      return false;
+    if (m.token.empty()) return x.fail("privacy_masks.list.token", "is empty");
+    auto c = std::find_if(configs.begin(), configs.end(), [&](const VideoSourceConfig &c) { return m.configuration == c.token; });
+    if (c == configs.end()) return x.fail("privacy_masks.list.configuration", "names no configuration of the camera");
+    for (size_t i = 0; i + 1 < v.size(); i += 2) m.polygon.push_back({v[i], v[i + 1]});
+    if (check_mask(m.polygon, m.type, c->bounds.width, c->bounds.height, &m.cells) != MaskError::none)
+      return x.fail("privacy_masks.list.polygon", "is not a mask the camera takes");
+    if (s->mask(m.token)) return x.fail("privacy_masks.list", "holds a token twice");
+    if (s->mask_count(m.configuration) >= kMaxMasksPerConfiguration)
+      return x.fail("privacy_masks.list", "holds too many masks of a configuration");
+    s->masks.push_back(std::move(m));
+  }
+  return true;
+}
+
+// Whether `text` is the canonical text the analytics service keeps for a
+// simple parameter: an integer or float within its bounds, or one of its
+// choices.
+bool canonical(const ParameterSpec &p, const std::string &text) {
+  const char *begin = text.data(), *end = text.data() + text.size();
+  switch (p.kind) {
+    case ParameterSpec::Kind::Integer: {
+      long v = 0;
+      auto [at, ec] = std::from_chars(begin, end, v);
+      return ec == std::errc() && at == end && v >= p.min && v <= p.max && std::to_string(v) == text;
+    }
+    case ParameterSpec::Kind::Float: {
+      float v = 0;
+      auto [at, ec] = std::from_chars(begin, end, v);
+      char out[32];
+      auto [stop, err] = std::to_chars(out, out + sizeof out, v);
+      return ec == std::errc() && at == end && std::isfinite(v) && v >= p.min && v <= p.max && err == std::errc() &&
+             std::string_view(out, stop - out) == text;
+    }
+    case ParameterSpec::Kind::Choice:
+      for (std::string_view rest = p.choices;;) {
+        size_t bar = rest.find('|');
+        if (rest.substr(0, bar) == text) return true;
+        if (bar == std::string_view::npos) return false;
+        rest.remove_prefix(bar + 1);
+      }
+    case ParameterSpec::Kind::Polyline:
+    case ParameterSpec::Kind::Polygon: break;
+  }
+  return false;
+}
+
+// The modules or rules at `key`: of the `types` offered, at most `limit`,
+// each name once, every parameter of its type within its description.
+bool read_entries(const json &object, const char *key, const std::vector<const TypeSpec *> &types, size_t limit,
+                  std::string *why, std::vector<AnalyticsEntry> *out) {
+  Reader r(object, "analytics", why);
+  const std::string path = std::string("analytics.") + key;
+  const json *list = r.ok() ? r.list(key, limit) : nullptr;
+  if (!list) return false;
+  out->clear();
+  for (const json &e : *list) {
+    Reader x(e, path, why);
+    AnalyticsEntry entry;
+    std::string type;
+    if (!x.text("name", kMaxNameBytes, &entry.name) || !x.text("type", kMaxNameBytes, &type)) return false;
+    if (entry.name.empty() || characters(entry.name) > kMaxAnalyticsName) return x.fail(path + ".name", "is empty or too long");
+    if (!(entry.type = find_type(types, type))) return x.fail(path + ".type", "is not a type the camera offers");
+    const json *parameters = x.member("parameters");
+    if (!parameters) return false;
+    Reader p(*parameters, path + ".parameters", why);
+    if (!p.ok()) return false;
+    for (size_t i = 0; i < entry.type->count; ++i) {
+      const ParameterSpec &spec = entry.type->parameters[i];
+      AnalyticsParameter value{spec.name, {}, {}};
+      if (spec.element()) {
+        std::vector<float> v;
+        if (!p.tuples(spec.name, static_cast<size_t>(spec.max), {{-1, 1}, {-1, 1}}, &v)) return false;
+        for (size_t k = 0; k + 1 < v.size(); k += 2) value.points.push_back({v[k], v[k + 1]});
+        if (value.points.size() < spec.min) return p.fail(p.where(spec.name), "has too few points");
+      } else if (!p.text(spec.name, kMaxNameBytes, &value.value)) {
+        return false;
+      } else if (!canonical(spec, value.value)) {
+        return p.fail(p.where(spec.name), "is not a value the camera takes");
+      }
+      entry.parameters.push_back(std::move(value));
+    }
+    if (entry.type->consistent && !entry.type->consistent(entry.parameters))
+      return x.fail(path + ".parameters", "do not make a shape the camera takes");
+    out->push_back(std::move(entry));
+  }
+  if (!unique(*out, [](const AnalyticsEntry &e) { return e.name; })) return r.fail(path, "holds a name twice");
+  return true;
+}
+
+bool read_analytics(const json &object, std::string *why, AnalyticsState *s) {
+  return read_entries(object, "modules", module_types(), kMaxAnalyticsModules, why, &s->modules) &&
+         read_entries(object, "rules", rule_types(), kMaxRules, why, &s->rules);
+}
 
 // What a file holds, checked against the camera's own limits before any of
 // it is applied.
@@ -284,6 +859,13 @@ struct Loaded {
   Imaging imaging;
   std::vector<VideoEncoderConfig> encoders;
   std::vector<std::pair<std::string, RelaySettings>> relays;
+  ClockSettings clock;
+  std::vector<VideoSourceConfig> video_sources;
+  std::vector<Osd> osds;
+  int next_osd = 1;
+  PtzState ptz;
+  PlusState plus;
+  AnalyticsState analytics;
 };
 
 // The member `key` of `top`, or a null that no Reader takes.
@@ -358,7 +940,8 @@ bool read_imaging(const json &top, const ImagingOptions &o, std::string *why, Im
 
 FloatRange as_float(IntRange r) { return {static_cast<float>(r.min), static_cast<float>(r.max)}; }
 
-bool read_encoders(const json &top, MediaState &m, std::string *why, std::vector<VideoEncoderConfig> *out) {
+bool read_encoders(const json &top, int version, MediaState &m, std::string *why,
+                   std::vector<VideoEncoderConfig> *out) {
   Reader r(top, "", why);
   const json *v = r.member("video_encoders");
   if (!v) return false;
@@ -392,6 +975,14 @@ bool read_encoders(const json &top, MediaState &m, std::string *why, std::vector
     else return x.fail("video_encoders.codec", "is not H264, H265 or SVAC");
     if (c.bitrate_type != "CBR" && c.bitrate_type != "VBR")
       return x.fail("video_encoders.bitrate_type", "is not CBR or VBR");
+    if (x.has("multicast", version >= 2) &&
+        !read_multicast(e.at("multicast"), "video_encoders.multicast", why, &c.multicast))
+      return false;
+    if (x.has("session_timeout", version >= 2)) {
+      if (!x.text("session_timeout", kMaxNameBytes, &c.session_timeout)) return false;
+      if (!valid_duration(c.session_timeout)) return x.fail("video_encoders.session_timeout", "is not a duration");
+    }
+    if (!x.ok()) return false;
     *it = std::move(c);
   }
   return true;
@@ -428,16 +1019,41 @@ bool apply_text(const std::string &text, std::string *why) {
     return (*why = "is of version " + std::to_string(version->get<long long>()) + ", newer than this camera reads (" +
                    std::to_string(kVersion) + ")"),
            false;
+  const int file_version = static_cast<int>(version->get<long long>());
+  // A section version 2 added: read when there, else the factory values stay.
+  auto added = [&](const char *key, auto &&read) {
+    const json *object = section(top, key, file_version, 2, why);
+    return object ? read(*object) : why->empty();
+  };
   Loaded l;
   // Checked on copies of the factory state; applied only when all of it holds.
   Camera &camera = Camera::instance();
   l.network = camera.visit_network([](Network &n) { return n; });
-  if (!read_network(top, why, &l.network) || !read_scopes(top, why, &l.scopes)) return false;
+  l.clock = camera.clock_settings();
+  if (!read_network(top, why, &l.network) || !read_scopes(top, why, &l.scopes) ||
+      !added("clock", [&](const json &o) { return read_clock(o, why, &l.clock); }))
+    return false;
+  std::vector<std::string> ptz_profiles;
   bool ok = Media::instance().visit([&](MediaState &m) {
     l.imaging = m.imaging;
-    return read_imaging(top, m.imaging_options, why, &l.imaging) && read_encoders(top, m, why, &l.encoders);
+    l.video_sources = m.video_sources;
+    l.osds = m.osds;
+    l.next_osd = m.next_osd;
+    for (const Profile &p : m.profiles)
+      if (p.ptz) ptz_profiles.push_back(p.token);
+    return read_imaging(top, m.imaging_options, why, &l.imaging) && read_encoders(top, file_version, m, why, &l.encoders) &&
+           added("video_sources", [&](const json &o) { return read_video_sources(o, why, &l.video_sources); }) &&
+           added("osds", [&](const json &o) { return read_osds(o, m, why, &l.osds, &l.next_osd); });
   });
   if (!ok || !read_relays(top, why, &l.relays)) return false;
+  l.ptz = Ptz::instance().visit([](PtzState &s, PtzClock::time_point) { return s; });
+  l.plus = Plus::instance().visit([](PlusState &s) { return s; });
+  l.analytics = Analytics::instance().visit([](AnalyticsState &s) { return s; });
+  if (!added("ptz", [&](const json &o) { return read_ptz(o, why, &l.ptz); }) ||
+      !added("tracks", [&](const json &o) { return read_tracks(o, ptz_profiles, why, &l.plus); }) ||
+      !added("privacy_masks", [&](const json &o) { return read_masks(o, l.video_sources, why, &l.plus); }) ||
+      !added("analytics", [&](const json &o) { return read_analytics(o, why, &l.analytics); }))
+    return false;
   camera.visit_network([&](Network &n) {
     n = l.network;
     return 0;
@@ -447,12 +1063,34 @@ bool apply_text(const std::string &text, std::string *why) {
     for (const std::string &s : l.scopes) list.push_back(s.c_str());
     camera.set_scopes(list.data(), list.size());
   }
+  camera.restore_clock(l.clock);
   Media::instance().visit([&](MediaState &m) {
     m.imaging = l.imaging;
     m.video_encoders = l.encoders;
+    m.video_sources = l.video_sources;
+    m.osds = l.osds;
+    m.next_osd = l.next_osd;
     return 0;
   });
   for (const auto &[token, settings] : l.relays) Relays::instance().set_settings(token, settings);
+  Ptz::instance().visit([&](PtzState &s, PtzClock::time_point t) {
+    // The tours kept stand idle, as after a start.
+    s.stop_tours(t);
+    s.home = l.ptz.home;
+    s.presets = std::move(l.ptz.presets);
+    s.next_preset = l.ptz.next_preset;
+    s.tours = std::move(l.ptz.tours);
+    s.next_tour = l.ptz.next_tour;
+    return 0;
+  });
+  Plus::instance().visit([&](PlusState &s) {
+    s.tracks = std::move(l.plus.tracks);
+    s.next_track = l.plus.next_track;
+    s.masks = std::move(l.plus.masks);
+    s.next_mask = l.plus.next_mask;
+  });
+  Analytics::instance().visit([&](AnalyticsState &s) { s = std::move(l.analytics); });
+  analytics_changed();
   return true;
 }
 
@@ -631,8 +1269,16 @@ bool load_state(const std::string &path, std::string *why) {
   return apply_text(text, why);
 }
 
-bool start_state_writer(const std::string &path, std::string *why) { return Writer::instance().start(path, why); }
-void stop_state_writer() { Writer::instance().stop(); }
+// With the file the camera has storage: a reboot keeps every setting.
+bool start_state_writer(const std::string &path, std::string *why) {
+  if (!Writer::instance().start(path, why)) return false;
+  Camera::instance().set_storage(true);
+  return true;
+}
+void stop_state_writer() {
+  Writer::instance().stop();
+  Camera::instance().set_storage(false);
+}
 void note_settings_changed() { Writer::instance().note(); }
 
 #endif

@@ -158,6 +158,23 @@ void Camera::set_clock(const ClockSetting &setting) {
   else if (setting.utc) offset_ = seconds_from_civil(*setting.utc) - now;
 }
 
+ClockSettings Camera::clock_settings() const {
+  std::lock_guard<RankedMutex> lock(mutex_);
+  return {ntp_, daylight_savings_, tz_text_, offset_};
+}
+
+bool Camera::restore_clock(const ClockSettings &settings) {
+  TimeZone zone;
+  if (!parse_time_zone(settings.tz, &zone)) return false;
+  std::lock_guard<RankedMutex> lock(mutex_);
+  ntp_ = settings.ntp;
+  daylight_savings_ = settings.daylight_savings;
+  tz_text_ = settings.tz;
+  tz_ = zone;
+  offset_ = settings.ntp ? 0 : settings.offset;
+  return true;
+}
+
 ScopeError Camera::check_scopes(const char *const *scopes, size_t count) {
   if (count == 0 || !scopes) return ScopeError::kEmpty;
   if (count > kMaxConfigurableScopes) return ScopeError::kTooMany;
@@ -207,12 +224,17 @@ void Camera::factory_default(bool hard) {
 
 void Camera::reboot() {
   std::lock_guard<RankedMutex> lock(mutex_);
-  reset_locked();
+  if (!storage_) reset_locked();
   for (NetworkInterface &i : network_.interfaces) {
     i.ipv4.clear();
     i.ipv6.clear();
   }
   ++boots_;
+}
+
+void Camera::set_storage(bool kept) {
+  std::lock_guard<RankedMutex> lock(mutex_);
+  storage_ = kept;
 }
 
 unsigned Camera::boot_count() const {

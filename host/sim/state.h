@@ -43,6 +43,15 @@ struct ClockSetting {
   std::optional<Civil> utc;        // manual time, already checked by valid_civil
 };
 
+// The clock's settings as a settings file keeps them: the simulated clock
+// runs `offset` seconds ahead of the real one (0 under NTP).
+struct ClockSettings {
+  bool ntp = false;
+  bool daylight_savings = false;
+  std::string tz;  // POSIX TZ string
+  int64_t offset = 0;
+};
+
 struct Scope {
   bool fixed;
   std::string uri;
@@ -147,6 +156,10 @@ class Camera {
 
   ClockReading clock() const;
   void set_clock(const ClockSetting &setting);
+  ClockSettings clock_settings() const;
+  // Puts back what clock_settings() gave; false, and nothing changed, when
+  // the zone is not a POSIX TZ string.
+  bool restore_clock(const ClockSettings &settings);
 
   // Calls visit(const std::vector<Scope>&) with the scope list, fixed
   // scopes first, under the lock.
@@ -169,13 +182,14 @@ class Camera {
     return visit(network_);
   }
 
-  // Factory default and reboot: the simulated camera keeps no storage, so
-  // both bring the clock and scopes back to their start-up values.  A hard
-  // factory default resets the network settings too; a soft one keeps them.
-  // A reboot keeps them, but the camera comes back on the address it serves
-  // on: addresses a client set are dropped.
+  // Factory default and reboot: without storage both bring the clock and
+  // scopes back to their start-up values; with storage (a settings file) a
+  // reboot keeps them.  A hard factory default resets the network settings
+  // too; a soft one keeps them.  A reboot keeps them, but the camera comes
+  // back on the address it serves on: addresses a client set are dropped.
   void factory_default(bool hard);
   void reboot();
+  void set_storage(bool kept);
   unsigned boot_count() const;
 
  private:
@@ -192,6 +206,7 @@ class Camera {
   std::vector<Scope> scopes_;
   Network network_;
   unsigned boots_ = 1;
+  bool storage_ = false;  // the settings survive a reboot
 };
 
 // A host name of labels of letters, digits and inner hyphens (RFC 1123);

@@ -9,11 +9,9 @@
 start_daemon() {
   sd_name=$1 sd_work=$2 sd_bin=$3
   shift 3
-  # Emptied first: the background start truncates the files only once it
-  # runs, and the start line of a daemon before it must not be taken for
-  # this one's.
+  # Emptied here, not by the redirection below: that runs in the child, and
+  # until it does the file may still hold the previous daemon's start line.
   : >"$sd_work/stdout"
-  : >"$sd_work/stderr"
   "$sd_bin" --listen 127.0.0.1:0 --rtsp-port 0 "$@" >"$sd_work/stdout" 2>"$sd_work/stderr" &
   PID=$!
   sd_i=0
