@@ -145,8 +145,11 @@ for kind in profiles streamuri big; do answer "$kind" "$open_url" "$tmp/$kind.re
 anon=$(curl -sS -o /dev/null -w '%{http_code}' -H "Content-Type: $(content_type plain)" --data-binary "@$tmp/plain.req" "$secure_url")
 [ "$anon" != 200 ] || { echo "throughput.sh: the daemon with users answered an anonymous request" >&2; exit 1; }
 
-nginx_port=$((open_port + 1))
-while (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null; do nginx_port=$((nginx_port + 1)); done
+# nginx's port: one the kernel hands out as free (a port next to the
+# daemon's may be the local port of some client connection, which nginx
+# cannot bind); started again on another when it still cannot.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+nginx_port=@PORT@
 # The static module answers POST with 405, which error_page turns into an
 # internal GET of the same file with status 200.  `return` takes the bytes
 # as a quoted string of the configuration, where \ and ' are escaped and $
@@ -175,13 +178,21 @@ while (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null; do nginx_port=$((ngi
   done
   echo "  }"
   echo "}"
-} >"$tmp/nginx.conf"
-taskset -c "$server_cpu" nginx -e "$tmp/nginx.err" -p "$tmp" -c "$tmp/nginx.conf" 2>"$tmp/nginx.start" &
-nginx_pid=$!
-pids+=("$nginx_pid")
-for _ in $(seq 100); do
+} >"$tmp/nginx.conf.in"
+for attempt in 1 2 3 4 5; do
+  nginx_port=$(free_port)
+  sed "s/@PORT@/$nginx_port/" "$tmp/nginx.conf.in" >"$tmp/nginx.conf"
+  taskset -c "$server_cpu" nginx -e "$tmp/nginx.err" -p "$tmp" -c "$tmp/nginx.conf" 2>"$tmp/nginx.start" &
+  nginx_pid=$!
+  pids+=("$nginx_pid")
+  for _ in $(seq 100); do
+    (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break
+    kill -0 "$nginx_pid" 2>/dev/null || break
+    sleep 0.05
+  done
   (echo >"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break
-  sleep 0.05
+  kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  [ "$attempt" != 5 ] || { echo "throughput.sh: nginx does not start:" >&2; cat "$tmp/nginx.start" "$tmp/nginx.err" >&2; exit 1; }
 done
 for kind in $kinds; do
   for where in "$kind" $([ -e "$tmp/$kind.ret" ] && echo "ret/$kind"); do

@@ -89,7 +89,8 @@ const Option kOptions[] = {
      "address to serve on (default 127.0.0.1:8080; IPv6 as [::1]:8080; port 0 picks a free one)",
      [](O &o, const char *v, Why *why) { return listen_address(v, &o.server, why); }},
     {"--workers", "N",
-     "worker threads running requests (default 4); connections waiting for a request, or still sending one, "
+     "worker threads running the requests that may block (default 4; the others are served by the I/O "
+     "thread); connections waiting for a request, or still sending one, "
      "hold none",
      [](O &o, const char *v, Why *) { return number(v, 1, 1024, &o.server.workers); }},
     {"--max-requests", "N", "requests per keep-alive connection, 0 = no limit (default 100)",

@@ -143,10 +143,21 @@ UserTable user_table() {
 }
 
 int change_users(const std::function<int(UserTable &)> &change) {
-  std::lock_guard<std::mutex> lock(users_mutex);
-  UserTable next = users();
+  // Changes one at a time; the users' own lock is not held while the file
+  // is written and flushed to disk, so that logins meanwhile never wait for
+  // the disk (they see the old users until the new ones are kept).
+  static std::mutex changing;
+  std::lock_guard<std::mutex> one_change(changing);
+  UserTable next;
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(users_mutex);
+    next = users();
+    path = users_path;
+  }
   if (int rc = change(next)) return rc;
-  if (!users_path.empty() && !write_users_file(users_path, next)) return -1;
+  if (!path.empty() && !write_users_file(path, next)) return -1;
+  std::lock_guard<std::mutex> lock(users_mutex);
   users().swap(next);
   return 0;
 }
@@ -292,6 +303,7 @@ int authorize(struct soap *soap, std::optional<Access> access, std::string *user
 }
 
 std::mutex reroute_mutex;
+std::atomic<bool> any_reroute{false};  // reroutes() is not empty
 std::vector<Endpoint> &reroutes() {
   static std::vector<Endpoint> r;
   return r;
@@ -330,13 +342,17 @@ bool allow_reroute(const std::string &prefix) {
   if (!parsed) return false;
   std::lock_guard<std::mutex> lock(reroute_mutex);
   reroutes().push_back(std::move(*parsed));
+  any_reroute.store(true);
   return true;
 }
 
 void clear_reroutes() {
   std::lock_guard<std::mutex> lock(reroute_mutex);
   reroutes().clear();
+  any_reroute.store(false);
 }
+
+bool reroutes_allowed() { return any_reroute.load(std::memory_order_relaxed); }
 
 std::string response_action(const std::string &action) {
   size_t slash = action.rfind('/');

@@ -120,5 +120,8 @@ std::string response_action(const std::string &action);
 // and nothing allowed, when `prefix` is not an endpoint the camera accepts.
 [[nodiscard]] bool allow_reroute(const std::string &prefix);
 void clear_reroutes();
+// Whether any endpoint is allowed (a request naming a ReplyTo or FaultTo
+// may then open a connection of its own).
+bool reroutes_allowed();
 
 }  // namespace vesk_camera

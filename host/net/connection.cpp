@@ -213,6 +213,14 @@ struct Parked {
 struct Conn {
   int fd = -1;
   State state = State::kIdle;
+  // The events the connection is registered for.  It stays registered
+  // (level-triggered) while the I/O thread holds it, and is registered anew
+  // only when the events it waits for change; a worker's connection is
+  // disarmed (kDisarmed) until the worker hands it back.
+  uint32_t armed = 0;
+  // A worker has it: set and cleared by the I/O thread alone, which looks
+  // at nothing else of a connection a worker has.
+  bool at_worker = false;
   int list = -1;
   Conn *prev = nullptr, *next = nullptr;
   Clock::time_point deadline;
@@ -341,6 +349,7 @@ struct ConnectionLayer::Impl {
   ConnectionLimits limits;
   MakeContext make;
   Serve serve;
+  Quick quick;  // requests served on the I/O thread; none when unset
   size_t buffer_limit;
 
   int ep = -1;
@@ -378,6 +387,12 @@ struct ConnectionLayer::Impl {
   bool accepting = true;
   Clock::time_point accept_resume;
   std::vector<uint64_t> pending_resumes;
+  struct soap *io_context = nullptr;  // serves the quick requests
+  // Connections with a complete request that the I/O thread serves in its
+  // next round (after a run of requests on one connection, to let the
+  // others in).
+  std::vector<Conn *> ready;
+  bool serving = false;  // a request is being served on the I/O thread
 
   // ---- contexts
   struct soap *new_context() {
@@ -447,12 +462,30 @@ struct ConnectionLayer::Impl {
     l.tail = c;
   }
 
+  // Registers the connection for `events` (level-triggered), unless it is
+  // registered for them already: a connection served on the I/O thread
+  // costs no epoll_ctl per request.
   void arm(Conn *c, uint32_t events) {
     if (c->tls_wants && (events & (EPOLLIN | EPOLLOUT))) events = (events & ~(EPOLLIN | EPOLLOUT)) | c->tls_wants;
+    if (c->armed == events) return;
     struct epoll_event ev {};
-    ev.events = events | EPOLLONESHOT;
+    ev.events = events;
     ev.data.ptr = c;
     epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);
+    c->armed = events;
+  }
+  // No events while a worker has the connection.  A registration for no
+  // events still reports errors and hang-ups, again and again when
+  // level-triggered: one-shot, they are reported at most once (and the I/O
+  // thread passes them by, see at_worker).
+  static constexpr uint32_t kDisarmed = EPOLLONESHOT;
+  void disarm(Conn *c) {
+    if (c->armed == kDisarmed) return;
+    struct epoll_event ev {};
+    ev.events = kDisarmed;
+    ev.data.ptr = c;
+    epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);
+    c->armed = kDisarmed;
   }
   static constexpr uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP;
 
@@ -552,15 +585,72 @@ struct ConnectionLayer::Impl {
   }
 
   // ---- handing over
+  // A complete request: served here when it is quick, else by a worker.
+  void dispatch(Conn *c) {
+    if (!quick || !is_quick(c)) {
+      to_worker(c);
+      return;
+    }
+    unlink(c);
+    c->state = State::kWorker;  // being served, on this thread (or about to be)
+    if (serving) {
+      // Met while serving another (a TLS connection reading on): served in
+      // the next round, never nested.
+      ready.push_back(c);
+      return;
+    }
+    if (!io_context) io_context = new_context();
+    serving = true;
+    run(io_context, c, true);
+    serving = false;
+  }
+
+  bool is_quick(const Conn *c) const {
+    const char *msg, *body;
+    size_t size, body_size;
+    request_bytes(c, &msg, &size, &body, &body_size);
+    const std::string_view head(msg, static_cast<size_t>(body - msg));
+    ConnectionLayer::Request r{head.substr(0, head.find(' ')), head, std::string_view(body, body_size)};
+    return quick(r);
+  }
+
+  // Where the complete request at the front of c's buffer lies: the whole
+  // message, and its body.
+  static void request_bytes(const Conn *c, const char **msg, size_t *size, const char **body, size_t *body_size) {
+    const Frame &f = c->f;
+    *msg = f.chunked ? f.message.data() : c->in.data + f.start;
+    *size = f.chunked ? f.message.size() : f.end - f.start;
+    *body = c->in.data + f.head_end;
+    if (f.chunked) {
+      // The decoded body follows the rebuilt head's blank line.
+      const char *blank = static_cast<const char *>(memmem(*msg, *size, "\r\n\r\n", 4));
+      *body = blank ? blank + 4 : *msg + *size;
+    }
+    *body_size = static_cast<size_t>(*msg + *size - *body);
+  }
+
   void to_worker(Conn *c) {
     unlink(c);
+    disarm(c);
     c->state = State::kWorker;
+    c->at_worker = true;
     ++at_workers;
     {
       std::lock_guard<std::mutex> lock(queue_mutex);
       queue.push_back({c});
     }
     queue_cv.notify_one();
+  }
+
+  // The connection goes back where its state says: from a worker to the I/O
+  // thread, which takes it in (the worker does not touch it afterwards); on
+  // the I/O thread straight to its list.
+  void give_back(Conn *c, bool io) {
+    if (io) {
+      place(c, Clock::now());
+    } else {
+      hand_back(c);
+    }
   }
 
   // From a worker: the connection goes back to the I/O thread in the state
@@ -681,14 +771,14 @@ struct ConnectionLayer::Impl {
         queue.pop_front();
       }
       if (!mine) mine = new_context();
-      run(mine, job.conn);
+      run(mine, job.conn, false);
     }
     free_context(mine);
   }
 
   // Sends a worker's response and decides what comes next; false when the
   // connection was handed back.
-  bool respond(Conn *c, std::string &out, bool keep) {
+  bool respond(Conn *c, std::string &out, bool keep, bool io) {
     c->close_after = !keep;
     if (!out.empty()) {
       size_t sent = 0;
@@ -696,7 +786,7 @@ struct ConnectionLayer::Impl {
         ssize_t n = send_some(c, out.data() + sent, out.size() - sent);
         if (n < 0) {
           c->state = State::kClosing;  // the client is gone
-          hand_back(c);
+          give_back(c, io);
           return false;
         }
         if (n == 0) break;
@@ -706,22 +796,33 @@ struct ConnectionLayer::Impl {
         c->out.assign(out, sent, std::string::npos);
         c->out_at = 0;
         c->state = State::kWriting;
-        hand_back(c);
+        give_back(c, io);
         return false;
       }
     }
     if (!keep) {
       after_sent(c);
-      hand_back(c);
+      give_back(c, io);
       return false;
     }
     return true;
   }
 
-  void run(struct soap *&mine, Conn *c) {
-    if (c->parked && !answer_parked(mine, c)) return;
+  // Serves the complete requests at the front of c's buffer, one after the
+  // other, with `mine`: on a worker (io false), or on the I/O thread, which
+  // hands the first request that is not quick to a worker.
+  void run(struct soap *&mine, Conn *c, bool io) {
+    if (c->parked && !answer_parked(mine, c, io)) return;
     for (int n = 0;; ++n) {
       int r = frame(c->in, c->f, limits);
+      if (r == kComplete && io && n > 0 && (n == 16 || !is_quick(c))) {
+        if (n == 16) {
+          ready.push_back(c);  // the others first; kWorker meanwhile: no events
+        } else {
+          to_worker(c);
+        }
+        return;
+      }
       if (r != kComplete || n == 16) {
         if (r == kComplete) {
           c->state = State::kBody;  // the I/O thread takes it from here
@@ -730,20 +831,20 @@ struct ConnectionLayer::Impl {
         } else {
           refuse(c, r);
         }
-        hand_back(c);
+        give_back(c, io);
         return;
       }
-      if (!serve_one(mine, c)) return;
+      if (!serve_one(mine, c, io)) return;
     }
   }
 
   // The send half of c's parked request, on the worker's context: false when
   // the connection was handed back.
-  bool answer_parked(struct soap *mine, Conn *c) {
+  bool answer_parked(struct soap *mine, Conn *c, bool io) {
     std::unique_ptr<Parked> p = std::move(c->parked);
     if (!mine) {
       refuse(c, 503);
-      hand_back(c);
+      give_back(c, io);
       return false;
     }
     Slot *s = slot_of(mine);
@@ -767,7 +868,7 @@ struct ConnectionLayer::Impl {
     s->conn = nullptr;
     s->fd = -1;
     p.reset();
-    bool go_on = respond(c, s->out, keep);
+    bool go_on = respond(c, s->out, keep, io);
     soap_destroy(mine);
     soap_dealloc(mine, nullptr);
     if (s->out.capacity() > (256u << 10)) std::string().swap(s->out);
@@ -777,23 +878,17 @@ struct ConnectionLayer::Impl {
   // Serves the complete request at the front of c's buffer with `mine`;
   // false when the connection was handed back (closed, parked, or a
   // response left waiting).
-  bool serve_one(struct soap *&mine, Conn *c) {
+  bool serve_one(struct soap *&mine, Conn *c, bool io) {
     if (!mine) {
       refuse(c, 503);
-      hand_back(c);
+      give_back(c, io);
       return false;
     }
     Slot *s = slot_of(mine);
     const Frame &f = c->f;
-    const char *msg = f.chunked ? f.message.data() : c->in.data + f.start;
-    size_t size = f.chunked ? f.message.size() : f.end - f.start;
-    const char *body = c->in.data + f.head_end;
-    if (f.chunked) {
-      // The decoded body follows the rebuilt head's blank line.
-      const char *blank = static_cast<const char *>(memmem(msg, size, "\r\n\r\n", 4));
-      body = blank ? blank + 4 : msg + size;
-    }
-    size_t body_size = static_cast<size_t>(msg + size - body);
+    const char *msg, *body;
+    size_t size, body_size;
+    request_bytes(c, &msg, &size, &body, &body_size);
     ++c->served;
     const bool crowded = too_many_attributes(body, body_size, limits.max_attributes);
     if (crowded || !text_acceptable(body, body_size)) {
@@ -801,7 +896,7 @@ struct ConnectionLayer::Impl {
       c->f = Frame();
       std::string out = crowded ? refusal(400) : encoding_fault(body, body_size);
       c->in.release();
-      respond(c, out, false);
+      respond(c, out, false, io);
       return false;
     }
     s->conn = c;
@@ -840,7 +935,7 @@ struct ConnectionLayer::Impl {
       // more behind the parked request.
       if (c->in.len == 0) c->in.release();
       c->state = State::kParked;
-      hand_back(c);
+      give_back(c, io);
       return false;
     }
     bool keep = mine->keep_alive && !s->close;
@@ -857,7 +952,7 @@ struct ConnectionLayer::Impl {
     }
     s->conn = nullptr;
     s->fd = -1;
-    bool go_on = respond(c, s->out, keep);
+    bool go_on = respond(c, s->out, keep, io);
     soap_destroy(mine);
     soap_dealloc(mine, nullptr);
     if (s->out.capacity() > (256u << 10)) std::string().swap(s->out);
@@ -919,12 +1014,13 @@ struct ConnectionLayer::Impl {
       ++peers[key];
       open.fetch_add(1);
       struct epoll_event ev {};
-      ev.events = kReadEvents | EPOLLONESHOT;
+      ev.events = kReadEvents;
       ev.data.ptr = c;
       if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) {
         close_conn(c);
         continue;
       }
+      c->armed = kReadEvents;
       link(c, c->ssl ? kHeadList : kIdleList, now);
     }
   }
@@ -972,7 +1068,7 @@ struct ConnectionLayer::Impl {
   void advance(Conn *c, Clock::time_point now) {
     int r = frame(c->in, c->f, limits);
     if (r == kComplete) {
-      to_worker(c);
+      dispatch(c);
       return;
     }
     if (r != kIncomplete) {
@@ -1005,7 +1101,7 @@ struct ConnectionLayer::Impl {
       case State::kHead: link(c, kHeadList, now); arm(c, kReadEvents); break;
       case State::kBody:
         if (frame(c->in, c->f, limits) == kComplete) {
-          to_worker(c);
+          dispatch(c);
           return;
         }
         link(c, kBodyList, now);
@@ -1022,6 +1118,7 @@ struct ConnectionLayer::Impl {
   // already, or needs no events).
   void take_back(Conn *c, Clock::time_point now) {
     --at_workers;
+    c->at_worker = false;
     if (stopping.load()) {
       close_conn(c);
       return;
@@ -1036,8 +1133,8 @@ struct ConnectionLayer::Impl {
       case State::kBody:
         // A worker hands back a complete request only to share the worker.
         if (frame(c->in, c->f, limits) == kComplete) {
-          // Its read events are not armed: queue it again.
-          to_worker(c);
+          // Its read events are not armed: served at once.
+          dispatch(c);
           return;
         }
         link(c, kBodyList, now);
@@ -1083,7 +1180,7 @@ struct ConnectionLayer::Impl {
         if (c->state == State::kHead || c->state == State::kBody || c->state == State::kIdle) {
           // Pipelined bytes may hold a complete request already.
           if (c->in.len && frame(c->in, c->f, limits) == kComplete) {
-            to_worker(c);
+            dispatch(c);
             return;
           }
         }
@@ -1149,16 +1246,14 @@ struct ConnectionLayer::Impl {
         }
         parked_by_ticket.erase(it);
       }
-      struct epoll_event ev {};
-      ev.data.ptr = c;
-      epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);  // no hang-up events while a worker has it
       parked_count.fetch_sub(1);
-      to_worker(c);
+      to_worker(c);  // disarmed: no hang-up events while a worker has it
     }
     pending_resumes.swap(later);
   }
 
   int wait_ms(Clock::time_point now) const {
+    if (!ready.empty()) return 0;
     auto soonest = now + milliseconds(stopping.load() ? 10 : 1000);
     for (const List &l : lists)
       if (l.head && l.head->deadline < soonest) soonest = l.head->deadline;
@@ -1188,6 +1283,17 @@ struct ConnectionLayer::Impl {
         back.swap(returned);
       }
       for (Conn *c : back) take_back(c, now);
+      if (!ready.empty()) {
+        std::vector<Conn *> go;
+        go.swap(ready);
+        for (Conn *c : go) {
+          if (stopping.load()) {
+            close_conn(c);
+          } else {
+            dispatch(c);
+          }
+        }
+      }
       if (stopping.load() && !stopped) {
         stopped = true;
         epoll_ctl(ep, EPOLL_CTL_DEL, listen_fd, nullptr);
@@ -1204,7 +1310,7 @@ struct ConnectionLayer::Impl {
           (void)!read(wake, &v, sizeof v);
         } else if (p) {
           Conn *c = static_cast<Conn *>(p);
-          if (c->state != State::kDead) on_event(c, events[i].events, now);
+          if (!c->at_worker && c->state != State::kDead) on_event(c, events[i].events, now);
         }
       }
       if (!stopped) take_resumes(now);
@@ -1216,10 +1322,16 @@ struct ConnectionLayer::Impl {
         epoll_ctl(ep, EPOLL_CTL_MOD, listen_fd, &ev);
       }
       expire(now);
-      if (stopped) close_all_waiting();
+      if (stopped) {
+        close_all_waiting();
+        for (Conn *c : ready) close_conn(c);
+        ready.clear();
+      }
       bury();
       if (stopped && at_workers == 0) break;
     }
+    free_context(io_context);
+    io_context = nullptr;
     {
       std::lock_guard<std::mutex> lock(queue_mutex);
       queue_closed = true;
@@ -1238,6 +1350,8 @@ ConnectionLayer::~ConnectionLayer() {
   if (impl_->wake >= 0) close(impl_->wake);
   SSL_CTX_free(impl_->tls);
 }
+
+void ConnectionLayer::serve_quick(Quick quick) { impl_->quick = std::move(quick); }
 
 void ConnectionLayer::use_tls(struct ssl_ctx_st *ctx) {
   if (ctx) SSL_CTX_up_ref(ctx);

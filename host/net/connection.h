@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The camera's connection layer: one I/O thread multiplexes every client
-// connection with epoll, reads and frames each HTTP request itself, and
-// hands a complete request to a pool of worker threads.  A worker's runtime
-// context reads the request from the layer's buffer and writes its response
-// into a buffer the worker sends in one write.  Connections waiting for
-// their next request, still sending one, or waiting for a parked answer
-// hold no worker, and a parked request holds no runtime context either:
-// only what its answer needs of the request.
+// connection with epoll, reads and frames each HTTP request itself, serves
+// a complete request that is known to be quick on the spot and hands any
+// other to a pool of worker threads.  The runtime context serving it reads
+// the request from the layer's buffer and writes its response into a buffer
+// sent in one write.  Connections waiting for their next request, still
+// sending one, or waiting for a parked answer hold no worker, and a parked
+// request holds no runtime context either: only what its answer needs of
+// the request.
 //
 // Every client is bounded: connections in all and per peer address, bytes
 // of a request head and body, header lines, the time a head and a body may
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct soap;
 struct ssl_ctx_st;
@@ -61,6 +63,21 @@ class ConnectionLayer {
   // the send half then runs with.
   using Restore = std::function<void(struct soap *)>;
 
+  // A complete request as framed, before anything parses it: the method,
+  // the head (request line and header lines) and the body (decoded when it
+  // came in chunks).
+  struct Request {
+    std::string_view method;
+    std::string_view head;
+    std::string_view body;
+  };
+  // Whether a request is quick: served by the I/O thread itself, between
+  // its reads and writes, with no hand-off to a worker.  A quick request
+  // never blocks (no connection of its own, no file, no wait for another
+  // thread, no parking); anything else goes to a worker, so that no request
+  // waits behind a slow one.  Run on the I/O thread.
+  using Quick = std::function<bool(const Request &)>;
+
   ConnectionLayer(const ConnectionLimits &limits, MakeContext make, Serve serve);
   ~ConnectionLayer();
   ConnectionLayer(const ConnectionLayer &) = delete;
@@ -70,6 +87,11 @@ class ConnectionLayer {
   // context (see host/net/tls.h), of which the layer keeps a reference.  The
   // handshake runs on the I/O thread under the deadline of a request head.
   void use_tls(struct ssl_ctx_st *ctx);
+
+  // Before start: the requests `quick` accepts are served on the I/O thread
+  // (with Serve, on a context of its own).  Without it every request goes to
+  // a worker.
+  void serve_quick(Quick quick);
 
   // Starts the I/O thread and the workers on `listen_fd`, a bound and
   // listening socket the caller keeps (and closes after join).  False with a

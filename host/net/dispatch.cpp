@@ -18,10 +18,46 @@ static_assert(GSOAP_VERSION == 208124, "check what soap_begin_recv resets before
 
 namespace {
 
+// The runtime's soap_send_fault ends every fault with the connection
+// ("Connection: close"): right after a message it could not read to its
+// end, needless after one it read whole.  A client refused at its login (a
+// 401 challenge, ter:NotAuthorized) retries at once on the same
+// connection, and any fault a handler raises comes after its request was
+// read to the end: these faults are sent the way soap_send_fault sends
+// them, minus the closing (and minus its probe of the socket, which the
+// connection layer stands in for).  Written against this runtime's
+// soap_send_fault: checked against this version only.
+static_assert(GSOAP_VERSION == 208124, "check the steps of soap_send_fault before keeping its connection");
+int send_fault_keeping_connection(struct soap *soap) {
+  const int status = soap->error;
+  if (status == SOAP_OK || status == SOAP_STOP) return soap_closesock(soap);
+  if (!soap->keep_alive || status == SOAP_EOF || (status >= 200 && status <= 299)) return soap_send_fault(soap);
+  soap_set_fault(soap);
+  if (soap->error < 200 && soap->error != SOAP_FAULT) soap->header = nullptr;
+  soap->error = SOAP_OK;
+  soap->encodingStyle = nullptr;  // none in a fault
+  soap_serializeheader(soap);
+  soap_serializefault(soap);
+  (void)soap_begin_count(soap);
+  if (soap->mode & SOAP_IO_LENGTH) {
+    if (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) || soap_putfault(soap) ||
+        soap_body_end_out(soap) || soap_envelope_end_out(soap))
+      return soap_closesock(soap);
+  }
+  (void)soap_end_count(soap);
+  if (soap_response(soap, status) || soap_envelope_begin_out(soap) || soap_putheader(soap) ||
+      soap_body_begin_out(soap) || soap_putfault(soap) || soap_body_end_out(soap) || soap_envelope_end_out(soap) ||
+      soap_end_send(soap))
+    return soap_closesock(soap);
+  soap->error = status;
+  return soap_closesock(soap);
+}
+
 // Reads the envelope up to the body and dispatches the request: 0, or the
 // code of the fault sent instead.
 int dispatch(struct soap *soap, bool retry) {
-  if (http_challenge_empty(soap)) return soap_send_fault(soap);
+  // A challenge for a request without a body: read whole.
+  if (http_challenge_empty(soap)) return send_fault_keeping_connection(soap);
   if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
     return soap_send_fault(soap);
   int rc = VeskOnvif_serve_request(soap);
@@ -35,7 +71,10 @@ int dispatch(struct soap *soap, bool retry) {
   // Served (a fault too may follow a change made before it): the settings
   // file, if any, catches up.
   sim(soap).writer.note();
-  if (rc) return soap_send_fault(soap);
+  // The skeleton ends the receive (soap_end_recv leaves the part at
+  // SOAP_END) before it calls the handler: a fault past that point is one
+  // of a request read whole.
+  if (rc) return soap->part == SOAP_END ? send_fault_keeping_connection(soap) : soap_send_fault(soap);
   if (soap->fserveloop && soap->fserveloop(soap)) return soap_send_fault(soap);
   return SOAP_OK;
 }
@@ -57,7 +96,8 @@ void forget_origin(struct soap *soap) {
 int refuse_unread(struct soap *soap) {
   if (soap->error == SOAP_NO_DATA) {
     soap->error = SOAP_OK;
-    if (!http_challenge_empty(soap)) soap->error = SOAP_NO_DATA;
+    if (http_challenge_empty(soap)) return send_fault_keeping_connection(soap);  // nothing left unread
+    soap->error = SOAP_NO_DATA;
   }
   return soap_send_fault(soap);
 }

@@ -3,6 +3,7 @@
 
 #include "host/auth/auth.h"
 #include "host/net/dispatch.h"
+#include "host/net/quick.h"
 #include "host/sim/camera.h"
 #include "host/sim/parking.h"
 #include "host/stream/snapshot.h"
@@ -188,6 +189,8 @@ bool Server::start(std::string *error) {
         serve_request(soap, retry);
       });
   if (tls) layer_->use_tls(tls);
+  // What cannot block is served by the I/O thread itself (host/net/quick.h).
+  layer_->serve_quick(quick_request);
   if (!layer_->start(listen_fd_, error)) return false;
   // Parked pulls and search results are answered through this layer.
   parking_ = std::make_unique<LayerParking>(*layer_);

@@ -22,8 +22,10 @@
 
 #include <stdsoap2.h>
 
+#include "host/auth/auth.h"
 #include "host/net/connection.h"
 #include "host/net/dispatch.h"
+#include "host/net/quick.h"
 #include "host/net/server.h"
 #include "host/tests/hostile/client.h"
 #include "vesk_server.h"
@@ -641,6 +643,124 @@ TEST_F(Layer, IdleKeepAliveConnectionsHoldNoWorker) {
   }
 }
 
+// A refused login keeps its connection: a client retries with credentials
+// on the same one.  A request the camera cannot read still ends it.
+TEST_F(Layer, RefusedLoginsKeepTheConnection) {
+  std::string why;
+  ASSERT_TRUE(vesk_camera::add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
+  struct ClearUsers {
+    ~ClearUsers() { vesk_camera::clear_users(); }
+  } clear_users;
+  start(2);
+  const std::string text_token =
+      "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0"
+      ".xsd\"><wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password>S3cret-pw</wsse:Password>"
+      "</wsse:UsernameToken></wsse:Security>";
+  const std::string empty_body =
+      "POST /onvif/device_service HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\n"
+      "Content-Length: 0\r\n\r\n";
+  struct Case {
+    const char *what;
+    std::string request;
+    int status;
+    const char *text;  // in the answer
+    bool kept;
+  } cases[] = {
+      {"no credentials: challenged", device_information_request(), 401, "NotAuthorized", true},
+      {"no credentials, no body: challenged", empty_body, 401, "", true},
+      {"password in clear over plain HTTP: not authorized",
+       post(envelope("<tds:GetDeviceInformation/>", Soap::k12, text_token)), 400, "ter:NotAuthorized", true},
+      {"wrong Basic: challenged",
+       post(envelope("<tds:GetDeviceInformation/>"), Soap::k12, "Authorization: Basic YWRtaW46Z3Vlc3M=\r\n"), 401,
+       "", true},
+      {"unreadable request: closed", post(envelope("<tds:GetDeviceInformation>")), 400, "", false},
+  };
+  const std::string open_request = post(envelope("<tds:GetSystemDateAndTime/>"));
+  for (const Case &c : cases) {
+    Connection conn(port_);
+    ASSERT_TRUE(conn.ok());
+    Response r;
+    ASSERT_TRUE(conn.send_all(c.request)) << c.what;
+    ASSERT_EQ(conn.read_response(&r, Clock::now() + kHangLimit), Read::kResponse) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.body.substr(0, 400);
+    EXPECT_NE(r.body.find(c.text), std::string::npos) << c.what << "\n" << r.body.substr(0, 400);
+    EXPECT_EQ(r.close, !c.kept) << c.what;
+    if (!c.kept) continue;
+    // The next request on the same connection is answered.
+    Response next;
+    ASSERT_TRUE(conn.send_all(open_request)) << c.what;
+    ASSERT_EQ(conn.read_response(&next, Clock::now() + kHangLimit), Read::kResponse) << c.what;
+    EXPECT_EQ(next.status, 200) << c.what << "\n" << next.body.substr(0, 400);
+    EXPECT_NE(next.body.find("GetSystemDateAndTimeResponse"), std::string::npos) << c.what;
+  }
+}
+
+// A request whose answer is rerouted (allowed) to an endpoint that never
+// completes the TCP handshake holds its worker for the connect timeout: a
+// listener whose accept queue is full drops further SYNs.  Quick requests
+// on other connections are answered all the while, on the I/O thread.
+TEST_F(Layer, QuickRequestsAreNotHeldBehindAReroute) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<struct sockaddr *>(&addr), &len), 0);
+  ASSERT_EQ(listen(fd, 0), 0);
+  std::vector<int> fillers;  // never accepted: they fill the queue
+  for (int i = 0; i < 4; ++i) {
+    int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    (void)connect(c, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr);
+    fillers.push_back(c);
+  }
+  struct Cleanup {
+    std::vector<int> &fds;
+    ~Cleanup() {
+      for (int c : fds) close(c);
+      vesk_camera::clear_reroutes();
+    }
+  } cleanup{fillers};
+  fillers.push_back(fd);
+  const std::string prefix = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  ASSERT_TRUE(vesk_camera::allow_reroute(prefix));
+  start(1);  // the one worker is held by the reroute
+  const std::string wsa = "http://www.w3.org/2005/08/addressing";
+  const std::string header = "<a:MessageID xmlns:a=\"" + wsa + "\">urn:uuid:5f0c1e2a-7d41-4b8e-9a11-000000000026" +
+                             "</a:MessageID><a:ReplyTo xmlns:a=\"" + wsa + "\"><a:Address>" + prefix +
+                             "reply</a:Address></a:ReplyTo><a:Action xmlns:a=\"" + wsa +
+                             "\">http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation</a:Action>";
+  Connection rerouted(port_);
+  const auto sent = Clock::now();
+  ASSERT_TRUE(rerouted.send_all(post(envelope("<tds:GetDeviceInformation/>", Soap::k12, header))));
+  std::this_thread::sleep_for(milliseconds(100));  // at its worker
+  constexpr int kConnections = 4, kEach = 50;
+  std::vector<std::thread> clients;
+  std::vector<std::string> problems(kConnections);
+  for (int i = 0; i < kConnections; ++i)
+    clients.emplace_back([&, i] {
+      Connection c(port_);
+      for (int n = 0; n < kEach && problems[i].empty(); ++n) {
+        Response r;
+        if (!c.send_all(kGdi) || c.read_response(&r, Clock::now() + kHangLimit) != Read::kResponse) {
+          problems[i] = "no answer to request " + std::to_string(n);
+        } else {
+          problems[i] = device_information_problem(r, Soap::k12);
+        }
+      }
+    });
+  for (std::thread &t : clients) t.join();
+  for (const std::string &p : problems) EXPECT_EQ(p, "");
+  std::string extra;
+  EXPECT_FALSE(rerouted.wait_closed(Clock::now() + milliseconds(10), &extra));
+  EXPECT_EQ(extra, "") << "the rerouted request was answered before the quick ones were done";
+  // The reroute gives up within the timeout; the client hears of it.
+  Response r;
+  ASSERT_EQ(rerouted.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_NE(r.body.find("DestinationUnreachable"), std::string::npos) << r.body.substr(0, 400);
+  EXPECT_GE(Clock::now() - sent, milliseconds(1000)) << "the reroute never waited: nothing above was tested";
+}
+
 // ---------------------------------------------------------------------------
 // Parked contexts, with a stand-in handler: a POST to /park/NAME reads its
 // request and parks; the test answers it later from its own thread with a
@@ -827,6 +947,138 @@ TEST_F(Parking, UnansweredParkedRequestsAreDroppedInTime) {
   std::string extra;
   EXPECT_TRUE(c.wait_closed(Clock::now() + kHangLimit, &extra));
   EXPECT_EQ(layer_->parked(), 0u);
+}
+
+
+// ---------------------------------------------------------------------------
+// Quick requests are served on the I/O thread, anything that may block on
+// a worker: a request held on the only worker delays no quick request on
+// other connections.  The stand-in handler holds a POST to /hold until the
+// test lets it go; the layer takes it for one that may block.
+
+class Quick : public ::testing::Test {
+ protected:
+  void start() {
+    vesk_camera::ServerOptions o;
+    o.timeout = kTimeout;
+    vesk_camera::ConnectionLimits limits = vesk_camera::limits_for(o);
+    limits.workers = 1;
+    limits.max_requests = 0;
+    layer_ = std::make_unique<vesk_camera::ConnectionLayer>(
+        limits, [o] { return vesk_camera::new_context(vesk_test::sim(), o); }, [this](struct soap *soap) { serve(soap); });
+    layer_->serve_quick([](const vesk_camera::ConnectionLayer::Request &r) {
+      return r.head.find(" /hold ") == std::string_view::npos && vesk_camera::quick_request(r);
+    });
+    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    struct sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listen_fd_, reinterpret_cast<struct sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listen_fd_, 128), 0);
+    socklen_t len = sizeof a;
+    getsockname(listen_fd_, reinterpret_cast<struct sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    std::string error;
+    ASSERT_TRUE(layer_->start(listen_fd_, &error)) << error;
+  }
+  void TearDown() override {
+    release();
+    if (layer_) {
+      layer_->stop();
+      layer_->join();
+      layer_.reset();
+    }
+    if (listen_fd_ >= 0) close(listen_fd_);
+  }
+  void serve(struct soap *soap) {
+    if (soap_begin_recv(soap)) {
+      if (soap->error < SOAP_STOP) soap_send_fault(soap);
+      return;
+    }
+    if (std::string(soap->path) == "/hold") {
+      std::unique_lock<std::mutex> lock(mutex_);
+      held_ = true;
+      cv_.notify_all();
+      cv_.wait_for(lock, kHangLimit, [this] { return released_; });
+    }
+    if (soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap) ||
+        VeskOnvif_serve_request(soap))
+      soap_send_fault(soap);
+  }
+  bool wait_held() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, kHangLimit, [this] { return held_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    cv_.notify_all();
+  }
+  static std::string held_request(std::string_view body) {
+    std::string xml = envelope(body);
+    return "POST /hold HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\nContent-Length: " +
+           std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  }
+
+  std::unique_ptr<vesk_camera::ConnectionLayer> layer_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false, released_ = false;
+};
+
+TEST_F(Quick, RequestsOnOtherConnectionsAreNotHeldBehindABlockingOne) {
+  start();
+  Connection blocked(port_);
+  ASSERT_TRUE(blocked.send_all(held_request("<tds:GetDeviceInformation/>")));
+  ASSERT_TRUE(wait_held()) << "the held request never reached its handler";
+  // The only worker is held.  Quick requests on other connections, each
+  // connection a run of them, pipelined and one by one, are all answered.
+  constexpr int kConnections = 4, kEach = 50;
+  std::vector<std::thread> clients;
+  std::vector<std::string> problems(kConnections);
+  for (int i = 0; i < kConnections; ++i)
+    clients.emplace_back([&, i] {
+      Connection c(port_);
+      for (int n = 0; n < kEach && problems[i].empty(); ++n) {
+        const bool pipelined = i % 2 == 1;
+        if (!c.send_all(pipelined ? kGdi + kGetHostname : kGdi)) {
+          problems[i] = "cannot send";
+          break;
+        }
+        for (int k = 0; k < (pipelined ? 2 : 1); ++k) {
+          Response r;
+          if (c.read_response(&r, Clock::now() + kHangLimit) != Read::kResponse) {
+            problems[i] = "no answer to request " + std::to_string(n);
+          } else if (r.status != 200 || r.close) {
+            problems[i] = "answer " + std::to_string(r.status) + ": " + r.body.substr(0, 300);
+          }
+        }
+      }
+    });
+  for (std::thread &t : clients) t.join();
+  for (const std::string &p : problems) EXPECT_EQ(p, "");
+  // The held request is still waiting: nothing above was behind it.
+  std::string extra;
+  EXPECT_FALSE(blocked.wait_closed(Clock::now() + milliseconds(50), &extra));
+  EXPECT_EQ(extra, "") << "the held request was answered before it was let go";
+  // Operations that may block are not quick either: a users change on
+  // another connection waits for the worker, behind the held request.
+  Connection writer(port_);
+  ASSERT_TRUE(writer.send_all(post(envelope("<tds:DeleteUsers><tds:Username>nobody</tds:Username></tds:DeleteUsers>"))));
+  EXPECT_FALSE(writer.wait_closed(Clock::now() + milliseconds(200), &extra));
+  EXPECT_EQ(extra, "") << "a users change was served while the only worker was held";
+  release();
+  Response r;
+  ASSERT_EQ(blocked.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_EQ(device_information_problem(r, Soap::k12), "");
+  ASSERT_EQ(writer.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_NE(r.body.find("ter:UsernameMissing"), std::string::npos) << r.body.substr(0, 400);  // its handler's answer
+  // Both connections go on.
+  ASSERT_TRUE(blocked.send_all(kGdi));
+  ASSERT_EQ(blocked.read_response(&r, Clock::now() + kHangLimit), Read::kResponse);
+  EXPECT_EQ(device_information_problem(r, Soap::k12), "");
 }
 
 }  // namespace
