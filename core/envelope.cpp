@@ -2,6 +2,7 @@
 // SOAP header and fault records, the runtime's hooks that read and write
 // them, and the basic value functions.
 #include "core/codec.h"
+#include "core/writer.h"
 #include "plugins/wsse/direct.h"
 #include "vesk/soap_env.h"
 #include "vesk/server.h"
@@ -197,9 +198,9 @@ void prepare_envelope(struct soap *soap, const char *tag, const RecordDesc *d, c
 
 int begin_envelope(struct soap *soap) {
   Compact *c = compact_of(soap);
-  if (!c || !c->ready) return soap_envelope_begin_out(soap);
+  if (!c || !c->ready) return open_envelope(soap);
   install(soap, c);
-  int rc = soap_envelope_begin_out(soap);
+  int rc = open_envelope(soap);
   restore(soap, c);
   if (!(soap->mode & SOAP_IO_LENGTH)) c->ready = false;
   return rc;

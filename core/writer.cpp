@@ -434,4 +434,34 @@ int render_record(struct soap *soap, Text &out, const char *tag, const void *p, 
   return rc == SOAP_OK ? w.give_list() : rc;
 }
 
+int open_envelope(struct soap *soap) {
+  // The declarations go on the first element of a message only.
+  if (!direct_output(soap) || soap->ns || !soap->local_namespaces) return soap_envelope_begin_out(soap);
+  const uint8_t mask = static_cast<uint8_t>(A | ((soap->mode & SOAP_C_UTFSTRING) ? 0 : H));
+  // Prefixes without a URI are not declared, as the runtime skips them.
+  Text decls;
+  for (const struct Namespace *ns = soap->local_namespaces; ns->id; ++ns) {
+    const char *uri = ns->out ? ns->out : ns->ns;
+    if (!*ns->id || !uri || !*uri) continue;
+    decls.put(" xmlns:", 7);
+    decls.put(ns->id, std::strlen(ns->id));
+    decls.put("=\"", 2);
+    put_escaped(decls, uri, mask);
+    decls.put('"');
+  }
+  if (!decls.ok()) return soap->error = SOAP_EOM;
+  // The runtime opens the element against an empty table (so declares
+  // nothing itself and marks the declarations done), the declarations
+  // follow, then the attributes set for the element and the tag's end.
+  struct Namespace none[1] = {{nullptr, nullptr, nullptr, nullptr}};
+  struct Namespace *table = soap->local_namespaces;
+  soap->local_namespaces = none;
+  soap->part = SOAP_IN_ENVELOPE;
+  int rc = soap_element(soap, "SOAP-ENV:Envelope", 0, nullptr);
+  soap->local_namespaces = table;
+  if (rc) return rc;
+  if (soap_send_raw(soap, decls.data(), decls.size())) return soap->error;
+  return soap_element_start_end_out(soap, nullptr);
+}
+
 }  // namespace vesk

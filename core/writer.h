@@ -64,4 +64,10 @@ bool direct_output(const struct soap *);
 // holds nothing usable then) or SOAP_EOM.
 int render_record(struct soap *, Text &out, const char *tag, const void *p, const RecordDesc *d);
 
+// soap_envelope_begin_out, the declarations of the context's namespace
+// table put out in one piece rather than one runtime attribute each: the
+// same bytes and the same context state after it.  Whatever mode the direct
+// writer does not reproduce goes to soap_envelope_begin_out itself.
+int open_envelope(struct soap *);
+
 }  // namespace vesk

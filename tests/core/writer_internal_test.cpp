@@ -316,4 +316,82 @@ TEST(DirectWriter, DeclinesWhatOnlyTheRuntimeWrites) {
   }
 }
 
+
+// The envelope's start tag with the context's declarations, opened through
+// the runtime and in one piece: the same bytes, and the context where the
+// runtime leaves it, whichever table, mode, pass and pending attributes.
+struct EnvelopeCase {
+  const char *name;
+  soap_mode mode;
+  bool counting;            // the length-counting pass
+  bool odd_table;           // a table with entries the runtime skips, a URI to escape, Latin-1
+  const char *attribute;    // set for the envelope before it opens, or null
+};
+
+std::string open_through(const EnvelopeCase &c, bool direct, long *count, short *part, short *level) {
+  Context ctx;
+  static const struct Namespace kOdd[] = {{"SOAP-ENV", "http://www.w3.org/2003/05/soap-envelope", nullptr, nullptr},
+                                          {"", "urn:empty-prefix", nullptr, nullptr},
+                                          {"nouri", nullptr, nullptr, nullptr},
+                                          {"blank", "", nullptr, nullptr},
+                                          {"out", "urn:in", "urn:out&<\"x\"", nullptr},
+                                          {"lat", "urn:caf\xE9\x01", nullptr, nullptr},
+                                          {nullptr, nullptr, nullptr, nullptr}};
+  if (c.odd_table) soap_set_namespaces(ctx.soap, kOdd);
+  soap_set_mode(ctx.soap, c.mode);
+  if (c.counting) {
+    soap_begin_count(ctx.soap);
+    ctx.soap->mode |= SOAP_IO_LENGTH;
+  } else {
+    soap_begin_send(ctx.soap);
+  }
+  if (c.attribute) {
+    EXPECT_EQ(soap_set_attr(ctx.soap, c.attribute, "v<1>", 1), 0);
+  }
+  EXPECT_EQ(direct ? vesk::open_envelope(ctx.soap) : soap_envelope_begin_out(ctx.soap), 0);
+  *count = static_cast<long>(ctx.soap->count);
+  *part = ctx.soap->part;
+  *level = static_cast<short>(ctx.soap->level);
+  // A child and the end show the context goes on alike.
+  EXPECT_EQ(soap_element_begin_out(ctx.soap, "SOAP-ENV:Body", 0, nullptr), 0);
+  EXPECT_EQ(soap_element_end_out(ctx.soap, "SOAP-ENV:Body"), 0);
+  EXPECT_EQ(soap_envelope_end_out(ctx.soap), 0);
+  if (c.counting) {
+    *count = static_cast<long>(ctx.soap->count);
+    soap_end_count(ctx.soap);
+  } else {
+    soap_end_send(ctx.soap);
+  }
+  return ctx.output();
+}
+
+TEST(DirectWriter, EnvelopeOpensAsTheRuntimeOpensIt) {
+  const EnvelopeCase cases[] = {
+      {"sending", SOAP_IO_DEFAULT, false, false, nullptr},
+      {"counting", SOAP_IO_DEFAULT, true, false, nullptr},
+      {"utf-8", SOAP_C_UTFSTRING, false, false, nullptr},
+      {"odd table, latin-1", SOAP_IO_DEFAULT, false, true, nullptr},
+      {"odd table, utf-8", SOAP_C_UTFSTRING, false, true, nullptr},
+      {"odd table, counting", SOAP_IO_DEFAULT, true, true, nullptr},
+      {"pending attribute", SOAP_IO_DEFAULT, false, false, "wsu:Id"},
+      {"indented (the runtime's)", SOAP_XML_INDENT, false, false, nullptr},
+      {"default namespaces (the runtime's)", SOAP_XML_DEFAULTNS, false, true, nullptr},
+      {"canonical (the runtime's)", SOAP_XML_CANONICAL, false, false, nullptr},
+  };
+  for (const EnvelopeCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    long want_count = 0, got_count = 0;
+    short want_part = 0, got_part = 0, want_level = 0, got_level = 0;
+    const std::string want = open_through(c, false, &want_count, &want_part, &want_level);
+    const std::string got = open_through(c, true, &got_count, &got_part, &got_level);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got_count, want_count);
+    EXPECT_EQ(got_part, want_part);
+    EXPECT_EQ(got_level, want_level);
+    if (!c.counting) {
+      EXPECT_NE(want.find("xmlns:SOAP-ENV="), std::string::npos) << want;
+    }
+  }
+}
+
 }  // namespace
