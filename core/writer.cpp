@@ -20,6 +20,12 @@ namespace vesk {
 
 Text::~Text() { std::free(base_); }
 
+void Text::reset() {
+  std::free(base_);
+  base_ = end_ = cap_ = nullptr;
+  failed_ = false;
+}
+
 bool Text::grow(size_t n) {
   if (failed_) return false;
   size_t used = size(), cap = static_cast<size_t>(cap_ - base_);
@@ -170,13 +176,16 @@ struct Writer {
     return SOAP_OK;
   }
 
-  void start(const char *tag) {
+  // The start tag's name; its length, for the end tag.
+  size_t start(const char *tag) {
+    size_t n = std::strlen(tag);
     out.put('<');
-    out.put(tag, std::strlen(tag));
+    out.put(tag, n);
+    return n;
   }
-  void end(const char *tag) {
+  void end(const char *tag, size_t n) {
     out.put("</", 2);
-    out.put(tag, std::strlen(tag));
+    out.put(tag, n);
     out.put('>');
   }
   void text_element(const char *tag, const char *s) {
@@ -185,16 +194,16 @@ struct Writer {
       out.put("/>", 2);
       return;
     }
-    start(tag);
+    size_t n = start(tag);
     out.put('>');
     put_escaped(out, s, content);
-    end(tag);
+    end(tag, n);
   }
-  void raw_element(const char *tag, const char *s, size_t n) {
-    start(tag);
+  void raw_element(const char *tag, const char *s, size_t len) {
+    size_t n = start(tag);
     out.put('>');
-    out.put(s, n);
-    end(tag);
+    out.put(s, len);
+    end(tag, n);
   }
   template <typename T>
   void number_element(const char *tag, T v) {
@@ -207,6 +216,11 @@ struct Writer {
   static size_t format_float(char *buf, size_t cap, float v) {
     if (std::isnan(v)) return std::strlen(std::strcpy(buf, "NaN"));
     if (std::isinf(v)) return std::strlen(std::strcpy(buf, v > 0 ? "INF" : "-INF"));
+    // A whole number of fewer than ten digits is its digits (no exponent,
+    // no point); the usual value, at a fraction of the general form's cost.
+    // Negative zero keeps its sign.
+    if (v > -1e9f && v < 1e9f && v == static_cast<float>(static_cast<long>(v)) && (v != 0 || !std::signbit(v)))
+      return static_cast<size_t>(std::to_chars(buf, buf + cap, static_cast<long>(v)).ptr - buf);
     auto r = std::to_chars(buf, buf + cap, static_cast<double>(v), std::chars_format::general, 9);
     for (char *c = buf; c != r.ptr; ++c)
       if (*c == 'e') *c = 'E';
@@ -263,7 +277,7 @@ int Writer::value(const FieldDesc &f, const void *v, unsigned depth) {
     case K_HEX: {
       static constexpr char kDigits[] = "0123456789ABCDEF";
       const auto *h = static_cast<const struct xsd__hexBinary *>(v);
-      start(f.name);
+      size_t n = start(f.name);
       out.put('>');
       if (h->__ptr && h->__size > 0) {
         char *d = out.room(2 * static_cast<size_t>(h->__size));
@@ -274,7 +288,7 @@ int Writer::value(const FieldDesc &f, const void *v, unsigned depth) {
         }
         out.commit(2 * static_cast<size_t>(h->__size));
       }
-      end(f.name);
+      end(f.name, n);
       return SOAP_OK;
     }
     case K_REC:
@@ -376,7 +390,7 @@ int Writer::record(const char *tag, const void *p, const RecordDesc *d, unsigned
   if (depth > kMaxDepth) return kNotDirect;
   const Hooks *hooks = d->hooks;
   if (hooks && (hooks->out || hooks->attrs)) return kNotDirect;
-  start(tag);
+  const size_t tag_len = start(tag);
   nattrs = 0;
   values.clear();
   for (const FieldDesc *f = d->fields; f->name; ++f)
@@ -409,7 +423,7 @@ int Writer::record(const char *tag, const void *p, const RecordDesc *d, unsigned
       return rc;
     }
   }
-  end(tag);
+  end(tag, tag_len);
   return SOAP_OK;
 }
 
@@ -438,18 +452,54 @@ int open_envelope(struct soap *soap) {
   // The declarations go on the first element of a message only.
   if (!direct_output(soap) || soap->ns || !soap->local_namespaces) return soap_envelope_begin_out(soap);
   const uint8_t mask = static_cast<uint8_t>(A | ((soap->mode & SOAP_C_UTFSTRING) ? 0 : H));
-  // Prefixes without a URI are not declared, as the runtime skips them.
-  Text decls;
-  for (const struct Namespace *ns = soap->local_namespaces; ns->id; ++ns) {
+  // A thread's contexts declare the same table message after message: the
+  // declarations rendered last are reused while the table's prefixes and
+  // URIs (compared as texts: a table may be freed and another one take its
+  // place) and the escaping are the same.
+  struct Rendered {
+    uint8_t mask = 0;
+    Text names;  // every declared prefix and URI, each ending in a zero byte
+    Text decls;
+  };
+  static thread_local Rendered last;
+  bool same = last.mask == mask && last.decls.size();
+  const char *k = last.names.data(), *const k_end = k + last.names.size();
+  for (const struct Namespace *ns = soap->local_namespaces; same && ns->id; ++ns) {
     const char *uri = ns->out ? ns->out : ns->ns;
     if (!*ns->id || !uri || !*uri) continue;
-    decls.put(" xmlns:", 7);
-    decls.put(ns->id, std::strlen(ns->id));
-    decls.put("=\"", 2);
-    put_escaped(decls, uri, mask);
-    decls.put('"');
+    for (const char *t : {ns->id, uri}) {
+      size_t n = std::strlen(t) + 1;
+      if (static_cast<size_t>(k_end - k) < n || std::memcmp(k, t, n) != 0) {
+        same = false;
+        break;
+      }
+      k += n;
+    }
   }
-  if (!decls.ok()) return soap->error = SOAP_EOM;
+  if (!same || k != k_end) {
+    last.mask = mask;
+    last.names.clear();
+    last.decls.clear();
+    // Prefixes without a URI are not declared, as the runtime skips them.
+    for (const struct Namespace *ns = soap->local_namespaces; ns->id; ++ns) {
+      const char *uri = ns->out ? ns->out : ns->ns;
+      if (!*ns->id || !uri || !*uri) continue;
+      const size_t id_len = std::strlen(ns->id);
+      last.names.put(ns->id, id_len + 1);
+      last.names.put(uri, std::strlen(uri) + 1);
+      last.decls.put(" xmlns:", 7);
+      last.decls.put(ns->id, id_len);
+      last.decls.put("=\"", 2);
+      put_escaped(last.decls, uri, mask);
+      last.decls.put('"');
+    }
+    if (!last.names.ok() || !last.decls.ok()) {
+      last.names.reset();
+      last.decls.reset();
+      return soap->error = SOAP_EOM;
+    }
+  }
+  const Text &decls = last.decls;
   // The runtime opens the element against an empty table (so declares
   // nothing itself and marks the declarations done), the declarations
   // follow, then the attributes set for the element and the tag's end.

@@ -26,6 +26,8 @@ class Text {
   const char *data() const { return base_; }
   size_t size() const { return static_cast<size_t>(end_ - base_); }
   void clear() { end_ = base_; }
+  // Empty and usable again, its memory given back.
+  void reset();
   // False once an append could not get memory (the buffer is unusable then).
   bool ok() const { return !failed_; }
 

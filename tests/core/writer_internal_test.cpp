@@ -260,6 +260,10 @@ TEST(DirectWriter, FloatsAsTheRuntimeFormatsThem) {
     float p = std::pow(10.0f, static_cast<float>(e));
     for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, INFINITY), -p * 3.3f}) values.push_back(v);
   }
+  // Whole numbers, up to the last ones below the exponent form.
+  for (float v : {1.0f, -1.0f, 2.0f, 100.0f, -123456.0f, 8388608.0f, 16777216.0f, 999999936.0f, -999999936.0f, 1e9f,
+                  -1e9f, 4294967296.0f})
+    values.push_back(v);
   Context ctx;
   for (float v : values) {
     const char *runtime = soap_float2s(ctx.soap, v);
@@ -324,7 +328,8 @@ struct EnvelopeCase {
   const char *name;
   soap_mode mode;
   bool counting;            // the length-counting pass
-  bool odd_table;           // a table with entries the runtime skips, a URI to escape, Latin-1
+  int table;                // 0: the test table; 1: entries the runtime skips, a URI to escape,
+                            // Latin-1; 2: as 1 with one URI changed
   const char *attribute;    // set for the envelope before it opens, or null
 };
 
@@ -337,7 +342,15 @@ std::string open_through(const EnvelopeCase &c, bool direct, long *count, short 
                                           {"out", "urn:in", "urn:out&<\"x\"", nullptr},
                                           {"lat", "urn:caf\xE9\x01", nullptr, nullptr},
                                           {nullptr, nullptr, nullptr, nullptr}};
-  if (c.odd_table) soap_set_namespaces(ctx.soap, kOdd);
+  static const struct Namespace kChanged[] = {
+      {"SOAP-ENV", "http://www.w3.org/2003/05/soap-envelope", nullptr, nullptr},
+      {"", "urn:empty-prefix", nullptr, nullptr},
+      {"nouri", nullptr, nullptr, nullptr},
+      {"blank", "", nullptr, nullptr},
+      {"out", "urn:in", "urn:out&<\"y\"", nullptr},
+      {"lat", "urn:caf\xE9\x01", nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr}};
+  if (c.table) soap_set_namespaces(ctx.soap, c.table == 1 ? kOdd : kChanged);
   soap_set_mode(ctx.soap, c.mode);
   if (c.counting) {
     soap_begin_count(ctx.soap);
@@ -367,16 +380,19 @@ std::string open_through(const EnvelopeCase &c, bool direct, long *count, short 
 
 TEST(DirectWriter, EnvelopeOpensAsTheRuntimeOpensIt) {
   const EnvelopeCase cases[] = {
-      {"sending", SOAP_IO_DEFAULT, false, false, nullptr},
-      {"counting", SOAP_IO_DEFAULT, true, false, nullptr},
-      {"utf-8", SOAP_C_UTFSTRING, false, false, nullptr},
-      {"odd table, latin-1", SOAP_IO_DEFAULT, false, true, nullptr},
-      {"odd table, utf-8", SOAP_C_UTFSTRING, false, true, nullptr},
-      {"odd table, counting", SOAP_IO_DEFAULT, true, true, nullptr},
-      {"pending attribute", SOAP_IO_DEFAULT, false, false, "wsu:Id"},
-      {"indented (the runtime's)", SOAP_XML_INDENT, false, false, nullptr},
-      {"default namespaces (the runtime's)", SOAP_XML_DEFAULTNS, false, true, nullptr},
-      {"canonical (the runtime's)", SOAP_XML_CANONICAL, false, false, nullptr},
+      {"sending", SOAP_IO_DEFAULT, false, 0, nullptr},
+      {"counting", SOAP_IO_DEFAULT, true, 0, nullptr},
+      {"utf-8", SOAP_C_UTFSTRING, false, 0, nullptr},
+      {"odd table, latin-1", SOAP_IO_DEFAULT, false, 1, nullptr},
+      {"odd table, utf-8", SOAP_C_UTFSTRING, false, 1, nullptr},
+      {"odd table, counting", SOAP_IO_DEFAULT, true, 1, nullptr},
+      {"odd table, one URI changed", SOAP_IO_DEFAULT, false, 2, nullptr},
+      {"odd table again", SOAP_IO_DEFAULT, false, 1, nullptr},
+      {"test table again", SOAP_IO_DEFAULT, false, 0, nullptr},
+      {"pending attribute", SOAP_IO_DEFAULT, false, 0, "wsu:Id"},
+      {"indented (the runtime's)", SOAP_XML_INDENT, false, 0, nullptr},
+      {"default namespaces (the runtime's)", SOAP_XML_DEFAULTNS, false, 1, nullptr},
+      {"canonical (the runtime's)", SOAP_XML_CANONICAL, false, 0, nullptr},
   };
   for (const EnvelopeCase &c : cases) {
     SCOPED_TRACE(c.name);
