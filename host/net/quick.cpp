@@ -46,15 +46,33 @@ bool declarations_in(const char *from, const char *to) {
   return false;
 }
 
+// The first `name` in [from, end), or null: memmem's answer, found by
+// looking for the first letter of its local name (an upper-case letter of
+// an element name, rare in what a header holds) and comparing around each
+// one, which skips the bytes between at memchr's pace.
+const char *find_name(const char *from, const char *end, std::string_view name) {
+  if (name.empty() || static_cast<size_t>(end - from) < name.size()) return nullptr;
+  size_t colon = name.find(':');
+  const size_t anchor = colon == std::string_view::npos || colon + 1 == name.size() ? 0 : colon + 1;
+  const char *const last = end - name.size();  // the last place it may start
+  for (const char *at = from + anchor; at <= last + anchor;) {
+    const void *found = std::memchr(at, name[anchor], static_cast<size_t>(last + anchor + 1 - at));
+    if (!found) return nullptr;
+    const char *start = static_cast<const char *>(found) - anchor;
+    if (std::memcmp(start, name.data(), name.size()) == 0) return start;
+    at = static_cast<const char *>(found) + 1;
+  }
+  return nullptr;
+}
+
 // The Header's content starts at `from`: one past its end tag, found in
 // one search for `qname` (the Header's own qualified name), or null when
 // the header is not that plain (an element of the same name inside it,
 // comments or the like), for the tag by tag walk.
 const char *past_header(const char *from, const char *end, std::string_view qname) {
   for (const char *at = from;;) {
-    const void *found = memmem(at, static_cast<size_t>(end - at), qname.data(), qname.size());
-    if (!found) return nullptr;
-    const char *hit = static_cast<const char *>(found);
+    const char *hit = find_name(at, end, qname);
+    if (!hit) return nullptr;
     if (hit > from && hit[-1] == '<') return nullptr;  // a start tag of the same name
     if (hit - from >= 2 && hit[-2] == '<' && hit[-1] == '/') {
       const char *after = hit + qname.size();

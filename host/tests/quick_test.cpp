@@ -80,6 +80,14 @@ TEST(RequestPeek, FindsTheOperationAndAnyReplyElsewhere) {
       {"the name in text and values", kOpen + "<s:Header><h:A xmlns:h=\"urn:h\" v=\"s:Header\">s:Header! ok?</h:A>"
                                                 "</s:Header><s:Body><tds:SetUser/></s:Body>",
        true, "SetUser", false},
+      {"the name's letters all over the header",
+       kOpen + "<s:Header><h:H xmlns:h=\"urn:h\" H=\"s:H\">HHs:Heades:HeaderXs:HeaderH</h:H></s:Header><s:Body>"
+               "<tds:SetUser/></s:Body>",
+       true, "SetUser", false},
+      {"no prefix, the name in the header",
+       "<Envelope xmlns=\"http://www.w3.org/2003/05/soap-envelope\"><Header><Headers>Header HeadeHeader</Headers>"
+       "</Header ><Body><SetUser xmlns=\"urn:d\"/></Body></Envelope>",
+       true, "SetUser", false},
       {"a Header never closed", kOpen + "<s:Header><h:A xmlns:h=\"urn:h\"/><s:Body><tds:GetScopes/></s:Body>", false,
        "", false},
   };
