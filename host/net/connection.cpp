@@ -336,6 +336,9 @@ struct Job {
   Conn *conn = nullptr;
 };
 
+// Set on the layer's I/O thread.
+thread_local bool on_io_thread = false;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -393,6 +396,7 @@ struct ConnectionLayer::Impl {
   // others in).
   std::vector<Conn *> ready;
   bool serving = false;  // a request is being served on the I/O thread
+  Buffer spare;          // an input buffer for the next read (idle_input)
 
   // ---- contexts
   struct soap *new_context() {
@@ -740,7 +744,7 @@ struct ConnectionLayer::Impl {
       return;
     }
     if (c->in.len == 0) {
-      c->in.release();
+      idle_input(c);
       c->state = State::kIdle;
     } else {
       c->state = c->f.head_end ? State::kBody : State::kHead;
@@ -1042,8 +1046,28 @@ struct ConnectionLayer::Impl {
     return false;
   }
 
+  // An idle connection holds no input buffer: the I/O thread keeps the
+  // last one it let go of for the next connection that reads (a keep-alive
+  // client's next request, mostly), instead of freeing it and taking a new
+  // one for every request.  One spare, of a size requests usually need.
+  static constexpr size_t kSpareMax = 64u << 10;
+  void idle_input(Conn *c) {
+    if (on_io_thread && !spare.data && c->in.cap && c->in.cap <= kSpareMax) {
+      std::swap(spare.data, c->in.data);
+      std::swap(spare.cap, c->in.cap);
+      c->in.len = 0;
+      return;
+    }
+    c->in.release();
+  }
+
   // Reads what has arrived; false when the connection failed.
   bool read_in(Conn *c) {
+    if (!c->in.data && spare.data) {
+      std::swap(spare.data, c->in.data);
+      std::swap(spare.cap, c->in.cap);
+      c->in.len = 0;
+    }
     for (;;) {
       if (!c->in.make_room(2048, buffer_limit)) return true;  // full: framing decides
       const size_t room = c->in.cap - c->in.len;
@@ -1268,6 +1292,7 @@ struct ConnectionLayer::Impl {
   }
 
   void io_main() {
+    on_io_thread = true;
     struct epoll_event events[256];
     bool stopped = false;
     for (;;) {
