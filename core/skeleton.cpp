@@ -62,7 +62,8 @@ namespace {
 // writer declines it.
 int write_body(struct soap *soap, const char *tag, const RecordDesc *d, const void *record, Body *body) {
   if (body && body->state == Body::kUntried) {
-    int rc = render_record(soap, body->text, tag, record, d);
+    // Only the Body's and the Envelope's end tags follow it.
+    int rc = render_record(soap, body->text, tag, record, d, true);
     if (rc > 0) return soap->error = rc;
     body->state = rc == SOAP_OK ? Body::kRendered : Body::kRuntime;
   }

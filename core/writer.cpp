@@ -439,13 +439,13 @@ bool direct_output(const struct soap *soap) {
          !soap->mustUnderstand;
 }
 
-int render_record(struct soap *soap, Text &out, const char *tag, const void *p, const RecordDesc *d) {
+int render_record(struct soap *soap, Text &out, const char *tag, const void *p, const RecordDesc *d, bool last) {
   if (!direct_output(soap)) return kNotDirect;
   Writer w(soap, out, (soap->mode & SOAP_C_UTFSTRING) != 0);
   int rc = w.take_list();
   if (rc == SOAP_OK) rc = w.record(tag, p, d, 0);
   if (rc == SOAP_OK && (!out.ok() || !w.values.ok())) rc = SOAP_EOM;
-  return rc == SOAP_OK ? w.give_list() : rc;
+  return rc == SOAP_OK && !last ? w.give_list() : rc;
 }
 
 int open_envelope(struct soap *soap) {

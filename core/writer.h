@@ -63,8 +63,12 @@ bool direct_output(const struct soap *);
 
 // Append element `tag` holding record p (described by d) to out, as
 // write_record(soap, tag, 0, p, d, "") writes it: SOAP_OK, kNotDirect (out
-// holds nothing usable then) or SOAP_EOM.
-int render_record(struct soap *, Text &out, const char *tag, const void *p, const RecordDesc *d);
+// holds nothing usable then) or SOAP_EOM.  The attribute names it uses
+// first enter the runtime's list as write_record enters them, unless
+// `last`: nothing the runtime writes after it in this message has
+// attributes (the names only order those).
+int render_record(struct soap *, Text &out, const char *tag, const void *p, const RecordDesc *d,
+                  bool last = false);
 
 // soap_envelope_begin_out, the declarations of the context's namespace
 // table put out in one piece rather than one runtime attribute each: the
