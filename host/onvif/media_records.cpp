@@ -5,6 +5,9 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "host/onvif/analytics.h"
 #include "host/auth/auth.h"
@@ -14,6 +17,57 @@
 namespace vesk_camera {
 
 namespace {
+
+// Zero-filled records and texts of one answer carved from blocks of the
+// context's memory (released with the message like any other): one block
+// for a profile's dozens of small records instead of one each, which the
+// runtime would take and free one by one.
+class Carve {
+ public:
+  explicit Carve(struct soap *soap) : soap_(soap) {}
+  template <typename T>
+  T *fresh() {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    return static_cast<T *>(take(sizeof(T), alignof(T)));
+  }
+  template <typename T>
+  T *value(T v) {
+    T *p = fresh<T>();
+    if (p) *p = v;
+    return p;
+  }
+  char *text(std::string_view v) {
+    auto *p = static_cast<char *>(take(v.size() + 1, 1));
+    if (p) std::memcpy(p, v.data(), v.size());
+    return p;
+  }
+
+ private:
+  // Small enough for the C library's per-thread cache of freed blocks on
+  // 32-bit ARM too (about 500 bytes there): a larger block is taken from and
+  // given back to the heap proper, which costs more than it saves.
+  static constexpr size_t kBlock = 480;
+  void *take(size_t n, size_t align) {
+    auto at = (reinterpret_cast<uintptr_t>(next_) + align - 1) & ~static_cast<uintptr_t>(align - 1);
+    if (!next_ || n > static_cast<size_t>(reinterpret_cast<uintptr_t>(end_) - at)) {
+      // A new block, or one of its own for a large piece.
+      const size_t size = n > kBlock / 2 ? n : kBlock;
+      auto *b = static_cast<char *>(soap_malloc(soap_, size));
+      if (!b) return nullptr;
+      std::memset(b, 0, n);
+      if (size == n) return b;
+      next_ = b + n;
+      end_ = b + size;
+      return b;
+    }
+    char *p = reinterpret_cast<char *>(at);
+    std::memset(p, 0, n);
+    next_ = p + n;
+    return p;
+  }
+  struct soap *soap_;
+  char *next_ = nullptr, *end_ = nullptr;
+};
 
 template <typename E>
 bool enums(struct soap *soap, const std::vector<int> &codes, int *size, E **out) {
@@ -39,10 +93,81 @@ struct tt__IntRange *int_range(struct soap *soap, int min, int max) {
   return r;
 }
 
-struct tt__VideoResolution *resolution(struct soap *soap, Resolution r) {
-  auto *out = fresh<struct tt__VideoResolution>(soap);
+struct tt__VideoResolution *resolution(Carve &m, Resolution r) {
+  auto *out = m.fresh<struct tt__VideoResolution>();
   if (out) out->Width = r.width, out->Height = r.height;
   return out;
+}
+struct tt__VideoResolution *resolution(struct soap *soap, Resolution r) {
+  Carve m(soap);
+  return resolution(m, r);
+}
+
+struct tt__MulticastConfiguration *multicast(Carve &m, const Multicast &mc) {
+  auto *out = m.fresh<struct tt__MulticastConfiguration>();
+  auto *a = m.fresh<struct tt__IPAddress>();
+  char *addr = m.text(mc.address);
+  if (!out || !a || !addr) return nullptr;
+  a->Type = mc.ipv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
+  (mc.ipv6 ? a->IPv6Address : a->IPv4Address) = addr;
+  out->Address = a;
+  out->Port = mc.port;
+  out->TTL = mc.ttl;
+  out->AutoStart = mc.auto_start ? xsd__boolean__true_ : xsd__boolean__false_;
+  return out;
+}
+
+bool video_source_config(Carve &m, MediaState &s, const VideoSourceConfig &c, struct tt__VideoSourceConfiguration *out) {
+  auto *b = m.fresh<struct tt__IntRectangle>();
+  if (!b || !(out->Name = m.text(c.name))) return false;
+  out->token = constant(c.token);
+  out->UseCount = s.use_count(c.token);
+  out->SourceToken = constant(c.source);
+  b->x = 0, b->y = 0, b->width = c.bounds.width, b->height = c.bounds.height;
+  out->Bounds = b;
+  return true;
+}
+
+bool audio_source_config(Carve &m, MediaState &s, const AudioSourceConfig &c, struct tt__AudioSourceConfiguration *out) {
+  if (!(out->Name = m.text(c.name))) return false;
+  out->token = constant(c.token);
+  out->UseCount = s.use_count(c.token);
+  out->SourceToken = constant(c.source);
+  return true;
+}
+
+bool video_encoder_config(Carve &m, MediaState &s, const VideoEncoderConfig &c,
+                          struct tt__VideoEncoderConfiguration *out) {
+  auto *rc = m.fresh<struct tt__VideoRateControl>();
+  auto *h = m.fresh<struct tt__H264Configuration>();
+  if (!rc || !h || !(out->Name = m.text(c.name)) || !(out->Resolution = resolution(m, c.resolution)) ||
+      !(out->Multicast = multicast(m, c.multicast)) || !(out->SessionTimeout = m.text(c.session_timeout)))
+    return false;
+  out->token = constant(c.token);
+  out->UseCount = s.use_count(c.token);
+  out->Encoding = tt__VideoEncoding__H264;
+  out->Quality = c.quality;
+  rc->FrameRateLimit = c.frame_rate;
+  rc->EncodingInterval = c.encoding_interval;
+  rc->BitrateLimit = c.bitrate;
+  out->RateControl = rc;
+  h->GovLength = c.gov_length;
+  h->H264Profile = static_cast<enum tt__H264Profile>(c.h264_profile);
+  out->H264 = h;
+  return true;
+}
+
+bool audio_encoder_config(Carve &m, MediaState &s, const AudioEncoderConfig &c,
+                          struct tt__AudioEncoderConfiguration *out) {
+  if (!(out->Name = m.text(c.name)) || !(out->Multicast = multicast(m, c.multicast)) ||
+      !(out->SessionTimeout = m.text(c.session_timeout)))
+    return false;
+  out->token = constant(c.token);
+  out->UseCount = s.use_count(c.token);
+  out->Encoding = static_cast<enum tt__AudioEncoding>(c.encoding);
+  out->Bitrate = c.bitrate;
+  out->SampleRate = c.sample_rate;
+  return true;
 }
 
 // First-generation imaging settings, as written inside a video source.
@@ -72,17 +197,8 @@ struct tt__ImagingSettings *imaging_v1(struct soap *soap, const Imaging &i) {
 }  // namespace
 
 struct tt__MulticastConfiguration *multicast(struct soap *soap, const Multicast &m) {
-  auto *out = fresh<struct tt__MulticastConfiguration>(soap);
-  auto *a = fresh<struct tt__IPAddress>(soap);
-  char *addr = text(soap, m.address);
-  if (!out || !a || !addr) return nullptr;
-  a->Type = m.ipv6 ? tt__IPType__IPv6 : tt__IPType__IPv4;
-  (m.ipv6 ? a->IPv6Address : a->IPv4Address) = addr;
-  out->Address = a;
-  out->Port = m.port;
-  out->TTL = m.ttl;
-  out->AutoStart = m.auto_start ? xsd__boolean__true_ : xsd__boolean__false_;
-  return out;
+  Carve c(soap);
+  return multicast(c, m);
 }
 
 bool read_multicast(const struct tt__MulticastConfiguration *m, Multicast *out) {
@@ -133,85 +249,55 @@ int audio_sources(struct soap *soap, struct _trt__GetAudioSourcesResponse *respo
 
 bool video_source_config(struct soap *soap, MediaState &s, const VideoSourceConfig &c,
                          struct tt__VideoSourceConfiguration *out) {
-  auto *b = fresh<struct tt__IntRectangle>(soap);
-  if (!b || !(out->Name = text(soap, c.name))) return false;
-  out->token = constant(c.token);
-  out->UseCount = s.use_count(c.token);
-  out->SourceToken = constant(c.source);
-  b->x = 0, b->y = 0, b->width = c.bounds.width, b->height = c.bounds.height;
-  out->Bounds = b;
-  return true;
+  Carve m(soap);
+  return video_source_config(m, s, c, out);
 }
 
 bool audio_source_config(struct soap *soap, MediaState &s, const AudioSourceConfig &c,
                          struct tt__AudioSourceConfiguration *out) {
-  if (!(out->Name = text(soap, c.name))) return false;
-  out->token = constant(c.token);
-  out->UseCount = s.use_count(c.token);
-  out->SourceToken = constant(c.source);
-  return true;
+  Carve m(soap);
+  return audio_source_config(m, s, c, out);
 }
 
 bool video_encoder_config(struct soap *soap, MediaState &s, const VideoEncoderConfig &c,
                           struct tt__VideoEncoderConfiguration *out) {
-  auto *rc = fresh<struct tt__VideoRateControl>(soap);
-  auto *h = fresh<struct tt__H264Configuration>(soap);
-  if (!rc || !h || !(out->Name = text(soap, c.name)) || !(out->Resolution = resolution(soap, c.resolution)) ||
-      !(out->Multicast = multicast(soap, c.multicast)) || !(out->SessionTimeout = text(soap, c.session_timeout)))
-    return false;
-  out->token = constant(c.token);
-  out->UseCount = s.use_count(c.token);
-  out->Encoding = tt__VideoEncoding__H264;
-  out->Quality = c.quality;
-  rc->FrameRateLimit = c.frame_rate;
-  rc->EncodingInterval = c.encoding_interval;
-  rc->BitrateLimit = c.bitrate;
-  out->RateControl = rc;
-  h->GovLength = c.gov_length;
-  h->H264Profile = static_cast<enum tt__H264Profile>(c.h264_profile);
-  out->H264 = h;
-  return true;
+  Carve m(soap);
+  return video_encoder_config(m, s, c, out);
 }
 
 bool audio_encoder_config(struct soap *soap, MediaState &s, const AudioEncoderConfig &c,
                           struct tt__AudioEncoderConfiguration *out) {
-  if (!(out->Name = text(soap, c.name)) || !(out->Multicast = multicast(soap, c.multicast)) ||
-      !(out->SessionTimeout = text(soap, c.session_timeout)))
-    return false;
-  out->token = constant(c.token);
-  out->UseCount = s.use_count(c.token);
-  out->Encoding = static_cast<enum tt__AudioEncoding>(c.encoding);
-  out->Bitrate = c.bitrate;
-  out->SampleRate = c.sample_rate;
-  return true;
+  Carve m(soap);
+  return audio_encoder_config(m, s, c, out);
 }
 
 bool profile_record(struct soap *soap, MediaState &s, const Profile &p, struct tt__Profile *out) {
+  Carve m(soap);
   out->token = constant(p.token);
   out->Name = constant(p.name);
-  if (!(out->fixed = value(soap, xsd__boolean__true_))) return false;
+  if (!(out->fixed = m.value(xsd__boolean__true_))) return false;
   if (const VideoSourceConfig *c = p.video_source ? s.video_source_config(p.video_source) : nullptr) {
-    auto *r = fresh<struct tt__VideoSourceConfiguration>(soap);
-    if (!r || !video_source_config(soap, s, *c, r)) return false;
+    auto *r = m.fresh<struct tt__VideoSourceConfiguration>();
+    if (!r || !video_source_config(m, s, *c, r)) return false;
     out->VideoSourceConfiguration = r;
   }
   if (const AudioSourceConfig *c = p.audio_source ? s.audio_source_config(p.audio_source) : nullptr) {
-    auto *r = fresh<struct tt__AudioSourceConfiguration>(soap);
-    if (!r || !audio_source_config(soap, s, *c, r)) return false;
+    auto *r = m.fresh<struct tt__AudioSourceConfiguration>();
+    if (!r || !audio_source_config(m, s, *c, r)) return false;
     out->AudioSourceConfiguration = r;
   }
   if (const VideoEncoderConfig *c = p.video_encoder ? s.video_encoder(p.video_encoder) : nullptr) {
-    auto *r = fresh<struct tt__VideoEncoderConfiguration>(soap);
-    if (!r || !video_encoder_config(soap, s, *c, r)) return false;
+    auto *r = m.fresh<struct tt__VideoEncoderConfiguration>();
+    if (!r || !video_encoder_config(m, s, *c, r)) return false;
     out->VideoEncoderConfiguration = r;
   }
   if (const AudioEncoderConfig *c = p.audio_encoder ? s.audio_encoder(p.audio_encoder) : nullptr) {
-    auto *r = fresh<struct tt__AudioEncoderConfiguration>(soap);
-    if (!r || !audio_encoder_config(soap, s, *c, r)) return false;
+    auto *r = m.fresh<struct tt__AudioEncoderConfiguration>();
+    if (!r || !audio_encoder_config(m, s, *c, r)) return false;
     out->AudioEncoderConfiguration = r;
   }
   if (p.ptz) {
-    auto *r = fresh<struct tt__PTZConfiguration>(soap);
+    auto *r = m.fresh<struct tt__PTZConfiguration>();
     if (!r || !ptz_configuration_record(soap, s.use_count(p.ptz), r)) return false;
     out->PTZConfiguration = r;
   }
@@ -220,7 +306,7 @@ bool profile_record(struct soap *soap, MediaState &s, const Profile &p, struct t
   if (p.video_source) {
     int users = 0;
     for (const Profile &q : s.profiles) users += q.video_source != nullptr;
-    auto *r = fresh<struct tt__VideoAnalyticsConfiguration>(soap);
+    auto *r = m.fresh<struct tt__VideoAnalyticsConfiguration>();
     if (!r || !analytics_configuration_record(soap, users, r)) return false;
     out->VideoAnalyticsConfiguration = r;
   }
