@@ -573,6 +573,10 @@ struct ConnectionLayer::Impl {
       tls_free(c->ssl);
       c->ssl = nullptr;
     }
+    // Out of the epoll set before the close: the registration lives as long
+    // as the open file does, which a child process that inherited the
+    // descriptor keeps open, and its events would name a Conn that is gone.
+    epoll_ctl(ep, EPOLL_CTL_DEL, c->fd, nullptr);
     close(c->fd);
     c->fd = -1;
     auto it = peers.find(c->peer);
