@@ -46,12 +46,12 @@ class Auth : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
   }
   void TearDown() override {
-    vesk_camera::allow_cleartext_passwords(false);
-    vesk_camera::clear_users();
+    vesk_test::accounts().allow_cleartext_passwords(false);
+    vesk_test::accounts().clear_users();
   }
 };
 
@@ -90,10 +90,10 @@ TEST_F(Auth, PlainTextPasswordsNeedTheOptionOnPlainHttp) {
   // Open operations stay open whatever the token.
   EXPECT_EQ(exchange(kTime, right).status, 200);
 
-  vesk_camera::allow_cleartext_passwords(true);
+  vesk_test::accounts().allow_cleartext_passwords(true);
   Reply served = exchange(kInfo, right);
   Reply wrong = exchange(kInfo, text_token("admin", "guess"));
-  vesk_camera::allow_cleartext_passwords(false);
+  vesk_test::accounts().allow_cleartext_passwords(false);
   EXPECT_EQ(served.status, 200) << served.body;
   expect_no_echo(served);
   EXPECT_TRUE(has(wrong.body, "ter:NotAuthorized")) << wrong.body;
@@ -279,7 +279,6 @@ TEST(AccessTable, CoversExactlyTheBoundOperations) {
 }
 
 TEST(Users, LinesAndLevelsAreChecked) {
-  vesk_camera::clear_users();
   std::string path = ::testing::TempDir() + "vesk-users-" + std::to_string(getpid());
   struct Case {
     const char *file;
@@ -297,28 +296,33 @@ TEST(Users, LinesAndLevelsAreChecked) {
       {"justaname\n", false, nullptr, nullptr, nullptr},
   };
   for (const Case &c : cases) {
-    vesk_camera::clear_users();
     {
       std::ofstream out(path);
       out << c.file;
     }
     std::string why;
-    EXPECT_EQ(vesk_camera::load_users(path, &why), c.ok) << c.file << why;
+    vesk_camera::UserTable users;
+    EXPECT_EQ(vesk_camera::load_users(users, path, &why), c.ok) << c.file << why;
     if (!c.ok) {
       EXPECT_FALSE(why.empty()) << c.file;
       continue;
     }
+    // What a camera built with these users finds.
+    vesk_camera::AccountOptions options;
+    options.users = users;
+    vesk_camera::Accounts accounts(options);
     std::string password;
     vesk_camera::Level level;
-    ASSERT_TRUE(vesk_camera::find_user(c.user, &password, &level)) << c.file;
+    ASSERT_TRUE(accounts.find_user(c.user, &password, &level)) << c.file;
     EXPECT_EQ(password, c.password) << c.file;
     EXPECT_STREQ(vesk_camera::level_name(level), c.level) << c.file;
   }
   std::remove(path.c_str());
   std::string why;
-  EXPECT_FALSE(vesk_camera::add_user("empty", "", "User", &why));
+  vesk_camera::Accounts accounts;
+  EXPECT_FALSE(accounts.add_user("empty", "", "User", &why));
   EXPECT_NE(why.find("empty password"), std::string::npos) << why;
-  vesk_camera::clear_users();
+  EXPECT_FALSE(accounts.has_users());
 }
 
 TEST_F(Auth, ReplayedDigestIsRefusedOnTheFourthPresentation) {
@@ -347,7 +351,7 @@ TEST_F(Auth, FaultsRaisedBeforeAnyHandlerCarryNoToken) {
 }
 
 TEST_F(Auth, WithoutUsersEveryRequestIsServed) {
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   Reply r = exchange(kInfo);
   EXPECT_EQ(r.status, 200) << r.body;
   Reply with = exchange(kInfo, text_token("anyone", "anything"));

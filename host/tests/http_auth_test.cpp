@@ -191,16 +191,16 @@ class HttpAuth : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
     vesk_test::add_user("viewer", "view-pw", "User");
     vesk_test::add_user("a \"quoted\" \\name", "quoted-pw", "User");
   }
   void TearDown() override {
-    vesk_camera::allow_cleartext_passwords(false);
-    vesk_camera::set_nonce_clock(nullptr);
-    vesk_camera::clear_users();
+    vesk_test::accounts().allow_cleartext_passwords(false);
+    vesk_camera::set_nonce_clock(vesk_test::accounts(), nullptr);
+    vesk_test::accounts().clear_users();
   }
 };
 
@@ -208,7 +208,7 @@ class HttpAuth : public ::testing::Test {
 // user get the picture, everything else the challenges and no picture.
 TEST_F(HttpAuth, SnapshotNeedsRightCredentials) {
   // Basic as an old client sends it, to a camera told to take it on plain HTTP.
-  vesk_camera::allow_cleartext_passwords(true);
+  vesk_test::accounts().allow_cleartext_passwords(true);
   using Change = std::function<void(Answer &)>;
   auto answer = [](Change change) {
     return [change](const std::string &nonce) {
@@ -386,7 +386,7 @@ TEST_F(HttpAuth, NonceCountMustGrow) {
 // A right answer to a nonce past its lifetime gets stale=true, and the
 // client goes on with the nonce of that challenge; a wrong one is not stale.
 TEST_F(HttpAuth, ExpiredNonceIsStale) {
-  vesk_camera::set_nonce_clock(fake_clock);
+  vesk_camera::set_nonce_clock(vesk_test::accounts(), fake_clock);
   Answer a;
   a.nonce = fresh_nonce();
   fake_now += vesk_camera::kNonceLifetime - 1;
@@ -490,7 +490,7 @@ TEST_F(HttpAuth, ConcurrentRequestsTakeEachCountOnce) {
 // user's level decides as for a token, and a request without right HTTP
 // credentials gets the challenges with the NotAuthorized fault.
 TEST_F(HttpAuth, SoapAcceptsHttpCredentials) {
-  vesk_camera::allow_cleartext_passwords(true);  // Basic, as in SnapshotNeedsRightCredentials
+  vesk_test::accounts().allow_cleartext_passwords(true);  // Basic, as in SnapshotNeedsRightCredentials
   const std::string set_hostname = "<tds:SetHostname><tds:Name>http-auth</tds:Name></tds:SetHostname>";
   const std::string time = "<tds:GetSystemDateAndTime/>";
   enum Outcome { served, challenged, not_authorized };
@@ -573,7 +573,7 @@ TEST_F(HttpAuth, BasicNeedsTheOptionOnPlainHttp) {
   Reply digest = soap(kInfo, soap_digest("admin", "S3cret-pw"));
   EXPECT_EQ(digest.status, 200) << digest.raw.substr(0, 600);
 
-  vesk_camera::allow_cleartext_passwords(true);
+  vesk_test::accounts().allow_cleartext_passwords(true);
   EXPECT_TRUE(is_jpeg(get(kSnapshot, right)));
   EXPECT_EQ(soap(kInfo, right).status, 200);
   expect_challenges(soap(kInfo, basic("admin:guess")), "", "wrong Basic with the option");
@@ -608,7 +608,7 @@ TEST_F(HttpAuth, TokenOutranksHttpCredentials) {
 
 // Without users everything stays open, whatever Authorization says.
 TEST_F(HttpAuth, WithoutUsersNothingIsAsked) {
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   for (const std::string &fields : {std::string(), basic("mallory:x"), std::string("Authorization: Digest ,,")}) {
     Reply picture = get(kSnapshot, fields);
     EXPECT_TRUE(is_jpeg(picture)) << fields << "\n" << picture.head;
@@ -700,7 +700,7 @@ TEST_F(HttpAuth, EmptyRequestsWithoutCredentialsGetTheChallenges) {
   // was: nothing to serve.
   Reply answered = serve(head + lines(soap_digest("admin", "S3cret-pw")) + "Content-Length: 0\r\n\r\n");
   EXPECT_EQ(answered.status, 400) << answered.raw;
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   Reply anonymous = serve(cases[0].http);
   EXPECT_EQ(anonymous.status, 400) << anonymous.raw;
   EXPECT_TRUE(challenges(anonymous).empty()) << anonymous.raw;
