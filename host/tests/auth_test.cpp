@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <ctime>
 #include <string>
@@ -121,6 +122,42 @@ TEST_F(Auth, ReplayCacheFloodByOneUserLocksNobodyOut) {
     EXPECT_EQ(viewer.status, 200) << i << "\n" << viewer.body;
   }
   soap_wsse_set_replay_cache_bytes(bytes);
+}
+
+// The replay cache gives a token's account the share the camera verifying
+// the token gives it: the same name is an Administrator at one camera, who
+// may fill the cache, and a User at another, held to the default share
+// (a quarter): its next token there pushes its own oldest entries out.
+TEST(AccountsOfTheCamera, ReplayCacheSharesFollowTheVerifyingCamera) {
+  auto camera_where_boss_is = [](const char *level) {
+    vesk_camera::SimOptions options;
+    std::string why;
+    EXPECT_TRUE(vesk_camera::add_user(options.accounts.users, "boss", "boss-pw", level, &why)) << why;
+    return std::make_unique<vesk_camera::SimCamera>(options);
+  };
+  std::unique_ptr<vesk_camera::SimCamera> as_admin = camera_where_boss_is("Administrator");
+  std::unique_ptr<vesk_camera::SimCamera> as_user = camera_where_boss_is("User");
+  auto login = [](vesk_camera::SimCamera &camera) {
+    vesk_test::Request request;
+    request.xmlns = "";
+    request.header = digest_token("boss", "boss-pw");
+    vesk_test::Context context;
+    context.security = true;
+    context.camera = &camera;
+    return vesk_test::exchange(kInfo, request, context).status == 200;
+  };
+  const size_t limit = soap_wsse_replay_cache_limit();
+  soap_wsse_set_replay_cache_limit(200);
+  int taken = 0;
+  for (int i = 0; i < 150; ++i) taken += login(*as_admin);
+  const size_t held_as_admin = soap_wsse_replay_cache_size();
+  const bool taken_as_user = login(*as_user);
+  const size_t held_as_user = soap_wsse_replay_cache_size();
+  soap_wsse_set_replay_cache_limit(limit);
+  EXPECT_EQ(taken, 150);
+  EXPECT_GE(held_as_admin, 150u);
+  EXPECT_TRUE(taken_as_user);
+  EXPECT_LE(held_as_user, 75u) << held_as_admin;  // a quarter, give or take an entry's bytes
 }
 
 // A WS-Security header of the given token content.

@@ -37,12 +37,13 @@ const std::string kSnapshot = std::string(vesk_camera::kSnapshotPath) + "Profile
 const char kDeviceService[] = "/onvif/device_service";
 
 // Served as the daemon's workers serve: the security plugins, HTTP GET and
-// the host's loop.
-Reply serve(const std::string &http) {
+// the host's loop; by `camera` (null: the tests' shared one).
+Reply serve(const std::string &http, vesk_camera::SimCamera *camera = nullptr) {
   vesk_test::Context context;
   context.security = true;
   context.http_get = true;
   context.loop = vesk_test::Loop::host;
+  context.camera = camera;
   return vesk_test::serve(http, context);
 }
 
@@ -50,8 +51,8 @@ Reply serve(const std::string &http) {
 // separated by CRLF).
 std::string lines(const std::string &fields) { return fields.empty() ? "" : fields + "\r\n"; }
 
-Reply get(const std::string &path, const std::string &fields = "") {
-  return serve("GET " + path + " HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n" + lines(fields) + "\r\n");
+Reply get(const std::string &path, const std::string &fields = "", vesk_camera::SimCamera *camera = nullptr) {
+  return serve("GET " + path + " HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n" + lines(fields) + "\r\n", camera);
 }
 
 // A SOAP 1.2 (or 1.1) POST to the device service with extra header fields.
@@ -381,6 +382,38 @@ TEST_F(HttpAuth, NonceCountMustGrow) {
     else
       expect_challenges(r, "", std::string("replayed nc ") + step.nc);
   }
+}
+
+// Each camera keeps its own accounts: its users, and the nonces it issues
+// and counts.  A right answer to another camera's nonce is no answer to this
+// one's, even from a user both cameras know by the same password, and the
+// counts one camera took never refuse a count at the other.
+TEST_F(HttpAuth, EachCameraKeepsItsOwnUsersAndNonces) {
+  vesk_camera::SimOptions options;
+  std::string why;
+  ASSERT_TRUE(vesk_camera::add_user(options.accounts.users, "admin", "S3cret-pw", "Administrator", &why)) << why;
+  ASSERT_TRUE(vesk_camera::add_user(options.accounts.users, "guard", "guard-pw", "User", &why)) << why;
+  vesk_camera::SimCamera other(options);
+  Answer shared;
+  shared.nonce = fresh_nonce();
+  ASSERT_TRUE(is_jpeg(get(kSnapshot, digest(shared))));
+  Reply foreign = get(kSnapshot, digest(shared), &other);
+  expect_challenges(foreign, "", "the shared camera's nonce at the other camera");
+  Answer own;
+  own.nonce = nonce_of(get(kSnapshot, "", &other));
+  ASSERT_EQ(own.nonce.size(), 64u);
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, digest(own), &other)));
+  // The users are the camera's own: guard is nobody at the shared camera.
+  Answer guard;
+  guard.user = "guard";
+  guard.password = "guard-pw";
+  guard.nonce = nonce_of(get(kSnapshot, "", &other));
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, digest(guard), &other)));
+  guard.nonce = fresh_nonce();
+  expect_challenges(get(kSnapshot, digest(guard)), "", "a user of the other camera only");
+  // Counts are per camera: nc 2 of the shared camera's nonce is still new there.
+  shared.nc = "00000002";
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, digest(shared))));
 }
 
 // A right answer to a nonce past its lifetime gets stale=true, and the
