@@ -11,7 +11,8 @@
 // no client nonce, so nothing stops their replay.
 //
 // Server nonces are minted without any state: an issue time and a serial
-// number, sealed with an HMAC under a key drawn at start (RAND_bytes), so
+// number, sealed with an HMAC under a key each camera draws when its
+// accounts are built (RAND_bytes, Accounts::nonces), so
 // that nobody can make one up or move its time.  A nonce lives five minutes;
 // a correct answer to an older one is refused with stale=true, and the client
 // retries with the fresh nonce of that challenge without asking its user.
