@@ -142,7 +142,7 @@ const Option kOptions[] = {
        return true;
      }},
     {"--state", "FILE",
-     "keep the camera's settings (hostname, scopes, network, clock, imaging, video sources and encoders, "
+     "keep the camera's settings (hostname, scopes, network, discovery mode, clock, imaging, video sources and encoders, "
      "OSDs, PTZ home, presets, tours and tracks, privacy masks, analytics, relay modes) in FILE: read at "
      "start, written shortly after each change and kept across reboots; factory default clears them.  A "
      "missing FILE starts from the factory settings; a FILE the camera cannot take stops it at start",

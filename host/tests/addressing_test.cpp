@@ -458,13 +458,10 @@ TEST_F(Addressed, ReplyToThatNeverAnswersTheHandshakeGivesUpInTime) {
 // the same worker, posted to its ReplyTo, carries no Origin (the runtime
 // kept the earlier request's, freed with its message memory).
 TEST_F(Addressed, ReroutedReplyCarriesNoOriginOfAnEarlierRequest) {
-  vesk_camera::ServerOptions o;
-  o.port = 0;
-  o.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), o);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   Listener endpoint(10000);
   ASSERT_TRUE(vesk_test::accounts().allow_reroute(endpoint.prefix()));
   std::string first = request(kInfo, "");

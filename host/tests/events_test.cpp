@@ -707,13 +707,10 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
 // waits without the worker, another request is answered meanwhile, and the
 // relay switched by that request answers the pull.
 TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   auto http = [&](const std::string &body, const std::string &path) {
     Request r;
     r.xmlns = kXmlns;
@@ -766,13 +763,10 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
 // The one worker serves requests of the other shapes between parking and
 // answering.
 TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   const std::string host = "127.0.0.1:" + std::to_string(port);
   const std::string action = "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
   const std::string anonymous = "http://www.w3.org/2005/08/addressing/anonymous";
@@ -906,13 +900,10 @@ TEST_F(Events, UnreachableConsumerEndsTheSubscription) {
 
 // A client that hangs up on its parked pull frees it at once.
 TEST_F(Events, HangingUpFreesAParkedPull) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   Request r;
   r.xmlns = kXmlns;
   r.host = "127.0.0.1:" + std::to_string(port);

@@ -322,13 +322,10 @@ TEST_F(PlusStore, SearchRequestsAreChecked) {
 // answered meanwhile, a second results request of that search is refused,
 // and the answer comes once the results are there.
 TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
-  vc::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vc::Server server(vesk_test::sim(), options);
+  vc::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   auto http = [&](const std::string &body) {
     vesk_test::Request r;
     r.xmlns = kXmlns;

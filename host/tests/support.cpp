@@ -62,6 +62,14 @@ vesk_camera::SimCamera &sim() {
   return *camera;
 }
 
+vesk_camera::ServerOptions one_worker() {
+  vesk_camera::ServerOptions o;
+  o.host = "127.0.0.1";
+  o.port = 0;
+  o.workers = 1;
+  return o;
+}
+
 Reply serve(const std::string &http, const Context &context) {
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
   EXPECT_EQ(vesk_camera::attach_sim(soap, context.camera ? *context.camera : sim()), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/server.h"
 #include "host/sim/camera.h"
 
 namespace vesk_test {
@@ -19,6 +20,10 @@ namespace vesk_test {
 vesk_camera::SimCamera &sim();
 // The accounts of sim(): the users the tests add, which fixtures clear.
 inline vesk_camera::Accounts &accounts() { return sim().accounts; }
+
+// Options of a test's own daemon server: loopback, a port the kernel picks,
+// one worker (so that whatever holds a worker shows).
+vesk_camera::ServerOptions one_worker();
 
 inline constexpr const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 inline constexpr const char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
