@@ -57,7 +57,7 @@ std::string subscription_path(const Reply &r) {
 class Events : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().events.clear_consumers();
     vesk_test::sim().events.stop();
@@ -163,7 +163,7 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
 TEST_F(Events, SubscriptionOperationsFollowTheAddressedTo) {
   for (bool signed_in : {false, true}) {
     SCOPED_TRACE(signed_in ? "as a user" : "anonymous");
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     if (signed_in) add_user("admin", "secret-pw");
     auto addressed = [&](const std::string &body, const std::string &to) {
       Request r;
@@ -796,8 +796,8 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   // Where the rerouted replies go: one endpoint for the parked pull, one
   // for the pull answered at once.
   vesk_test::Sink parked_sink(true, 10000), now_sink(true, 10000);
-  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + parked_sink.authority() + "/"));
-  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + now_sink.authority() + "/"));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute("http://" + parked_sink.authority() + "/"));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute("http://" + now_sink.authority() + "/"));
   auto pull = [&](const Shape &shape, const std::string &path, const char *timeout,
                   const std::string &sink = std::string()) {
     Request r;
@@ -878,7 +878,7 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   const std::string rerouted = parked_sink.request();
   EXPECT_TRUE(has(rerouted, "PullMessagesResponse")) << rerouted;
   EXPECT_EQ(masked(rerouted, parked_sink.authority()), masked(now_sink.request(), now_sink.authority()));
-  vesk_camera::clear_reroutes();
+  vesk_test::accounts().clear_reroutes();
 }
 
 // A consumer that cannot be reached ends its subscription after a few

@@ -145,7 +145,7 @@ Picture decode(const std::string &data) {
 class Media : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override { SetUp(); }

@@ -75,7 +75,7 @@ std::string channel(int host, const std::string &more = "") {
 class PlusStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    vc::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().plus_searches.reset();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
@@ -116,9 +116,9 @@ class PlusStore : public ::testing::Test {
     vesk_test::Context context;
     context.security = true;
     // Basic on plain HTTP, as for an old client the camera was told to take.
-    vesk_camera::allow_cleartext_passwords(true);
+    vesk_test::accounts().allow_cleartext_passwords(true);
     Reply reply = vesk_test::serve(http, context);
-    vesk_camera::allow_cleartext_passwords(false);
+    vesk_test::accounts().allow_cleartext_passwords(false);
     return reply;
   }
   // A host registered at `address`: its HostID.

@@ -144,7 +144,7 @@ std::string attribute(const std::string &xml, const std::string &element_name, c
 
 void add_user(const std::string &name, const std::string &password, const std::string &level) {
   std::string why;
-  EXPECT_TRUE(vesk_camera::add_user(name, password, level, &why)) << why;
+  EXPECT_TRUE(accounts().add_user(name, password, level, &why)) << why;
 }
 
 std::string text_token(const std::string &user, const std::string &password) {

@@ -27,6 +27,7 @@
 #include "host/net/dispatch.h"
 #include "host/net/quick.h"
 #include "host/net/server.h"
+#include "host/sim/camera.h"
 #include "host/tests/hostile/client.h"
 #include "vesk_server.h"
 
@@ -647,9 +648,9 @@ TEST_F(Layer, IdleKeepAliveConnectionsHoldNoWorker) {
 // on the same one.  A request the camera cannot read still ends it.
 TEST_F(Layer, RefusedLoginsKeepTheConnection) {
   std::string why;
-  ASSERT_TRUE(vesk_camera::add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
+  ASSERT_TRUE(vesk_test::sim().accounts.add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
   struct ClearUsers {
-    ~ClearUsers() { vesk_camera::clear_users(); }
+    ~ClearUsers() { vesk_test::sim().accounts.clear_users(); }
   } clear_users;
   start(2);
   const std::string text_token =
@@ -718,12 +719,12 @@ TEST_F(Layer, QuickRequestsAreNotHeldBehindAReroute) {
     std::vector<int> &fds;
     ~Cleanup() {
       for (int c : fds) close(c);
-      vesk_camera::clear_reroutes();
+      vesk_test::sim().accounts.clear_reroutes();
     }
   } cleanup{fillers};
   fillers.push_back(fd);
   const std::string prefix = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-  ASSERT_TRUE(vesk_camera::allow_reroute(prefix));
+  ASSERT_TRUE(vesk_test::sim().accounts.allow_reroute(prefix));
   start(1);  // the one worker is held by the reroute
   const std::string wsa = "http://www.w3.org/2005/08/addressing";
   const std::string header = "<a:MessageID xmlns:a=\"" + wsa + "\">urn:uuid:5f0c1e2a-7d41-4b8e-9a11-000000000026" +
@@ -986,7 +987,7 @@ class Quick : public StandIn {
     vesk_camera::ConnectionLimits limits = daemon_limits();
     limits.workers = 1;
     start_layer(limits, [](const vesk_camera::ConnectionLayer::Request &r) {
-      return r.head.find(" /hold ") == std::string_view::npos && vesk_camera::quick_request(r);
+      return r.head.find(" /hold ") == std::string_view::npos && vesk_camera::quick_request(r, vesk_test::sim().accounts);
     });
   }
   void TearDown() override {
