@@ -196,7 +196,7 @@ int main(int argc, char **argv) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       for (uint64_t t : tickets)
-        layer.resume(t, [](struct soap *soap) { vesk_camera::send_pull_answer(soap, {}, 0); });
+        layer.resume(t, [](struct soap *soap) { vesk_camera::send_pull_answer(soap, {}, 0, 0); });
       tickets.clear();
     }
     int ok = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Serves one input through a fresh runtime context in memory, set up the
-// way the camera daemon sets up its workers, and throws the answer away.
+// way the camera daemon sets up its workers (carrying the one simulated
+// camera every input is served by), and throws the answer away.
 #pragma once
 
 #include <stdsoap2.h>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/sim/camera.h"
 #include "vesk_server.h"
 
 extern "C" struct Namespace namespaces[];
@@ -24,7 +26,8 @@ inline void serve(const std::string &input, int (*setup)(struct soap *) = nullpt
   soap->max_keep_alive = 4;  // a few pipelined requests, then the loop ends
   soap->recv_maxlength = 1 << 20;
   soap->maxlevel = VESK_MAX_NESTING;
-  if (!setup || setup(soap) == SOAP_OK) VeskOnvif_serve(soap);
+  static vesk_camera::SimCamera camera;
+  if (vesk_camera::attach_sim(soap, camera) == SOAP_OK && (!setup || setup(soap) == SOAP_OK)) VeskOnvif_serve(soap);
   soap_destroy(soap);
   soap_end(soap);
   soap_free(soap);

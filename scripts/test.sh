@@ -170,9 +170,10 @@ if wanted native && [ "$built" = 1 ] && [ -f host/tests/smoke-test.sh ] &&
   fi
 fi
 
-# What optimisation alone shows (GCC's -Wrestrict, -Wstringop-*) fails here.
+# What optimisation alone shows (GCC's -Wrestrict, -Wstringop-*) fails here;
+# the benchmark programs are built with it, so that they keep building.
 if wanted release; then
-  stage release build/release -DCMAKE_BUILD_TYPE=Release
+  stage release build/release -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=ON
 fi
 
 if wanted asan; then

@@ -12,6 +12,7 @@
 #include <optional>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "host/net/banner.h"
@@ -326,6 +327,7 @@ constexpr struct {
 } kPortTypes[] = {
     {"http://www.onvif.org/ver10/device/wsdl", "Device"},
     {"http://www.onvif.org/ver10/media/wsdl", "Media"},
+    {"http://www.onvif.org/ver20/media/wsdl", "Media2"},
     {"http://www.onvif.org/ver20/imaging/wsdl", "ImagingPort"},
     {"http://www.onvif.org/ver10/deviceio/wsdl", "DeviceIOPort"},
     {"http://www.onvif.org/ver20/ptz/wsdl", "PTZ"},
@@ -366,6 +368,12 @@ std::string response_action(const std::string &action) {
   }
   for (const auto &p : kPortTypes)
     if (ns == p.ns) return ns + "/" + p.port + "/" + op + "Response";
+  // The event service and the notification interfaces name their actions
+  // themselves, in pairs: ".../PullMessagesRequest" is answered with
+  // ".../PullMessagesResponse".
+  constexpr std::string_view kRequest = "Request";
+  if (std::string_view(op).ends_with(kRequest) && op.size() > kRequest.size())
+    return action.substr(0, action.size() - kRequest.size()) + "Response";
   return action + "Response";
 }
 

@@ -735,4 +735,29 @@ TEST(AnalyticsAddressing, ResponseActionsNameTheirEnginesPortType) {
             "http://www.onvif.org/ver10/receiver/wsdl/ReceiverPort/GetReceiversResponse");
 }
 
+// The other services: the default actions of their port types, and the
+// named pairs of the event service and the notification interfaces.
+TEST(ReplyActions, AreTheWsdlOnes) {
+  const struct {
+    const char *request, *response;
+  } cases[] = {
+      {"http://www.onvif.org/ver10/deviceio/wsdl/GetRelayOutputs",
+       "http://www.onvif.org/ver10/deviceio/wsdl/DeviceIOPort/GetRelayOutputsResponse"},
+      {"http://www.onvif.org/ver20/media/wsdl/GetProfiles", "http://www.onvif.org/ver20/media/wsdl/Media2/GetProfilesResponse"},
+      {"http://www.onvif.org/ver10/device/wsdl/GetPkcs10Request",
+       "http://www.onvif.org/ver10/device/wsdl/Device/GetPkcs10RequestResponse"},
+      {"http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest",
+       "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesResponse"},
+      {"http://www.onvif.org/ver10/events/wsdl/EventPortType/GetEventPropertiesRequest",
+       "http://www.onvif.org/ver10/events/wsdl/EventPortType/GetEventPropertiesResponse"},
+      {"http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest",
+       "http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeResponse"},
+      {"http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest",
+       "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewResponse"},
+      {"http://example.com/Request", "http://example.com/RequestResponse"},
+      {"urn:x:Op", "urn:x:OpResponse"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(vesk_camera::response_action(c.request), c.response) << c.request;
+}
+
 }  // namespace
