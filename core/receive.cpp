@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/codec.h"
 #include "vesk/describe.hpp"
 #include "vesk/server.h"
 
@@ -49,14 +50,7 @@ constexpr struct soap_ilist *kNoIds[SOAP_IDHASH] = {};
 // is looked through.
 const char kReceiveId[] = "VESK-RECV-1.0";
 
-// Found by the address of its id (which a copy of the context keeps), not
-// by comparing names: a few loads a message instead of a string
-// comparison per plugin.
-ReceiveMark *mark_of(struct soap *soap) {
-  for (struct soap_plugin *p = soap->plugins; p; p = p->next)
-    if (p->id == kReceiveId) return static_cast<ReceiveMark *>(p->data);
-  return nullptr;
-}
+ReceiveMark *mark_of(struct soap *soap) { return static_cast<ReceiveMark *>(plugin_data(soap, kReceiveId)); }
 
 int forget_mark(struct soap *soap) {
   ReceiveMark *m = mark_of(soap);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/receive.h"
 #include "vesk/describe.hpp"
 #include "vesk/server.h"
@@ -369,6 +370,42 @@ TEST(ReceiveTables, IdsLeftByAReadingInBetweenNeverReachTheNext) {
     ASSERT_EQ(r.read_envelope(), SOAP_OK);
     EXPECT_EQ(vesk::end_receive(r.soap), SOAP_OK);
   }
+}
+
+// The library's plugins are found on a context and on its copy, each its
+// own, by the address of their ids as by their names; the mark is
+// registered once, last in the list of the context it was registered on.
+TEST(ReceivePlugins, FoundOnTheContextAndOnItsCopy) {
+  struct soap *soap = soap_new();
+  ASSERT_NE(soap, nullptr);
+  ASSERT_EQ(VeskOnvif_compact_namespaces(soap), SOAP_OK);
+  vesk::ReceiveMark *mark = vesk::receive_mark(soap);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(vesk::receive_mark(soap), mark);
+  struct soap *copy = soap_copy(soap);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(vesk::receive_mark(copy), nullptr);
+  EXPECT_NE(vesk::receive_mark(copy), mark);
+  for (struct soap *s : {soap, copy}) {
+    int marks = 0;
+    const struct soap_plugin *last = nullptr;
+    for (const struct soap_plugin *p = s->plugins; p; p = p->next) {
+      SCOPED_TRACE(p->id);
+      EXPECT_EQ(vesk::plugin_data(s, p->id), p->data);
+      const std::string name = p->id;
+      EXPECT_EQ(vesk::plugin_data(s, name.c_str()), p->data);
+      marks += name == "VESK-RECV-1.0";
+      last = p;
+    }
+    EXPECT_EQ(marks, 1);
+    ASSERT_NE(last, nullptr);
+    if (s == soap) {
+      EXPECT_STREQ(last->id, "VESK-RECV-1.0");
+    }
+    EXPECT_EQ(vesk::plugin_data(s, "no such plugin"), nullptr);
+  }
+  soap_free(copy);
+  soap_free(soap);
 }
 
 // A forward reference read before its id is still resolved at the end of
