@@ -48,6 +48,10 @@ constexpr struct soap_ilist *kNoIds[SOAP_IDHASH] = {};
 // both of which forget the mark.  A context without the mark (a copy, a
 // message that failed on the way, one read by the runtime's own functions)
 // is looked through.
+// That every soap_begin_recv runs the hook before it reads is this
+// runtime version's behaviour (ReceiveTables tests in
+// tests/core/receive_internal_test.cpp).
+static_assert(GSOAP_VERSION == 208124, "check that soap_begin_recv calls fprepareinitrecv on every message");
 const char kReceiveId[] = "VESK-RECV-1.0";
 
 ReceiveMark *mark_of(struct soap *soap) { return static_cast<ReceiveMark *>(plugin_data(soap, kReceiveId)); }
