@@ -15,6 +15,8 @@ import socket
 import sys
 import uuid
 
+from http_response import read_response
+
 host, port, count, timeout = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 ENV = "http://www.w3.org/2003/05/soap-envelope"
 WSA = "http://www.w3.org/2005/08/addressing"
@@ -38,29 +40,6 @@ def post(path, action, body):
     xml = envelope(addressing(action, "http://%s:%d%s" % (host, port, path)), body)
     return ("POST %s HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/soap+xml; charset=utf-8; "
             "action=\"%s\"\r\nContent-Length: %d\r\n\r\n" % (path, host, port, action, len(xml))).encode() + xml
-
-
-def read_response(s):
-    data = b""
-    while b"\r\n\r\n" not in data:
-        chunk = s.recv(65536)
-        if not chunk:
-            raise RuntimeError("closed before the response head")
-        data += chunk
-    head, _, body = data.partition(b"\r\n\r\n")
-    length = 0
-    for line in head.split(b"\r\n")[1:]:
-        name, _, value = line.partition(b":")
-        if name.strip().lower() == b"content-length":
-            length = int(value)
-    while len(body) < length:
-        chunk = s.recv(65536)
-        if not chunk:
-            raise RuntimeError("closed in the response body")
-        body += chunk
-    if not head.startswith(b"HTTP/1.1 200"):
-        raise RuntimeError("not answered with 200: " + head.split(b"\r\n")[0].decode() + "\n" + body.decode())
-    return body.decode()
 
 
 def call(path, action, body):

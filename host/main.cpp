@@ -26,18 +26,18 @@ int usage_error(const std::string &line) {
   return 2;
 }
 
-// Hands what the command line set to the parts of the camera that keep it.
-// Returns 0, or the exit code after an error line.
-int apply(const vesk_camera::CameraOptions &o) {
+// Checks what the command line set and completes the camera's options with
+// the users it names (*sim, from sim_options); hands the replay cache its
+// bounds.  Returns 0, or the exit code after an error line.
+int apply(const vesk_camera::CameraOptions &o, vesk_camera::SimOptions *sim) {
   std::string why;
+  vesk_camera::UserTable &users = sim->accounts.users;
   for (const vesk_camera::UserOption &u : o.users)
-    if (!vesk_camera::add_user(u.name, u.password, u.level, &why)) return usage_error("bad --user: " + why);
+    if (!vesk_camera::add_user(users, u.name, u.password, u.level, &why)) return usage_error("bad --user: " + why);
   for (const std::string &file : o.users_files)
-    if (!vesk_camera::load_users(file, &why)) return usage_error("bad --users: " + why);
-  // Started with one users file: user changes are kept there.
-  if (o.users_files.size() == 1) vesk_camera::keep_users_in(o.users_files.front());
+    if (!vesk_camera::load_users(users, file, &why)) return usage_error("bad --users: " + why);
   for (const std::string &prefix : o.allow_reroute)
-    if (!vesk_camera::allow_reroute(prefix)) return usage_error("bad --allow-reroute: " + prefix);
+    if (!vesk_camera::reroute_prefix_valid(prefix)) return usage_error("bad --allow-reroute: " + prefix);
   for (const std::string &prefix : o.allow_consumer)
     if (!vesk_camera::consumer_prefix_valid(prefix)) return usage_error("bad --allow-consumer: " + prefix);
   if (o.replay_cache) soap_wsse_set_replay_cache_limit(o.replay_cache);
@@ -46,7 +46,6 @@ int apply(const vesk_camera::CameraOptions &o) {
     return usage_error("bad --replay-share or --replay-reserve");
   if (!vesk_camera::valid_shares({o.user_share, o.admin_reserve}))
     return usage_error("bad --user-share or --admin-reserve");
-  vesk_camera::allow_cleartext_passwords(o.cleartext_passwords);
   return 0;
 }
 
@@ -62,9 +61,11 @@ int main(int argc, char **argv) {
     case vesk_camera::ParseOutcome::error:
       return 2;
   }
-  if (int code = apply(camera)) return code;
-  // The simulated camera, whole, from its options: everything below serves it.
-  vesk_camera::SimCamera sim(vesk_camera::sim_options(camera));
+  vesk_camera::SimOptions sim_options = vesk_camera::sim_options(camera);
+  if (int code = apply(camera, &sim_options)) return code;
+  // The simulated camera, whole, from its options (its accounts among them):
+  // everything below serves it.
+  vesk_camera::SimCamera sim(sim_options);
   vesk_camera::ServerOptions options = camera.server;
   options.element_retry = camera.element_retry;
   const bool discovery = camera.discovery;
@@ -115,7 +116,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "vesk-camera: discoverable as %s on UDP port %d\n", discovery_service.endpoint().c_str(),
                  discovery_service.port());
   }
-  if (!vesk_camera::has_users())
+  if (!sim.accounts.has_users())
     std::fprintf(stderr, "vesk-camera: no users configured: serving every request anonymously\n");
   if (camera.cleartext_passwords && options.tls_certificate.empty())
     std::fprintf(stderr,

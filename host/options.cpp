@@ -142,7 +142,7 @@ const Option kOptions[] = {
        return true;
      }},
     {"--state", "FILE",
-     "keep the camera's settings (hostname, scopes, network, clock, imaging, video sources and encoders, "
+     "keep the camera's settings (hostname, scopes, network, discovery mode, clock, imaging, video sources and encoders, "
      "OSDs, PTZ home, presets, tours and tracks, privacy masks, analytics, relay modes) in FILE: read at "
      "start, written shortly after each change and kept across reboots; factory default clears them.  A "
      "missing FILE starts from the factory settings; a FILE the camera cannot take stops it at start",
@@ -401,6 +401,12 @@ SimOptions sim_options(const CameraOptions &o) {
   s.allow_consumer = o.allow_consumer;
   s.push_to_subscriber_only = o.push_to_subscriber_only;
   s.shares = {o.user_share, o.admin_reserve};
+  // The users themselves come from their options and files in main, which
+  // refuses those it cannot use.  Started with one users file: user changes
+  // are kept there.
+  if (o.users_files.size() == 1) s.accounts.users_file = o.users_files.front();
+  s.accounts.cleartext_passwords = o.cleartext_passwords;
+  s.accounts.reroutes = o.allow_reroute;
   // Without a stream, port 0 has nothing to pick: the URIs name the default.
   s.rtsp_port = o.rtsp || o.rtsp_port ? o.rtsp_port : kDefaultRtspPort;
   return s;

@@ -27,15 +27,6 @@
 namespace vesk_camera {
 namespace {
 
-using Account = UserAccount;
-
-std::mutex users_mutex;
-std::string users_path;  // rewritten after each change; empty: none
-std::map<std::string, Account> &users() {
-  static std::map<std::string, Account> u;
-  return u;
-}
-
 // Verified against when the user is unknown, so that an unknown name costs
 // the same as a wrong password.  Drawn at start: a token made for a known
 // password of nobody would pass the library's check, and take room in the
@@ -66,7 +57,8 @@ std::optional<Level> level_named(std::string text) {
 
 }  // namespace
 
-bool add_user(const std::string &name, const std::string &password, Level level, std::string *error) {
+bool add_user(UserTable &users, const std::string &name, const std::string &password, Level level,
+              std::string *error) {
   if (name.empty()) {
     *error = "a user needs a name";
     return false;
@@ -75,21 +67,21 @@ bool add_user(const std::string &name, const std::string &password, Level level,
     *error = "user " + name + " has an empty password; give every user a password";
     return false;
   }
-  std::lock_guard<std::mutex> lock(users_mutex);
-  users()[name] = {password, level};
+  users[name] = {password, level};
   return true;
 }
 
-bool add_user(const std::string &name, const std::string &password, const std::string &level, std::string *error) {
+bool add_user(UserTable &users, const std::string &name, const std::string &password, const std::string &level,
+              std::string *error) {
   std::optional<Level> l = level_named(level);
   if (!l) {
     *error = "unknown user level \"" + level + "\" (Administrator, Operator or User)";
     return false;
   }
-  return add_user(name, password, *l, error);
+  return add_user(users, name, password, *l, error);
 }
 
-bool load_users(const std::string &path, std::string *error) {
+bool load_users(UserTable &users, const std::string &path, std::string *error) {
   std::ifstream in(path);
   if (!in) {
     *error = "cannot read " + path;
@@ -109,8 +101,8 @@ bool load_users(const std::string &path, std::string *error) {
       return false;
     }
     std::string name = line.substr(0, first), why;
-    bool ok = first == last ? add_user(name, line.substr(first + 1), Level::Administrator, &why)
-                            : add_user(name, line.substr(first + 1, last - first - 1), line.substr(last + 1), &why);
+    bool ok = first == last ? add_user(users, name, line.substr(first + 1), Level::Administrator, &why)
+                            : add_user(users, name, line.substr(first + 1, last - first - 1), line.substr(last + 1), &why);
     if (!ok) {
       *error = where + why;
       return false;
@@ -119,63 +111,131 @@ bool load_users(const std::string &path, std::string *error) {
   return true;
 }
 
-bool find_user(const std::string &name, std::string *password, Level *level) {
-  std::lock_guard<std::mutex> lock(users_mutex);
-  auto it = users().find(name);
-  if (it == users().end()) return false;
+bool reroute_prefix_valid(const std::string &prefix) { return parse_endpoint(prefix).has_value(); }
+
+struct RerouteList {
+  std::mutex mutex;
+  std::vector<Endpoint> allowed;
+};
+
+void AccountsPartDelete::operator()(RerouteList *list) const { delete list; }
+
+Accounts::Accounts(const AccountOptions &options)
+    : users_(options.users),
+      users_file_(options.users_file),
+      cleartext_(options.cleartext_passwords),
+      reroutes_(new RerouteList),
+      nonces_(make_http_nonces()) {
+  for (const std::string &prefix : options.reroutes)
+    if (std::optional<Endpoint> parsed = parse_endpoint(prefix)) reroutes_->allowed.push_back(std::move(*parsed));
+  any_reroute_.store(!reroutes_->allowed.empty());
+}
+
+Accounts::~Accounts() = default;
+
+bool Accounts::add_user(const std::string &name, const std::string &password, Level level, std::string *error) {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  return vesk_camera::add_user(users_, name, password, level, error);
+}
+
+bool Accounts::add_user(const std::string &name, const std::string &password, const std::string &level,
+                        std::string *error) {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  return vesk_camera::add_user(users_, name, password, level, error);
+}
+
+bool Accounts::find_user(const std::string &name, std::string *password, Level *level) const {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  auto it = users_.find(name);
+  if (it == users_.end()) return false;
   *password = it->second.password;
   *level = it->second.level;
   return true;
 }
 
-void clear_users() {
-  std::lock_guard<std::mutex> lock(users_mutex);
-  users().clear();
+void Accounts::clear_users() {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  users_.clear();
 }
 
-bool has_users() {
-  std::lock_guard<std::mutex> lock(users_mutex);
-  return !users().empty();
+bool Accounts::has_users() const {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  return !users_.empty();
 }
 
-UserTable user_table() {
-  std::lock_guard<std::mutex> lock(users_mutex);
-  return users();
+UserTable Accounts::user_table() const {
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  return users_;
 }
 
-int change_users(const std::function<int(UserTable &)> &change) {
+int Accounts::change_users(const std::function<int(UserTable &)> &change) {
   // Changes one at a time; the users' own lock is not held while the file
   // is written and flushed to disk, so that logins meanwhile never wait for
   // the disk (they see the old users until the new ones are kept).
-  static std::mutex changing;
-  std::lock_guard<std::mutex> one_change(changing);
-  UserTable next;
-  std::string path;
-  {
-    std::lock_guard<std::mutex> lock(users_mutex);
-    next = users();
-    path = users_path;
-  }
+  std::lock_guard<std::mutex> one_change(changing_);
+  UserTable next = user_table();
   if (int rc = change(next)) return rc;
-  if (!path.empty() && !write_users_file(path, next)) return -1;
-  std::lock_guard<std::mutex> lock(users_mutex);
-  users().swap(next);
+  if (!users_file_.empty() && !write_users_file(users_file_, next)) return -1;
+  std::lock_guard<std::mutex> lock(users_mutex_);
+  users_.swap(next);
   return 0;
 }
 
-void keep_users_in(const std::string &path) {
-  std::lock_guard<std::mutex> lock(users_mutex);
-  users_path = path;
+bool Accounts::allow_reroute(const std::string &prefix) {
+  std::optional<Endpoint> parsed = parse_endpoint(prefix);
+  if (!parsed) return false;
+  std::lock_guard<std::mutex> lock(reroutes_->mutex);
+  reroutes_->allowed.push_back(std::move(*parsed));
+  any_reroute_.store(true);
+  return true;
+}
+
+void Accounts::clear_reroutes() {
+  std::lock_guard<std::mutex> lock(reroutes_->mutex);
+  reroutes_->allowed.clear();
+  any_reroute_.store(false);
+}
+
+bool Accounts::reroute_allowed(const char *endpoint) const {
+  if (!endpoint) return false;
+  std::optional<Endpoint> parsed = parse_endpoint(endpoint);
+  if (!parsed) return false;
+  std::lock_guard<std::mutex> lock(reroutes_->mutex);
+  for (const Endpoint &allowed : reroutes_->allowed)
+    if (endpoint_within(allowed, *parsed)) return true;
+  return false;
 }
 
 namespace {
-std::atomic<bool> cleartext_allowed{false};
+
+const char kAccountsId[] = "vesk-camera-accounts";
+
+// The plugin's data is the accounts, which the context does not own:
+// copies share them, and nothing is freed with the context.
+void forget_accounts(struct soap *, struct soap_plugin *) {}
+
+int carry_accounts(struct soap *, struct soap_plugin *p, void *arg) {
+  p->id = kAccountsId;
+  p->data = arg;
+  p->fcopy = nullptr;  // a copy carries the same accounts
+  p->fdelete = forget_accounts;
+  return SOAP_OK;
 }
 
-void allow_cleartext_passwords(bool allowed) { cleartext_allowed.store(allowed); }
-bool cleartext_passwords_allowed() { return cleartext_allowed.load(); }
+}  // namespace
+
+int attach_accounts(struct soap *soap, Accounts &accounts) {
+  if (find_accounts(soap)) return SOAP_OK;
+  return soap_register_plugin_arg(soap, carry_accounts, &accounts);
+}
+
+Accounts *find_accounts(struct soap *soap) {
+  return soap ? static_cast<Accounts *>(soap_lookup_plugin(soap, kAccountsId)) : nullptr;
+}
+
 bool cleartext_password_ok(struct soap *soap) {
-  return cleartext_allowed.load() || ConnectionLayer::secure(soap);
+  const Accounts *accounts = find_accounts(soap);
+  return accounts && (accounts->cleartext_passwords_allowed() || ConnectionLayer::secure(soap));
 }
 
 int not_authorized(struct soap *soap) {
@@ -236,9 +296,22 @@ void restore_security(struct soap *soap) {
   stash->security = nullptr;
 }
 
+// The accounts whose token the thread is verifying, for replay_account.
+thread_local const Accounts *verifying = nullptr;
+
+// The token's password checked against `password`, the replay cache asking
+// `accounts` for the shares of the token's account.
+bool verify_password(struct soap *soap, const Accounts &accounts, const std::string &password) {
+  const Accounts *outer = verifying;
+  verifying = &accounts;
+  const bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
+  verifying = outer;
+  return verified;
+}
+
 // The level of the user the request's username token authenticates; nothing
 // unless every check explicitly succeeded.
-std::optional<Level> token_level(struct soap *soap, std::string *user) {
+std::optional<Level> token_level(struct soap *soap, const Accounts &accounts, std::string *user) {
   const struct _wsse__UsernameToken *token = soap_wsse_UsernameToken(soap, nullptr);
   // Every password that is not a digest is compared as plain text: one that
   // crossed plain HTTP in clear is refused unchecked.
@@ -248,9 +321,9 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
   const char *name = token ? token->Username : nullptr;
   std::string password = nobody_password();
   Level level = Level::User;
-  bool known = name && *name && find_user(name, &password, &level);
+  bool known = name && *name && accounts.find_user(name, &password, &level);
   // Verified in every case, so that an unknown name costs what a wrong password does.
-  bool verified = soap_wsse_verify_Password(soap, password.c_str()) == SOAP_OK;
+  bool verified = verify_password(soap, accounts, password);
   bool fresh = verified && (!soap_wsse_Timestamp(soap) || soap_wsse_verify_Timestamp(soap) == SOAP_OK);
   // The checks' own faults (an expired timestamp's detail among them) never
   // reach the caller: a refusal is raised afresh.
@@ -268,14 +341,16 @@ std::optional<Level> token_level(struct soap *soap, std::string *user) {
 int authorize(struct soap *soap, std::optional<Access> access, std::string *user, bool *administrator) {
   *administrator = false;
   if (!access) return not_authorized(soap);  // an operation without a class is nobody's
-  if (!has_users()) {
+  const Accounts *accounts = find_accounts(soap);
+  if (!accounts) return not_authorized(soap);  // a context serving no camera admits nobody
+  if (!accounts->has_users()) {
     *administrator = true;  // everybody is the anonymous administrator
     return SOAP_OK;
   }
   if (*access == Access::PreAuth) return SOAP_OK;
   std::optional<Level> level;
   if (soap_wsse_Security(soap)) {
-    level = token_level(soap, user);
+    level = token_level(soap, *accounts, user);
   } else {
     std::string name;
     switch (http_credentials(soap, &name)) {
@@ -288,7 +363,7 @@ int authorize(struct soap *soap, std::optional<Access> access, std::string *user
       case HttpCredentials::Valid: {
         std::string password;
         Level l = Level::User;
-        if (find_user(name, &password, &l)) {
+        if (accounts->find_user(name, &password, &l)) {
           level = l;
           *user = name;
         }
@@ -303,21 +378,9 @@ int authorize(struct soap *soap, std::optional<Access> access, std::string *user
   return not_authorized(soap);
 }
 
-std::mutex reroute_mutex;
-std::atomic<bool> any_reroute{false};  // reroutes() is not empty
-std::vector<Endpoint> &reroutes() {
-  static std::vector<Endpoint> r;
-  return r;
-}
-
-int route_check(struct soap *, const char *endpoint) {
-  if (!endpoint) return 1;
-  std::optional<Endpoint> parsed = parse_endpoint(endpoint);
-  if (!parsed) return 1;
-  std::lock_guard<std::mutex> lock(reroute_mutex);
-  for (const Endpoint &allowed : reroutes())
-    if (endpoint_within(allowed, *parsed)) return 0;
-  return 1;
+int route_check(struct soap *soap, const char *endpoint) {
+  const Accounts *accounts = find_accounts(soap);
+  return accounts && accounts->reroute_allowed(endpoint) ? 0 : 1;
 }
 
 // Port type of each service namespace, for the default WSDL actions.
@@ -338,23 +401,6 @@ constexpr struct {
 };
 
 }  // namespace
-
-bool allow_reroute(const std::string &prefix) {
-  std::optional<Endpoint> parsed = parse_endpoint(prefix);
-  if (!parsed) return false;
-  std::lock_guard<std::mutex> lock(reroute_mutex);
-  reroutes().push_back(std::move(*parsed));
-  any_reroute.store(true);
-  return true;
-}
-
-void clear_reroutes() {
-  std::lock_guard<std::mutex> lock(reroute_mutex);
-  reroutes().clear();
-  any_reroute.store(false);
-}
-
-bool reroutes_allowed() { return any_reroute.load(std::memory_order_relaxed); }
 
 std::string response_action(const std::string &action) {
   size_t slash = action.rfind('/');
@@ -381,11 +427,14 @@ namespace {
 
 // The replay cache's view of the camera's users: an Administrator may hold
 // all of it and fill the administrators' reserve; everybody else, known or
-// not, holds the default share.
+// not, holds the default share.  The cache asks once for the whole process,
+// on the thread verifying a token and within the verification: the accounts
+// it asks about are those of the context verifying (verify_password), which
+// the thread names meanwhile.
 void replay_account(const char *user, struct soap_wsse_replay_account *account, void *) {
   std::string password;
   Level level = Level::User;
-  if (user && find_user(user, &password, &level) && level == Level::Administrator) {
+  if (user && verifying && verifying->find_user(user, &password, &level) && level == Level::Administrator) {
     account->percent = 100;
     account->administrator = 1;
   }
@@ -523,7 +572,9 @@ std::string caller(struct soap *soap) {
 }
 
 Owner owner_of(struct soap *soap) {
-  if (!has_users()) return {"", true};
+  const Accounts *accounts = find_accounts(soap);
+  if (!accounts) return {};
+  if (!accounts->has_users()) return {"", true};
   Stash *stash = stash_of(soap);
   if (!stash) return {};
   return {stash->user, stash->administrator};

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -47,39 +48,6 @@ const char kPluginId[] = "vesk-camera-http-auth";
 const char kNobody[] = "\x01unknown-user\x01";
 
 // ---- clock and nonces ----------------------------------------------------------
-
-std::atomic<int64_t (*)()> clock_override{nullptr};
-
-int64_t now() {
-  if (int64_t (*f)() = clock_override.load(std::memory_order_relaxed)) return f();
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-struct SealKey {
-  unsigned char bytes[32];
-  bool ok;
-};
-
-const SealKey &seal_key() {
-  static const SealKey key = [] {
-    SealKey k{};
-    k.ok = RAND_bytes(k.bytes, sizeof k.bytes) == 1;
-    return k;
-  }();
-  return key;
-}
-
-bool seal(const unsigned char *fields, unsigned char out[kSealBytes]) {
-  const SealKey &key = seal_key();
-  if (!key.ok) return false;
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  if (!HMAC(EVP_sha256(), key.bytes, sizeof key.bytes, fields, kNonceFields, mac, &n) || n < kSealBytes)
-    return false;
-  std::memcpy(out, mac, kSealBytes);
-  return true;
-}
 
 void put64(unsigned char *p, uint64_t v) {
   for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<unsigned char>(v);
@@ -197,17 +165,55 @@ class NonceCounts {
   std::map<std::string, Account, std::less<>> accounts_;
 };
 
-NonceCounts &nonce_counts() {
-  static NonceCounts counts;
-  return counts;
+}  // namespace
+
+// The nonces of one camera's challenges: the key that seals them (drawn when
+// the camera is built), the clock that ages them, the counts of those in use.
+class HttpNonces {
+ public:
+  HttpNonces() { key_ok_ = RAND_bytes(key_, sizeof key_) == 1; }
+  ~HttpNonces() { OPENSSL_cleanse(key_, sizeof key_); }
+
+  int64_t now() const {
+    if (int64_t (*f)() = clock_.load(std::memory_order_relaxed)) return f();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void set_clock(int64_t (*clock)()) { clock_.store(clock, std::memory_order_relaxed); }
+
+  bool seal(const unsigned char *fields, unsigned char out[kSealBytes]) const {
+    if (!key_ok_) return false;
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!HMAC(EVP_sha256(), key_, sizeof key_, fields, kNonceFields, mac, &n) || n < kSealBytes) return false;
+    std::memcpy(out, mac, kSealBytes);
+    return true;
+  }
+
+  NonceCounts counts;
+
+ private:
+  unsigned char key_[32];
+  bool key_ok_ = false;
+  std::atomic<int64_t (*)()> clock_{nullptr};
+};
+
+void AccountsPartDelete::operator()(HttpNonces *nonces) const { delete nonces; }
+
+std::unique_ptr<HttpNonces, AccountsPartDelete> make_http_nonces() {
+  return std::unique_ptr<HttpNonces, AccountsPartDelete>(new HttpNonces);
 }
 
+void set_nonce_clock(Accounts &accounts, int64_t (*now)()) { accounts.nonces().set_clock(now); }
+
+namespace {
+
 // A fresh nonce in `out`; false when none can be made.
-bool mint_nonce(char out[kNonceHex + 1]) {
+bool mint_nonce(HttpNonces &nonces, char out[kNonceHex + 1]) {
   unsigned char bytes[kNonceFields + kSealBytes];
-  put64(bytes, static_cast<uint64_t>(now()));
-  put64(bytes + 8, nonce_counts().next_serial());
-  if (!seal(bytes, bytes + kNonceFields)) return false;
+  put64(bytes, static_cast<uint64_t>(nonces.now()));
+  put64(bytes + 8, nonces.counts.next_serial());
+  if (!nonces.seal(bytes, bytes + kNonceFields)) return false;
   to_hex(bytes, sizeof bytes, out);
   return true;
 }
@@ -218,9 +224,9 @@ struct Nonce {
 };
 
 // The fields of a nonce this camera issued; false for any other text.
-bool open_nonce(string_view hex, Nonce *nonce) {
+bool open_nonce(const HttpNonces &nonces, string_view hex, Nonce *nonce) {
   unsigned char bytes[kNonceFields + kSealBytes], expected[kSealBytes];
-  if (hex.size() != kNonceHex || !from_hex(hex, bytes) || !seal(bytes, expected) ||
+  if (hex.size() != kNonceHex || !from_hex(hex, bytes) || !nonces.seal(bytes, expected) ||
       CRYPTO_memcmp(expected, bytes + kNonceFields, kSealBytes) != 0)
     return false;
   *nonce = {static_cast<int64_t>(get64(bytes)), get64(bytes + 8)};
@@ -458,20 +464,21 @@ void prepare_challenge(struct soap *soap, bool stale) {
   if (!c) return;
   c->challenge = true;
   c->stale = stale;
-  if (!mint_nonce(c->nonce)) c->nonce[0] = '\0';
+  Accounts *accounts = find_accounts(soap);
+  if (!accounts || !mint_nonce(accounts->nonces(), c->nonce)) c->nonce[0] = '\0';
 }
 
 // ---- checks --------------------------------------------------------------------
 
 // The password of `name`, or kNobody for an unknown name; whether it is known.
-bool password_of(string_view name, std::string *password) {
+bool password_of(const Accounts &accounts, string_view name, std::string *password) {
   Level level;
-  if (find_user(std::string(name), password, &level)) return true;
+  if (accounts.find_user(std::string(name), password, &level)) return true;
   *password = kNobody;
   return false;
 }
 
-HttpCredentials check_basic(string_view token, std::string *user) {
+HttpCredentials check_basic(const Accounts &accounts, string_view token, std::string *user) {
   // token68 of standard Base64, with its padding.
   size_t pad = 0;
   while (pad < 2 && pad < token.size() && token[token.size() - 1 - pad] == '=') ++pad;
@@ -491,7 +498,7 @@ HttpCredentials check_basic(string_view token, std::string *user) {
     return HttpCredentials::Invalid;
   const string_view name = pair.substr(0, colon), given = pair.substr(colon + 1);
   std::string password;
-  const bool known = password_of(name, &password);
+  const bool known = password_of(accounts, name, &password);
   Wipe wipe_password(password.data(), password.size());
   // Compared as hashes, in constant time whatever the lengths.
   Hasher hasher;
@@ -516,7 +523,7 @@ bool nonce_count(string_view text, uint32_t *nc) {
   return v != 0;
 }
 
-HttpCredentials check_digest(struct soap *soap, char *params, size_t n, std::string *user) {
+HttpCredentials check_digest(struct soap *soap, Accounts &accounts, char *params, size_t n, std::string *user) {
   DigestFields f;
   if (!parse_params(params, n, &f)) return HttpCredentials::Invalid;
   for (string_view DigestFields::*required : {&DigestFields::username, &DigestFields::realm, &DigestFields::nonce,
@@ -543,13 +550,13 @@ HttpCredentials check_digest(struct soap *soap, char *params, size_t n, std::str
   const char *method = soap->status == SOAP_GET ? "GET" : soap->status == SOAP_POST ? "POST" : nullptr;
   if (!method || f.uri != soap->path) return HttpCredentials::Invalid;
   Nonce nonce;
-  if (!open_nonce(f.nonce, &nonce)) return HttpCredentials::Invalid;
+  if (!open_nonce(accounts.nonces(), f.nonce, &nonce)) return HttpCredentials::Invalid;
   const size_t size = static_cast<size_t>(EVP_MD_get_size(md));
   unsigned char given[EVP_MAX_MD_SIZE];
   if (f.response.size() != 2 * size || !from_hex(f.response, given)) return HttpCredentials::Invalid;
 
   std::string password;
-  const bool known = password_of(f.username, &password);
+  const bool known = password_of(accounts, f.username, &password);
   Wipe wipe_password(password.data(), password.size());
   char ha1[2 * EVP_MAX_MD_SIZE + 1], ha2[2 * EVP_MAX_MD_SIZE + 1];
   Wipe wipe_ha1(ha1, sizeof ha1);  // as good as the password
@@ -561,10 +568,10 @@ HttpCredentials check_digest(struct soap *soap, char *params, size_t n, std::str
   if (CRYPTO_memcmp(expected, given, size) != 0 || !known) return HttpCredentials::Invalid;
 
   // A right answer: is the nonce still good, and the count new?
-  const int64_t age = now() - nonce.issued;
+  const int64_t age = accounts.nonces().now() - nonce.issued;
   if (age < 0) return HttpCredentials::Invalid;
   if (age >= kNonceLifetime) return HttpCredentials::Stale;
-  switch (nonce_counts().take(f.username, nonce.serial, nc)) {
+  switch (accounts.nonces().counts.take(f.username, nonce.serial, nc)) {
     case NonceCounts::Use::Counted:
       user->assign(f.username);
       return HttpCredentials::Valid;
@@ -589,6 +596,8 @@ int register_http_auth(struct soap *soap) { return soap_register_plugin_arg(soap
 HttpCredentials http_credentials(struct soap *soap, std::string *user) {
   Context *c = context_of(soap);
   if (!c || c->header == Context::Header::absent) return HttpCredentials::None;
+  Accounts *accounts = find_accounts(soap);
+  if (!accounts) return HttpCredentials::Invalid;
   if (c->header != Context::Header::present) return HttpCredentials::Invalid;
   // Parsed in a copy: quoted strings are unescaped in place.
   char text[kMaxAuthorization + 1];
@@ -604,10 +613,10 @@ HttpCredentials http_credentials(struct soap *soap, std::string *user) {
   while (i < n && text[i] == ' ') ++i;
   size_t end = n;
   while (end > i && is_space(text[end - 1])) --end;
-  if (same_text(scheme, "Digest")) return check_digest(soap, text + i, end - i, user);
+  if (same_text(scheme, "Digest")) return check_digest(soap, *accounts, text + i, end - i, user);
   // Basic carries the password in clear: over TLS only, unless allowed.
   if (same_text(scheme, "Basic"))
-    return cleartext_password_ok(soap) ? check_basic(string_view(text + i, end - i), user) : HttpCredentials::Invalid;
+    return cleartext_password_ok(soap) ? check_basic(*accounts, string_view(text + i, end - i), user) : HttpCredentials::Invalid;
   return HttpCredentials::Invalid;
 }
 
@@ -619,7 +628,8 @@ int http_challenge(struct soap *soap, bool stale) {
 
 int http_challenge_empty(struct soap *soap) {
   Context *c = context_of(soap);
-  if (!c || c->header != Context::Header::absent || !has_users()) return SOAP_OK;
+  const Accounts *accounts = find_accounts(soap);
+  if (!c || c->header != Context::Header::absent || !accounts || !accounts->has_users()) return SOAP_OK;
   // The body's first character that is not white space, looked at without
   // taking it (the runtime may hold one character ahead).
   for (;;) {
@@ -637,13 +647,15 @@ int http_challenge_empty(struct soap *soap) {
 
 int http_admit_get(struct soap *soap, std::optional<Access> access) {
   if (!access) return refuse(soap, 403);  // a resource without a class is nobody's
-  if (!has_users() || *access == Access::PreAuth) return SOAP_OK;
+  const Accounts *accounts = find_accounts(soap);
+  if (!accounts) return refuse(soap, 403);  // a context serving no camera serves nobody
+  if (!accounts->has_users() || *access == Access::PreAuth) return SOAP_OK;
   std::string name;
   const HttpCredentials says = http_credentials(soap, &name);
   if (says == HttpCredentials::Valid) {
     std::string password;
     Level level = Level::User;
-    const bool known = find_user(name, &password, &level);
+    const bool known = accounts->find_user(name, &password, &level);
     OPENSSL_cleanse(password.data(), password.size());
     if (known && permits(level, *access)) return SOAP_OK;
     return refuse(soap, 403);
@@ -651,7 +663,5 @@ int http_admit_get(struct soap *soap, std::optional<Access> access) {
   prepare_challenge(soap, says == HttpCredentials::Stale);
   return refuse(soap, 401);
 }
-
-void set_nonce_clock(int64_t (*clock)()) { clock_override.store(clock, std::memory_order_relaxed); }
 
 }  // namespace vesk_camera

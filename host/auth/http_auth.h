@@ -11,7 +11,8 @@
 // no client nonce, so nothing stops their replay.
 //
 // Server nonces are minted without any state: an issue time and a serial
-// number, sealed with an HMAC under a key drawn at start (RAND_bytes), so
+// number, sealed with an HMAC under a key each camera draws when its
+// accounts are built (RAND_bytes, Accounts::nonces), so
 // that nobody can make one up or move its time.  A nonce lives five minutes;
 // a correct answer to an older one is refused with stale=true, and the client
 // retries with the fresh nonce of that challenge without asking its user.
@@ -30,10 +31,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "host/auth/access.h"
+#include "host/auth/auth.h"
 
 namespace vesk_camera {
 
@@ -85,8 +87,13 @@ int http_challenge_empty(struct soap *soap);
 // is the runtime's stop code.
 int http_admit_get(struct soap *soap, std::optional<Access> access);
 
-// The clock nonces are aged by, in seconds of a clock that never steps back;
-// nullptr restores the steady clock.  Tests move time with it.
-void set_nonce_clock(int64_t (*now)());
+// The nonces of the challenges of one camera's accounts
+// (Accounts::nonces): made with the accounts.
+std::unique_ptr<HttpNonces, AccountsPartDelete> make_http_nonces();
+
+// The clock the nonces of `accounts` are aged by, in seconds of a clock that
+// never steps back; nullptr restores the steady clock.  Tests move time with
+// it.
+void set_nonce_clock(Accounts &accounts, int64_t (*now)());
 
 }  // namespace vesk_camera

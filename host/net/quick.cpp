@@ -163,11 +163,11 @@ bool peek_request(std::string_view xml, RequestPeek *peek, bool header_names) {
   }
 }
 
-bool quick_request(const ConnectionLayer::Request &request) {
+bool quick_request(const ConnectionLayer::Request &request, const Accounts &accounts) {
   // GET serves the snapshot pictures, encoded on the spot.
   if (request.method != "POST") return false;
   RequestPeek peek;
-  const bool reroutes = reroutes_allowed();
+  const bool reroutes = accounts.reroutes_allowed();
   if (!peek_request(request.body, &peek, reroutes)) return false;
   if (blocking_operation(peek.operation)) return false;
   // A rerouted answer is sent on a connection of its own, which may take

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "host/auth/auth.h"
 #include "host/net/connection.h"
 
 namespace vesk_camera {
@@ -28,8 +29,8 @@ bool peek_request(std::string_view xml, RequestPeek *peek, bool header_names = t
 bool blocking_operation(std::string_view name);
 
 // The camera's rule: a POST whose body the scan reads, naming no operation
-// that may block, and, where replies may be rerouted at all, naming no
-// ReplyTo or FaultTo.
-bool quick_request(const ConnectionLayer::Request &request);
+// that may block, and, where `accounts` let replies be rerouted at all,
+// naming no ReplyTo or FaultTo.
+bool quick_request(const ConnectionLayer::Request &request, const Accounts &accounts);
 
 }  // namespace vesk_camera

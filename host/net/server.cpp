@@ -190,7 +190,8 @@ bool Server::start(std::string *error) {
       });
   if (tls) layer_->use_tls(tls);
   // What cannot block is served by the I/O thread itself (host/net/quick.h).
-  layer_->serve_quick(quick_request);
+  layer_->serve_quick(
+      [&accounts = sim_.accounts](const ConnectionLayer::Request &request) { return quick_request(request, accounts); });
   if (!layer_->start(listen_fd_, error)) return false;
   // Parked pulls and search results are answered through this layer.
   parking_ = std::make_unique<LayerParking>(*layer_);

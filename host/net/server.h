@@ -54,6 +54,8 @@ class Server {
   // The device service address, "http://HOST:PORT/onvif/device_service"
   // (https when serving over TLS).
   std::string url() const;
+  // The port it listens on (after start: the kernel's pick for port 0).
+  int port() const { return bound_port_; }
   // No connection is accepted any more, connections waiting for a request
   // are closed, requests in progress finish.  May be called from any
   // thread; returns at once.

@@ -89,7 +89,7 @@ bool has_administrator(const vc::UserTable &t) {
 // Applies a change to the users; the fault of the change, or of a users file
 // that cannot be written.
 int apply(struct soap *soap, const std::function<int(vc::UserTable &)> &change) {
-  int rc = vc::change_users(change);
+  int rc = vc::sim(soap).accounts.change_users(change);
   if (rc == -1) return vc::receiver_fault(soap, "ter:Action", nullptr, "The camera cannot keep its users");
   return rc;
 }
@@ -110,7 +110,7 @@ int served_port(struct soap *soap) {
 }  // namespace
 
 VESK_HANDLER(__tds__GetUsers, request, response) {
-  vc::UserTable users = vc::user_table();
+  vc::UserTable users = vc::sim(soap).accounts.user_table();
   if (!users.empty()) {
     auto *out = vc::fresh_array<struct tt__User>(soap, users.size());
     if (!out) return vc::eom(soap);

@@ -12,7 +12,8 @@
 namespace vesk_camera {
 
 SimCamera::SimCamera(const SimOptions &options)
-    : relays(&events),
+    : accounts(options.accounts),
+      relays(&events),
       pusher(std::make_unique<Pusher>()),
       events(camera, media, relays, analytics, *pusher, options.shares),
       recordings(camera),
@@ -78,6 +79,7 @@ int carry(struct soap *, struct soap_plugin *p, void *arg) {
 }  // namespace
 
 int attach_sim(struct soap *soap, SimCamera &sim) {
+  if (int e = attach_accounts(soap, sim.accounts)) return e;
   if (find_sim(soap)) return SOAP_OK;
   return soap_register_plugin_arg(soap, carry, &sim);
 }

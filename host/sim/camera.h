@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "host/auth/auth.h"
 #include "host/sim/analytics_state.h"
 #include "host/sim/events_engine.h"
 #include "host/sim/media_state.h"
@@ -79,6 +80,8 @@ struct SimOptions {
   // How the subscriptions and searches are shared among the accounts: valid
   // (valid_shares).
   Shares shares;
+  // The users, the users file, cleartext passwords, the reroute allow-list.
+  AccountOptions accounts;
 };
 
 class SimCamera {
@@ -105,6 +108,9 @@ class SimCamera {
   int rtsp_port() const { return rtsp_port_.load(std::memory_order_relaxed); }
   void set_rtsp_port(int port) { rtsp_port_.store(port, std::memory_order_relaxed); }
 
+  // The users and how they authenticate: every context that carries the
+  // camera carries them too (attach_sim).  Their locks are leaves.
+  Accounts accounts;
   Camera camera;
   Analytics analytics;
   Relays relays;  // raises its changes on `events`
@@ -126,8 +132,9 @@ class SimCamera {
   Parking *layer_ = nullptr;
 };
 
-// Makes `soap` carry `sim`: every context that serves requests does, and so
-// do its copies (soap_copy).  0, or the runtime's error code.
+// Makes `soap` carry `sim`, and its accounts (attach_accounts): every
+// context that serves requests does, and so do its copies (soap_copy).  0,
+// or the runtime's error code.
 int attach_sim(struct soap *soap, SimCamera &sim);
 // The simulated camera a context carries.  Every serving context carries
 // one; a context without one is a fault of the host, which stops.

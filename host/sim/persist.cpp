@@ -62,7 +62,7 @@ using json = nlohmann::json;
 
 // Version 1 holds the network settings, the configurable scopes, the
 // imaging settings, the video encoders and the relays' settings.  Version 2
-// adds the clock, the video source configurations' names, the encoders'
+// adds the discovery mode (with the network settings), the clock, the video source configurations' names, the encoders'
 // multicast settings and session timeouts, the OSDs, the PTZ home, presets
 // and preset tours, the PTZ tracks, the privacy masks and the analytics
 // modules and rules.  A version 1 file still loads, what it lacks at its
@@ -230,6 +230,7 @@ json snapshot(SimCamera &sim) {
                      {"accept_ra", i.accept_ra},
                      {"ipv6_dhcp", i.ipv6_dhcp}});
     net["interfaces"] = std::move(ifs);
+    net["discoverable"] = camera.discoverable();
     j["network"] = std::move(net);
     return 0;
   });
@@ -866,6 +867,7 @@ struct Loaded {
   PtzState ptz;
   PlusState plus;
   AnalyticsState analytics;
+  bool discoverable = true;
 };
 
 // The member `key` of `top`, or a null that no Reader takes.
@@ -875,9 +877,12 @@ const json &member_or_null(const json &top, const char *key) {
   return it == top.end() ? kNull : *it;
 }
 
-bool read_network(const json &top, std::string *why, Network *n) {
+bool read_network(const json &top, int version, std::string *why, Network *n, bool *discoverable) {
   const json &object = member_or_null(top, "network");
   Reader r(object, "network", why);
+  if (!r.ok()) return false;
+  // The discovery mode, since version 2.
+  if (r.has("discoverable", version >= 2) && !r.boolean("discoverable", discoverable)) return false;
   if (!r.ok()) return false;
   auto domain = [](const std::string &s) { return host_name(s, true); };
   auto v4 = [](const std::string &s) { return address(s, false); };
@@ -1030,7 +1035,8 @@ bool apply_text(SimCamera &sim, const std::string &text, std::string *why) {
   Camera &camera = sim.camera;
   l.network = camera.visit_network([](Network &n) { return n; });
   l.clock = camera.clock_settings();
-  if (!read_network(top, why, &l.network) || !read_scopes(top, why, &l.scopes) ||
+  l.discoverable = camera.discoverable();
+  if (!read_network(top, file_version, why, &l.network, &l.discoverable) || !read_scopes(top, why, &l.scopes) ||
       !added("clock", [&](const json &o) { return read_clock(o, why, &l.clock); }))
     return false;
   std::vector<std::string> ptz_profiles;
@@ -1058,6 +1064,7 @@ bool apply_text(SimCamera &sim, const std::string &text, std::string *why) {
     n = l.network;
     return 0;
   });
+  camera.set_discoverable(l.discoverable);
   if (!l.scopes.empty()) {
     std::vector<const char *> list;
     for (const std::string &s : l.scopes) list.push_back(s.c_str());

@@ -220,7 +220,10 @@ ScopeError Camera::set_scopes(const char *const *scopes, size_t count) {
 void Camera::factory_default(bool hard) {
   std::lock_guard<RankedMutex> lock(mutex_);
   reset_locked();
-  if (hard) network_ = default_network();
+  if (hard) {
+    network_ = default_network();
+    discoverable_ = true;
+  }
 }
 
 void Camera::reboot() {

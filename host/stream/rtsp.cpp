@@ -138,6 +138,7 @@ extern "C" {
 // take effect at once.
 struct VeskRtspAuth {
   GstRTSPAuth parent;
+  const vesk_camera::Accounts *accounts;  // the camera's, which outlive the server
 };
 struct VeskRtspAuthClass {
   GstRTSPAuthClass parent_class;
@@ -145,7 +146,8 @@ struct VeskRtspAuthClass {
 G_DEFINE_TYPE(VeskRtspAuth, vesk_rtsp_auth, GST_TYPE_RTSP_AUTH)
 
 static gboolean vesk_rtsp_auth_authenticate(GstRTSPAuth *auth, GstRTSPContext *ctx) {
-  if (!vesk_camera::has_users()) {
+  const vesk_camera::Accounts &accounts = *reinterpret_cast<VeskRtspAuth *>(auth)->accounts;
+  if (!accounts.has_users()) {
     // GStreamer's contexts hold the token without a reference; this one
     // lives as long as the process.
     ctx->token = viewer_token();
@@ -159,7 +161,7 @@ static gboolean vesk_rtsp_auth_authenticate(GstRTSPAuth *auth, GstRTSPContext *c
         if (!(*p)->name || !(*p)->value || std::string_view((*p)->name) != "username") continue;
         std::string password;
         vesk_camera::Level level;
-        if (vesk_camera::find_user((*p)->value, &password, &level))
+        if (accounts.find_user((*p)->value, &password, &level))
           gst_rtsp_auth_add_digest(auth, (*p)->value, password.c_str(), viewer_token());
         else
           gst_rtsp_auth_remove_digest(auth, (*p)->value);
@@ -175,7 +177,8 @@ static gboolean vesk_rtsp_auth_authenticate(GstRTSPAuth *auth, GstRTSPContext *c
 // any.  With users, every method but OPTIONS needs them: the check of the
 // URL, which every request passes first, authenticates the caller.
 static gboolean vesk_rtsp_auth_check(GstRTSPAuth *auth, GstRTSPContext *ctx, const gchar *check) {
-  if (g_str_equal(check, GST_RTSP_AUTH_CHECK_URL) && ctx->method != GST_RTSP_OPTIONS && vesk_camera::has_users() &&
+  if (g_str_equal(check, GST_RTSP_AUTH_CHECK_URL) && ctx->method != GST_RTSP_OPTIONS &&
+      reinterpret_cast<VeskRtspAuth *>(auth)->accounts->has_users() &&
       !ctx->token) {
     GstRTSPAuthClass *klass = GST_RTSP_AUTH_GET_CLASS(auth);
     if (!klass->authenticate(auth, ctx) || !ctx->token) {
@@ -477,6 +480,7 @@ bool RtspServer::start(const std::string &host, int port, std::string *error) {
   gst_rtsp_server_set_service(impl->server, std::to_string(port).c_str());
 
   GstRTSPAuth *auth = GST_RTSP_AUTH(g_object_new(vesk_rtsp_auth_get_type(), nullptr));
+  reinterpret_cast<VeskRtspAuth *>(auth)->accounts = &sim_.accounts;
   gst_rtsp_auth_set_realm(auth, kHttpRealm);
   gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_DIGEST);
   gst_rtsp_server_set_auth(impl->server, auth);

@@ -71,13 +71,13 @@ class EveryRow : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::add_user("admin", "adm-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
     vesk_test::add_user("viewer", "view-pw", "User");
   }
   void TearDown() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().events.stop();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }

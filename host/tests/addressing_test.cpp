@@ -178,8 +178,8 @@ class Addressed : public ::testing::Test {
   void TearDown() override { reset(); }
   static void reset() {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
-    vesk_camera::clear_reroutes();
+    vesk_test::accounts().clear_users();
+    vesk_test::accounts().clear_reroutes();
   }
 };
 
@@ -361,13 +361,13 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    vesk_camera::clear_reroutes();
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_reroutes();
+    vesk_test::accounts().clear_users();
     Listener endpoint(300);
     if (c.allow == Allow::endpoint) {
-      ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
+      ASSERT_TRUE(vesk_test::accounts().allow_reroute(endpoint.prefix()));
     } else if (c.allow == Allow::other) {
-      ASSERT_TRUE(vesk_camera::allow_reroute("http://127.0.0.1:1/"));
+      ASSERT_TRUE(vesk_test::accounts().allow_reroute("http://127.0.0.1:1/"));
     }
     if (c.users) vesk_test::add_user("admin", kPassword);
     Addressing a;
@@ -388,7 +388,7 @@ TEST_F(Addressed, EndpointsTheCameraDoesNotAllowAreNeverContacted) {
 TEST_F(Addressed, ReplyToThatOnlyLooksAllowedIsRefused) {
   Daemon daemon;
   Listener allowed(300), other(300, "127.0.0.2");
-  ASSERT_TRUE(vesk_camera::allow_reroute(allowed.prefix()));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute(allowed.prefix()));
   const std::string base = allowed.prefix(), elsewhere = other.authority();
   const std::string attacks[] = {
       base + "@" + elsewhere + "/",       // userinfo as the runtime reads it
@@ -436,7 +436,7 @@ TEST_F(Addressed, ReplyToThatNeverAnswersTheHandshakeGivesUpInTime) {
     fillers.push_back(c);
   }
   const std::string prefix = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-  ASSERT_TRUE(vesk_camera::allow_reroute(prefix));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute(prefix));
   const int timeout = 2;
   Daemon daemon(timeout);
   Addressing a;
@@ -458,15 +458,12 @@ TEST_F(Addressed, ReplyToThatNeverAnswersTheHandshakeGivesUpInTime) {
 // the same worker, posted to its ReplyTo, carries no Origin (the runtime
 // kept the earlier request's, freed with its message memory).
 TEST_F(Addressed, ReroutedReplyCarriesNoOriginOfAnEarlierRequest) {
-  vesk_camera::ServerOptions o;
-  o.port = 0;
-  o.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), o);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   Listener endpoint(10000);
-  ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute(endpoint.prefix()));
   std::string first = request(kInfo, "");
   first.insert(first.find("\r\n") + 2, "Origin: http://earlier.example\r\n");
   Addressing a;
@@ -483,7 +480,7 @@ TEST_F(Addressed, AllowedReplyToEndpointReceivesThePostedReply) {
   Daemon daemon;
   vesk_test::add_user("admin", kPassword);
   Listener endpoint(10000);
-  ASSERT_TRUE(vesk_camera::allow_reroute(endpoint.prefix()));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute(endpoint.prefix()));
   Addressing a;
   a.reply_to = endpoint.url();
   Reply r = daemon.send(request(kInfo, digest_token("admin", kPassword) + wsa_header(a)));

@@ -120,7 +120,7 @@ class Analyzed : public ::testing::Test {
   void SetUp() override { vesk_test::sim().reset(vesk_camera::ResetKind::kHard); }
   void TearDown() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
   }
   void keep(const Reply &r) { answers.push_back(r.body); }
   void expect_valid(const std::string &name) {

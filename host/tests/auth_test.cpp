@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <ctime>
 #include <string>
@@ -46,12 +47,12 @@ class Auth : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
   }
   void TearDown() override {
-    vesk_camera::allow_cleartext_passwords(false);
-    vesk_camera::clear_users();
+    vesk_test::accounts().allow_cleartext_passwords(false);
+    vesk_test::accounts().clear_users();
   }
 };
 
@@ -90,10 +91,10 @@ TEST_F(Auth, PlainTextPasswordsNeedTheOptionOnPlainHttp) {
   // Open operations stay open whatever the token.
   EXPECT_EQ(exchange(kTime, right).status, 200);
 
-  vesk_camera::allow_cleartext_passwords(true);
+  vesk_test::accounts().allow_cleartext_passwords(true);
   Reply served = exchange(kInfo, right);
   Reply wrong = exchange(kInfo, text_token("admin", "guess"));
-  vesk_camera::allow_cleartext_passwords(false);
+  vesk_test::accounts().allow_cleartext_passwords(false);
   EXPECT_EQ(served.status, 200) << served.body;
   expect_no_echo(served);
   EXPECT_TRUE(has(wrong.body, "ter:NotAuthorized")) << wrong.body;
@@ -121,6 +122,42 @@ TEST_F(Auth, ReplayCacheFloodByOneUserLocksNobodyOut) {
     EXPECT_EQ(viewer.status, 200) << i << "\n" << viewer.body;
   }
   soap_wsse_set_replay_cache_bytes(bytes);
+}
+
+// The replay cache gives a token's account the share the camera verifying
+// the token gives it: the same name is an Administrator at one camera, who
+// may fill the cache, and a User at another, held to the default share
+// (a quarter): its next token there pushes its own oldest entries out.
+TEST(AccountsOfTheCamera, ReplayCacheSharesFollowTheVerifyingCamera) {
+  auto camera_where_boss_is = [](const char *level) {
+    vesk_camera::SimOptions options;
+    std::string why;
+    EXPECT_TRUE(vesk_camera::add_user(options.accounts.users, "boss", "boss-pw", level, &why)) << why;
+    return std::make_unique<vesk_camera::SimCamera>(options);
+  };
+  std::unique_ptr<vesk_camera::SimCamera> as_admin = camera_where_boss_is("Administrator");
+  std::unique_ptr<vesk_camera::SimCamera> as_user = camera_where_boss_is("User");
+  auto login = [](vesk_camera::SimCamera &camera) {
+    vesk_test::Request request;
+    request.xmlns = "";
+    request.header = digest_token("boss", "boss-pw");
+    vesk_test::Context context;
+    context.security = true;
+    context.camera = &camera;
+    return vesk_test::exchange(kInfo, request, context).status == 200;
+  };
+  const size_t limit = soap_wsse_replay_cache_limit();
+  soap_wsse_set_replay_cache_limit(200);
+  int taken = 0;
+  for (int i = 0; i < 150; ++i) taken += login(*as_admin);
+  const size_t held_as_admin = soap_wsse_replay_cache_size();
+  const bool taken_as_user = login(*as_user);
+  const size_t held_as_user = soap_wsse_replay_cache_size();
+  soap_wsse_set_replay_cache_limit(limit);
+  EXPECT_EQ(taken, 150);
+  EXPECT_GE(held_as_admin, 150u);
+  EXPECT_TRUE(taken_as_user);
+  EXPECT_LE(held_as_user, 75u) << held_as_admin;  // a quarter, give or take an entry's bytes
 }
 
 // A WS-Security header of the given token content.
@@ -279,7 +316,6 @@ TEST(AccessTable, CoversExactlyTheBoundOperations) {
 }
 
 TEST(Users, LinesAndLevelsAreChecked) {
-  vesk_camera::clear_users();
   std::string path = ::testing::TempDir() + "vesk-users-" + std::to_string(getpid());
   struct Case {
     const char *file;
@@ -297,28 +333,33 @@ TEST(Users, LinesAndLevelsAreChecked) {
       {"justaname\n", false, nullptr, nullptr, nullptr},
   };
   for (const Case &c : cases) {
-    vesk_camera::clear_users();
     {
       std::ofstream out(path);
       out << c.file;
     }
     std::string why;
-    EXPECT_EQ(vesk_camera::load_users(path, &why), c.ok) << c.file << why;
+    vesk_camera::UserTable users;
+    EXPECT_EQ(vesk_camera::load_users(users, path, &why), c.ok) << c.file << why;
     if (!c.ok) {
       EXPECT_FALSE(why.empty()) << c.file;
       continue;
     }
+    // What a camera built with these users finds.
+    vesk_camera::AccountOptions options;
+    options.users = users;
+    vesk_camera::Accounts accounts(options);
     std::string password;
     vesk_camera::Level level;
-    ASSERT_TRUE(vesk_camera::find_user(c.user, &password, &level)) << c.file;
+    ASSERT_TRUE(accounts.find_user(c.user, &password, &level)) << c.file;
     EXPECT_EQ(password, c.password) << c.file;
     EXPECT_STREQ(vesk_camera::level_name(level), c.level) << c.file;
   }
   std::remove(path.c_str());
   std::string why;
-  EXPECT_FALSE(vesk_camera::add_user("empty", "", "User", &why));
+  vesk_camera::Accounts accounts;
+  EXPECT_FALSE(accounts.add_user("empty", "", "User", &why));
   EXPECT_NE(why.find("empty password"), std::string::npos) << why;
-  vesk_camera::clear_users();
+  EXPECT_FALSE(accounts.has_users());
 }
 
 TEST_F(Auth, ReplayedDigestIsRefusedOnTheFourthPresentation) {
@@ -347,7 +388,7 @@ TEST_F(Auth, FaultsRaisedBeforeAnyHandlerCarryNoToken) {
 }
 
 TEST_F(Auth, WithoutUsersEveryRequestIsServed) {
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   Reply r = exchange(kInfo);
   EXPECT_EQ(r.status, 200) << r.body;
   Reply with = exchange(kInfo, text_token("anyone", "anything"));

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,13 +34,15 @@ const char kXmlns[] =
     " xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\""
     " xmlns:trc=\"http://www.onvif.org/ver10/recording/wsdl\"";
 
-Reply send(const std::string &body, const std::string &header = "", const std::string &action = "") {
+Reply send(const std::string &body, const std::string &header = "", const std::string &action = "",
+           vesk_camera::SimCamera *camera = nullptr) {
   vesk_test::Request r;
   r.xmlns = kXmlns;
   r.header = header;
   if (!action.empty()) r.http_action = action;
   vesk_test::Context context;
   context.security = true;
+  context.camera = camera;
   return vesk_test::serve(vesk_test::post(body, r), context);
 }
 bool ok(const Reply &r) { return r.status == 200 && r.body.find("Fault") == std::string::npos; }
@@ -57,13 +60,11 @@ class CompanionDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
-    vesk_camera::keep_users_in("");
+    vesk_test::accounts().clear_users();
     vesk_test::sim().camera.set_discoverable(true);
   }
   void TearDown() override {
-    vesk_camera::keep_users_in("");
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().camera.set_discoverable(true);
   }
 };
@@ -139,17 +140,23 @@ TEST_F(CompanionDevice, ChangesAreKeptInTheUsersFile) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string path = std::string(dir) + "/users";
   { std::ofstream(path) << "root:Adm1n-pw:Administrator\n"; }
-  std::string why;
-  ASSERT_TRUE(vesk_camera::load_users(path, &why)) << why;
-  vesk_camera::keep_users_in(path);
+  // A camera started with that users file, as main builds it.
+  auto started_with = [&](const std::string &file) {
+    vesk_camera::SimOptions options;
+    std::string why;
+    EXPECT_TRUE(vesk_camera::load_users(options.accounts.users, path, &why)) << why;
+    options.accounts.users_file = file;
+    return std::make_unique<vesk_camera::SimCamera>(options);
+  };
   auto admin = [] { return digest_token("root", "Adm1n-pw"); };
-  ASSERT_TRUE(ok(send("<tds:CreateUsers>" + user("guard", "Guard-pw", "User") + "</tds:CreateUsers>", admin())));
+  std::unique_ptr<vesk_camera::SimCamera> camera = started_with(path);
+  ASSERT_TRUE(ok(send("<tds:CreateUsers>" + user("guard", "Guard-pw", "User") + "</tds:CreateUsers>", admin(), "",
+                      camera.get())));
   // What a restart reads back.
-  vesk_camera::clear_users();
-  ASSERT_TRUE(vesk_camera::load_users(path, &why)) << why;
+  camera = started_with(path);
   std::string password;
   vesk_camera::Level level;
-  ASSERT_TRUE(vesk_camera::find_user("guard", &password, &level));
+  ASSERT_TRUE(camera->accounts.find_user("guard", &password, &level));
   EXPECT_EQ(password, "Guard-pw");
   EXPECT_EQ(level, vesk_camera::Level::User);
   struct stat st;
@@ -157,10 +164,13 @@ TEST_F(CompanionDevice, ChangesAreKeptInTheUsersFile) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
   // A users file that cannot be written refuses the change and keeps the old list.
-  vesk_camera::keep_users_in(std::string(dir) + "/missing/users");
-  EXPECT_FALSE(ok(send("<tds:DeleteUsers><tds:Username>guard</tds:Username></tds:DeleteUsers>", admin())));
-  EXPECT_TRUE(vesk_camera::find_user("guard", &password, &level));
-  vesk_camera::keep_users_in("");
+  camera = started_with(std::string(dir) + "/missing/users");
+  EXPECT_FALSE(ok(send("<tds:DeleteUsers><tds:Username>guard</tds:Username></tds:DeleteUsers>", admin(), "",
+                       camera.get())));
+  EXPECT_TRUE(camera->accounts.find_user("guard", &password, &level));
+  // The shared camera never had these users.
+  EXPECT_FALSE(vesk_test::accounts().has_users());
+  camera.reset();
   std::remove(path.c_str());
   rmdir(dir);
 }

@@ -163,7 +163,7 @@ class Consumer {
 class EventPush : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().events.clear_consumers();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().events.stop();

@@ -57,7 +57,7 @@ std::string subscription_path(const Reply &r) {
 class Events : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().events.clear_consumers();
     vesk_test::sim().events.stop();
@@ -163,7 +163,7 @@ TEST_F(Events, PullPointSubscriptionLifecycle) {
 TEST_F(Events, SubscriptionOperationsFollowTheAddressedTo) {
   for (bool signed_in : {false, true}) {
     SCOPED_TRACE(signed_in ? "as a user" : "anonymous");
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     if (signed_in) add_user("admin", "secret-pw");
     auto addressed = [&](const std::string &body, const std::string &to) {
       Request r;
@@ -707,13 +707,10 @@ TEST_F(Events, RenewOfAnExpiredOrUnknownSubscriptionIsResourceUnknown) {
 // waits without the worker, another request is answered meanwhile, and the
 // relay switched by that request answers the pull.
 TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   auto http = [&](const std::string &body, const std::string &path) {
     Request r;
     r.xmlns = kXmlns;
@@ -766,13 +763,10 @@ TEST_F(Events, ParkedPullHoldsNoWorkerAndAnEventAnswersIt) {
 // The one worker serves requests of the other shapes between parking and
 // answering.
 TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   const std::string host = "127.0.0.1:" + std::to_string(port);
   const std::string action = "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
   const std::string anonymous = "http://www.w3.org/2005/08/addressing/anonymous";
@@ -802,8 +796,8 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   // Where the rerouted replies go: one endpoint for the parked pull, one
   // for the pull answered at once.
   vesk_test::Sink parked_sink(true, 10000), now_sink(true, 10000);
-  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + parked_sink.authority() + "/"));
-  ASSERT_TRUE(vesk_camera::allow_reroute("http://" + now_sink.authority() + "/"));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute("http://" + parked_sink.authority() + "/"));
+  ASSERT_TRUE(vesk_test::accounts().allow_reroute("http://" + now_sink.authority() + "/"));
   auto pull = [&](const Shape &shape, const std::string &path, const char *timeout,
                   const std::string &sink = std::string()) {
     Request r;
@@ -884,7 +878,7 @@ TEST_F(Events, ParkedPullIsAnsweredAsOneAnsweredAtOnce) {
   const std::string rerouted = parked_sink.request();
   EXPECT_TRUE(has(rerouted, "PullMessagesResponse")) << rerouted;
   EXPECT_EQ(masked(rerouted, parked_sink.authority()), masked(now_sink.request(), now_sink.authority()));
-  vesk_camera::clear_reroutes();
+  vesk_test::accounts().clear_reroutes();
 }
 
 // A consumer that cannot be reached ends its subscription after a few
@@ -906,13 +900,10 @@ TEST_F(Events, UnreachableConsumerEndsTheSubscription) {
 
 // A client that hangs up on its parked pull frees it at once.
 TEST_F(Events, HangingUpFreesAParkedPull) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   Request r;
   r.xmlns = kXmlns;
   r.host = "127.0.0.1:" + std::to_string(port);

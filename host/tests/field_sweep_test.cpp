@@ -205,11 +205,11 @@ class FieldSweep : public ::testing::Test {
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().events.stop();
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::add_user("sweeper", "Sw33p-pw");
   }
   void TearDown() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().events.stop();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }

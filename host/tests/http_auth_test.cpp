@@ -37,12 +37,13 @@ const std::string kSnapshot = std::string(vesk_camera::kSnapshotPath) + "Profile
 const char kDeviceService[] = "/onvif/device_service";
 
 // Served as the daemon's workers serve: the security plugins, HTTP GET and
-// the host's loop.
-Reply serve(const std::string &http) {
+// the host's loop; by `camera` (null: the tests' shared one).
+Reply serve(const std::string &http, vesk_camera::SimCamera *camera = nullptr) {
   vesk_test::Context context;
   context.security = true;
   context.http_get = true;
   context.loop = vesk_test::Loop::host;
+  context.camera = camera;
   return vesk_test::serve(http, context);
 }
 
@@ -50,8 +51,8 @@ Reply serve(const std::string &http) {
 // separated by CRLF).
 std::string lines(const std::string &fields) { return fields.empty() ? "" : fields + "\r\n"; }
 
-Reply get(const std::string &path, const std::string &fields = "") {
-  return serve("GET " + path + " HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n" + lines(fields) + "\r\n");
+Reply get(const std::string &path, const std::string &fields = "", vesk_camera::SimCamera *camera = nullptr) {
+  return serve("GET " + path + " HTTP/1.1\r\nHost: 192.0.2.7:8080\r\n" + lines(fields) + "\r\n", camera);
 }
 
 // A SOAP 1.2 (or 1.1) POST to the device service with extra header fields.
@@ -191,16 +192,16 @@ class HttpAuth : public ::testing::Test {
  protected:
   void SetUp() override {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::add_user("admin", "S3cret-pw");
     vesk_test::add_user("operator", "op-pw", "Operator");
     vesk_test::add_user("viewer", "view-pw", "User");
     vesk_test::add_user("a \"quoted\" \\name", "quoted-pw", "User");
   }
   void TearDown() override {
-    vesk_camera::allow_cleartext_passwords(false);
-    vesk_camera::set_nonce_clock(nullptr);
-    vesk_camera::clear_users();
+    vesk_test::accounts().allow_cleartext_passwords(false);
+    vesk_camera::set_nonce_clock(vesk_test::accounts(), nullptr);
+    vesk_test::accounts().clear_users();
   }
 };
 
@@ -208,7 +209,7 @@ class HttpAuth : public ::testing::Test {
 // user get the picture, everything else the challenges and no picture.
 TEST_F(HttpAuth, SnapshotNeedsRightCredentials) {
   // Basic as an old client sends it, to a camera told to take it on plain HTTP.
-  vesk_camera::allow_cleartext_passwords(true);
+  vesk_test::accounts().allow_cleartext_passwords(true);
   using Change = std::function<void(Answer &)>;
   auto answer = [](Change change) {
     return [change](const std::string &nonce) {
@@ -383,10 +384,42 @@ TEST_F(HttpAuth, NonceCountMustGrow) {
   }
 }
 
+// Each camera keeps its own accounts: its users, and the nonces it issues
+// and counts.  A right answer to another camera's nonce is no answer to this
+// one's, even from a user both cameras know by the same password, and the
+// counts one camera took never refuse a count at the other.
+TEST_F(HttpAuth, EachCameraKeepsItsOwnUsersAndNonces) {
+  vesk_camera::SimOptions options;
+  std::string why;
+  ASSERT_TRUE(vesk_camera::add_user(options.accounts.users, "admin", "S3cret-pw", "Administrator", &why)) << why;
+  ASSERT_TRUE(vesk_camera::add_user(options.accounts.users, "guard", "guard-pw", "User", &why)) << why;
+  vesk_camera::SimCamera other(options);
+  Answer shared;
+  shared.nonce = fresh_nonce();
+  ASSERT_TRUE(is_jpeg(get(kSnapshot, digest(shared))));
+  Reply foreign = get(kSnapshot, digest(shared), &other);
+  expect_challenges(foreign, "", "the shared camera's nonce at the other camera");
+  Answer own;
+  own.nonce = nonce_of(get(kSnapshot, "", &other));
+  ASSERT_EQ(own.nonce.size(), 64u);
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, digest(own), &other)));
+  // The users are the camera's own: guard is nobody at the shared camera.
+  Answer guard;
+  guard.user = "guard";
+  guard.password = "guard-pw";
+  guard.nonce = nonce_of(get(kSnapshot, "", &other));
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, digest(guard), &other)));
+  guard.nonce = fresh_nonce();
+  expect_challenges(get(kSnapshot, digest(guard)), "", "a user of the other camera only");
+  // Counts are per camera: nc 2 of the shared camera's nonce is still new there.
+  shared.nc = "00000002";
+  EXPECT_TRUE(is_jpeg(get(kSnapshot, digest(shared))));
+}
+
 // A right answer to a nonce past its lifetime gets stale=true, and the
 // client goes on with the nonce of that challenge; a wrong one is not stale.
 TEST_F(HttpAuth, ExpiredNonceIsStale) {
-  vesk_camera::set_nonce_clock(fake_clock);
+  vesk_camera::set_nonce_clock(vesk_test::accounts(), fake_clock);
   Answer a;
   a.nonce = fresh_nonce();
   fake_now += vesk_camera::kNonceLifetime - 1;
@@ -490,7 +523,7 @@ TEST_F(HttpAuth, ConcurrentRequestsTakeEachCountOnce) {
 // user's level decides as for a token, and a request without right HTTP
 // credentials gets the challenges with the NotAuthorized fault.
 TEST_F(HttpAuth, SoapAcceptsHttpCredentials) {
-  vesk_camera::allow_cleartext_passwords(true);  // Basic, as in SnapshotNeedsRightCredentials
+  vesk_test::accounts().allow_cleartext_passwords(true);  // Basic, as in SnapshotNeedsRightCredentials
   const std::string set_hostname = "<tds:SetHostname><tds:Name>http-auth</tds:Name></tds:SetHostname>";
   const std::string time = "<tds:GetSystemDateAndTime/>";
   enum Outcome { served, challenged, not_authorized };
@@ -573,7 +606,7 @@ TEST_F(HttpAuth, BasicNeedsTheOptionOnPlainHttp) {
   Reply digest = soap(kInfo, soap_digest("admin", "S3cret-pw"));
   EXPECT_EQ(digest.status, 200) << digest.raw.substr(0, 600);
 
-  vesk_camera::allow_cleartext_passwords(true);
+  vesk_test::accounts().allow_cleartext_passwords(true);
   EXPECT_TRUE(is_jpeg(get(kSnapshot, right)));
   EXPECT_EQ(soap(kInfo, right).status, 200);
   expect_challenges(soap(kInfo, basic("admin:guess")), "", "wrong Basic with the option");
@@ -608,7 +641,7 @@ TEST_F(HttpAuth, TokenOutranksHttpCredentials) {
 
 // Without users everything stays open, whatever Authorization says.
 TEST_F(HttpAuth, WithoutUsersNothingIsAsked) {
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   for (const std::string &fields : {std::string(), basic("mallory:x"), std::string("Authorization: Digest ,,")}) {
     Reply picture = get(kSnapshot, fields);
     EXPECT_TRUE(is_jpeg(picture)) << fields << "\n" << picture.head;
@@ -700,7 +733,7 @@ TEST_F(HttpAuth, EmptyRequestsWithoutCredentialsGetTheChallenges) {
   // was: nothing to serve.
   Reply answered = serve(head + lines(soap_digest("admin", "S3cret-pw")) + "Content-Length: 0\r\n\r\n");
   EXPECT_EQ(answered.status, 400) << answered.raw;
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   Reply anonymous = serve(cases[0].http);
   EXPECT_EQ(anonymous.status, 400) << anonymous.raw;
   EXPECT_TRUE(challenges(anonymous).empty()) << anonymous.raw;

@@ -145,7 +145,7 @@ Picture decode(const std::string &data) {
 class Media : public ::testing::Test {
  protected:
   void SetUp() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override { SetUp(); }
@@ -600,13 +600,10 @@ TEST_F(Media, AnActionThatMatchesNothingIsRetriedByElement) {
 // connection is answered, the element retry included, and GET serves the
 // snapshots while the service endpoints refuse it.
 TEST_F(Media, TheServerServesKeepAliveRequestsAndSnapshots) {
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
 
   std::vector<std::string> out = vesk_test::over_loopback(
       port, {request("<trt:GetProfiles/>"),

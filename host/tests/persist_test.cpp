@@ -42,6 +42,7 @@ class PersistTest : public ::testing::Test {
       n.interfaces.front().mtu = 1400;
       return 0;
     });
+    vesk_test::sim().camera.set_discoverable(false);
     vesk_test::sim().media.visit([](vc::MediaState &m) {
       m.imaging.brightness = 12;
       m.video_encoders.front().bitrate_type = "CBR";
@@ -206,6 +207,7 @@ TEST_F(PersistTest, ChangedSettingsReadBackAfterFactoryDefault) {
   std::string why;
   ASSERT_TRUE(vesk_camera::apply_state_text(vesk_test::sim(), text, &why)) << why;
   EXPECT_EQ(hostname(), "kept");
+  EXPECT_FALSE(vesk_test::sim().camera.discoverable());
   EXPECT_EQ(brightness(), 12);
   EXPECT_EQ(vesk_test::sim().relays.visit([](const auto &r) { return r[0].settings.delay_time; }), "PT5S");
   EXPECT_EQ(vesk_camera::state_text(vesk_test::sim()), text);
@@ -233,6 +235,8 @@ TEST_F(PersistTest, RefusesWhatTheCameraWouldRefuse) {
       {"\"mtu\": 1500", "\"mtu\": 18446744073709551615", "network.interfaces.mtu"},
       {"\"hostname\": \"vesk-camera\"", "\"hostname\": \"-bad\"", "network.hostname"},
       {"\"hostname_from_dhcp\": false", "\"hostname_from_dhcp\": 0", "network.hostname_from_dhcp"},
+      {"\"discoverable\": true", "\"discoverable\": \"yes\"", "network.discoverable"},
+      {"\"discoverable\": true", "\"discovery\": true", "network.discoverable is missing"},
       {"\"duplex\": 0", "\"duplex\": 7", "network.interfaces.duplex"},
       {"\"bitrate_type\": \"VBR\"", "\"bitrate_type\": \"vbr\"", "bitrate_type"},
       {"\"codec\": \"H264\"", "\"codec\": \"MJPEG\"", "codec"},

@@ -75,7 +75,7 @@ std::string channel(int host, const std::string &more = "") {
 class PlusStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    vc::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().plus_searches.reset();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
@@ -116,9 +116,9 @@ class PlusStore : public ::testing::Test {
     vesk_test::Context context;
     context.security = true;
     // Basic on plain HTTP, as for an old client the camera was told to take.
-    vesk_camera::allow_cleartext_passwords(true);
+    vesk_test::accounts().allow_cleartext_passwords(true);
     Reply reply = vesk_test::serve(http, context);
-    vesk_camera::allow_cleartext_passwords(false);
+    vesk_test::accounts().allow_cleartext_passwords(false);
     return reply;
   }
   // A host registered at `address`: its HostID.
@@ -322,13 +322,10 @@ TEST_F(PlusStore, SearchRequestsAreChecked) {
 // answered meanwhile, a second results request of that search is refused,
 // and the answer comes once the results are there.
 TEST_F(PlusStore, ParkingWaitsForResultsWithoutAWorker) {
-  vc::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vc::Server server(vesk_test::sim(), options);
+  vc::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   auto http = [&](const std::string &body) {
     vesk_test::Request r;
     r.xmlns = kXmlns;

@@ -159,7 +159,7 @@ class PlusHost : public ::testing::Test {
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }
   void TearDown() override {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().ptz.use_real_clock();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
   }

@@ -128,15 +128,13 @@ TEST(QuickRequest, OnlyWhatCannotBlock) {
       {"a body the scan cannot read", "POST", "<!DOCTYPE x>" + body("", "<tds:GetScopes/>"), false, false},
   };
   for (const QuickCase &c : cases) {
-    vesk_camera::clear_reroutes();
-    if (c.reroutes) {
-      ASSERT_TRUE(vesk_camera::allow_reroute("http://192.0.2.9/"));
-    }
+    vesk_camera::AccountOptions options;
+    if (c.reroutes) options.reroutes = {"http://192.0.2.9/"};
+    const vesk_camera::Accounts accounts(options);
     const std::string head = std::string(c.method) + " /onvif/device_service HTTP/1.1\r\nHost: x\r\n\r\n";
     ConnectionLayer::Request r{c.method, head, c.body};
-    EXPECT_EQ(vesk_camera::quick_request(r), c.quick) << c.what;
+    EXPECT_EQ(vesk_camera::quick_request(r, accounts), c.quick) << c.what;
   }
-  vesk_camera::clear_reroutes();
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class Quota : public ::testing::Test {
 
  public:
   static void reset() {
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().events.stop();
     vesk_test::sim().search.reset();
     vesk_test::sim().plus_searches.reset();
@@ -332,7 +332,7 @@ TEST_F(Quota, SearchesBelongToTheirMaker) {
 // Without users everybody is the one anonymous administrator, as before:
 // the whole capacity, and everybody's subscriptions.
 TEST(QuotaAnonymous, WithoutUsersEverybodyIsTheAdministrator) {
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   vesk_test::sim().events.stop();
   Request r;
   r.xmlns = kXmlns;

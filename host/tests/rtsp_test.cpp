@@ -198,7 +198,7 @@ class Stream : public ::testing::Test {
                       "there is no stream to play";
     ASSERT_EQ(std::system("ffprobe -version >/dev/null 2>&1"), 0)
         << "ffprobe is missing (Debian package ffmpeg; scripts/deps.sh installs it)";
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_camera::ServerOptions options;
     options.port = 0;
@@ -216,7 +216,7 @@ class Stream : public ::testing::Test {
       server_->stop();
       server_->join();
     }
-    vesk_camera::clear_users();
+    vesk_test::accounts().clear_users();
     vesk_test::sim().reset(vesk_camera::ResetKind::kHard);
     vesk_test::sim().set_rtsp_port(vesk_camera::kDefaultRtspPort);
   }
@@ -690,7 +690,7 @@ TEST_F(Stream, CameraWithUsersStreamsOnlyToThemByDigest) {
 
   // The users as they stand now: a changed password works at once and the
   // old one no longer does.
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   vesk_test::add_user("admin", "changed");
   EXPECT_FALSE(plays(ffprobe("rtsp://admin:s3cret@" + rest)));
   EXPECT_FALSE(plays(ffprobe("rtsp://viewer:look@" + rest)));
@@ -777,7 +777,7 @@ TEST_F(Stream, EveryMethodButOptionsNeedsCredentials) {
   EXPECT_EQ(kept.substr(0, 15), "RTSP/1.0 200 OK") << kept;
 
   // Without users the stream is open, keep-alives included.
-  vesk_camera::clear_users();
+  vesk_test::accounts().clear_users();
   RtspConnection open(stream_.port());
   const std::string keepalive = open.request("GET_PARAMETER", uri);
   EXPECT_EQ(keepalive.substr(0, 15), "RTSP/1.0 200 OK") << keepalive;

@@ -551,13 +551,10 @@ TEST_F(SearchHost, ReplayUriAndSessionTimeout) {
 // before its wait is over.
 TEST_F(SearchHost, WaitingResultRequestHoldsNoWorker) {
   vesk_test::sim().search.set_step(std::chrono::hours(1));
-  vesk_camera::ServerOptions options;
-  options.port = 0;
-  options.workers = 1;
-  vesk_camera::Server server(vesk_test::sim(), options);
+  vesk_camera::Server server(vesk_test::sim(), vesk_test::one_worker());
   std::string error;
   ASSERT_TRUE(server.start(&error)) << error;
-  const int port = std::atoi(server.url().c_str() + server.url().rfind(':') + 1);
+  const int port = server.port();
   auto http = [&](const std::string &body) {
     vesk_test::Request r = request_to("/onvif/search_service", "");
     r.host = "127.0.0.1:" + std::to_string(port);

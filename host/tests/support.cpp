@@ -62,6 +62,14 @@ vesk_camera::SimCamera &sim() {
   return *camera;
 }
 
+vesk_camera::ServerOptions one_worker() {
+  vesk_camera::ServerOptions o;
+  o.host = "127.0.0.1";
+  o.port = 0;
+  o.workers = 1;
+  return o;
+}
+
 Reply serve(const std::string &http, const Context &context) {
   struct soap *soap = soap_new1(SOAP_C_UTFSTRING);
   EXPECT_EQ(vesk_camera::attach_sim(soap, context.camera ? *context.camera : sim()), 0);
@@ -136,7 +144,7 @@ std::string attribute(const std::string &xml, const std::string &element_name, c
 
 void add_user(const std::string &name, const std::string &password, const std::string &level) {
   std::string why;
-  EXPECT_TRUE(vesk_camera::add_user(name, password, level, &why)) << why;
+  EXPECT_TRUE(accounts().add_user(name, password, level, &why)) << why;
 }
 
 std::string text_token(const std::string &user, const std::string &password) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/server.h"
 #include "host/sim/camera.h"
 
 namespace vesk_test {
@@ -17,6 +18,12 @@ namespace vesk_test {
 // it, and tests build their servers on it.  Built once, with the camera's
 // default options; fixtures put it back with sim().reset(kind).
 vesk_camera::SimCamera &sim();
+// The accounts of sim(): the users the tests add, which fixtures clear.
+inline vesk_camera::Accounts &accounts() { return sim().accounts; }
+
+// Options of a test's own daemon server: loopback, a port the kernel picks,
+// one worker (so that whatever holds a worker shows).
+vesk_camera::ServerOptions one_worker();
 
 inline constexpr const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 inline constexpr const char kSoap11[] = "http://schemas.xmlsoap.org/soap/envelope/";
@@ -76,8 +83,8 @@ std::vector<std::string> elements(const std::string &xml, const std::string &nam
 // Attribute `attr` of the first element `element_name` that has attributes.
 std::string attribute(const std::string &xml, const std::string &element_name, const std::string &attr);
 
-// Adds a camera user (an Administrator unless `level` says otherwise); the
-// test fails when the camera refuses it.
+// Adds a camera user to sim() (an Administrator unless `level` says
+// otherwise); the test fails when the camera refuses it.
 void add_user(const std::string &name, const std::string &password, const std::string &level = "Administrator");
 
 // A WS-Security header with a plain-text username token (refused on plain

@@ -27,6 +27,7 @@
 #include "host/net/dispatch.h"
 #include "host/net/quick.h"
 #include "host/net/server.h"
+#include "host/sim/camera.h"
 #include "host/tests/hostile/client.h"
 #include "vesk_server.h"
 
@@ -656,9 +657,9 @@ TEST_F(Layer, IdleKeepAliveConnectionsHoldNoWorker) {
 // on the same one.  A request the camera cannot read still ends it.
 TEST_F(Layer, RefusedLoginsKeepTheConnection) {
   std::string why;
-  ASSERT_TRUE(vesk_camera::add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
+  ASSERT_TRUE(vesk_test::sim().accounts.add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
   struct ClearUsers {
-    ~ClearUsers() { vesk_camera::clear_users(); }
+    ~ClearUsers() { vesk_test::sim().accounts.clear_users(); }
   } clear_users;
   start(2);
   const std::string text_token =
@@ -727,12 +728,12 @@ TEST_F(Layer, QuickRequestsAreNotHeldBehindAReroute) {
     std::vector<int> &fds;
     ~Cleanup() {
       for (int c : fds) close(c);
-      vesk_camera::clear_reroutes();
+      vesk_test::sim().accounts.clear_reroutes();
     }
   } cleanup{fillers};
   fillers.push_back(fd);
   const std::string prefix = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-  ASSERT_TRUE(vesk_camera::allow_reroute(prefix));
+  ASSERT_TRUE(vesk_test::sim().accounts.allow_reroute(prefix));
   start(1);  // the one worker is held by the reroute
   const std::string wsa = "http://www.w3.org/2005/08/addressing";
   const std::string header = "<a:MessageID xmlns:a=\"" + wsa + "\">urn:uuid:5f0c1e2a-7d41-4b8e-9a11-000000000026" +
@@ -771,21 +772,26 @@ TEST_F(Layer, QuickRequestsAreNotHeldBehindAReroute) {
 }
 
 // ---------------------------------------------------------------------------
-// Parked contexts, with a stand-in handler: a POST to /park/NAME reads its
-// request and parks; the test answers it later from its own thread with a
-// text naming NAME.  Everything else is served by the camera.
+// A connection layer of the test's own on a loopback port, set up as the
+// daemon's (its contexts, its limits with the test's changes), whose
+// requests the fixture's stand-in handler serve() answers.
 
-class Parking : public ::testing::Test {
+class StandIn : public ::testing::Test {
  protected:
-  void start(int workers, int park_ms = 120000) {
+  // The daemon's limits, every request of a connection served.
+  static vesk_camera::ConnectionLimits daemon_limits() {
     vesk_camera::ServerOptions o;
     o.timeout = kTimeout;
     vesk_camera::ConnectionLimits limits = vesk_camera::limits_for(o);
-    limits.workers = workers;
-    limits.park_ms = park_ms;
     limits.max_requests = 0;
+    return limits;
+  }
+  void start_layer(const vesk_camera::ConnectionLimits &limits, vesk_camera::ConnectionLayer::Quick quick = {}) {
+    vesk_camera::ServerOptions o;
+    o.timeout = kTimeout;
     layer_ = std::make_unique<vesk_camera::ConnectionLayer>(
         limits, [o] { return vesk_camera::new_context(vesk_test::sim(), o); }, [this](struct soap *soap) { serve(soap); });
+    if (quick) layer_->serve_quick(std::move(quick));
     listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct sockaddr_in a {};
     a.sin_family = AF_INET;
@@ -798,17 +804,39 @@ class Parking : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(layer_->start(listen_fd_, &error)) << error;
   }
-  void TearDown() override {
+  void stop_layer() {
     if (layer_) {
       layer_->stop();
       layer_->join();
       layer_.reset();
     }
     if (listen_fd_ >= 0) close(listen_fd_);
+    listen_fd_ = -1;
   }
+  virtual void serve(struct soap *soap) = 0;
+
+  std::unique_ptr<vesk_camera::ConnectionLayer> layer_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Parked contexts, with a stand-in handler: a POST to /park/NAME reads its
+// request and parks; the test answers it later from its own thread with a
+// text naming NAME.  Everything else is served by the camera.
+
+class Parking : public StandIn {
+ protected:
+  void start(int workers, int park_ms = 120000) {
+    vesk_camera::ConnectionLimits limits = daemon_limits();
+    limits.workers = workers;
+    limits.park_ms = park_ms;
+    start_layer(limits);
+  }
+  void TearDown() override { stop_layer(); }
 
   // The stand-in handler.
-  void serve(struct soap *soap) {
+  void serve(struct soap *soap) override {
     if (soap_begin_recv(soap)) {
       if (soap->error < SOAP_STOP) soap_send_fault(soap);
       return;
@@ -871,9 +899,6 @@ class Parking : public ::testing::Test {
            "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
   }
 
-  std::unique_ptr<vesk_camera::ConnectionLayer> layer_;
-  int listen_fd_ = -1;
-  int port_ = 0;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::map<std::string, uint64_t> tickets_;
@@ -965,41 +990,20 @@ TEST_F(Parking, UnansweredParkedRequestsAreDroppedInTime) {
 // other connections.  The stand-in handler holds a POST to /hold until the
 // test lets it go; the layer takes it for one that may block.
 
-class Quick : public ::testing::Test {
+class Quick : public StandIn {
  protected:
   void start() {
-    vesk_camera::ServerOptions o;
-    o.timeout = kTimeout;
-    vesk_camera::ConnectionLimits limits = vesk_camera::limits_for(o);
+    vesk_camera::ConnectionLimits limits = daemon_limits();
     limits.workers = 1;
-    limits.max_requests = 0;
-    layer_ = std::make_unique<vesk_camera::ConnectionLayer>(
-        limits, [o] { return vesk_camera::new_context(vesk_test::sim(), o); }, [this](struct soap *soap) { serve(soap); });
-    layer_->serve_quick([](const vesk_camera::ConnectionLayer::Request &r) {
-      return r.head.find(" /hold ") == std::string_view::npos && vesk_camera::quick_request(r);
+    start_layer(limits, [](const vesk_camera::ConnectionLayer::Request &r) {
+      return r.head.find(" /hold ") == std::string_view::npos && vesk_camera::quick_request(r, vesk_test::sim().accounts);
     });
-    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    struct sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listen_fd_, reinterpret_cast<struct sockaddr *>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listen_fd_, 128), 0);
-    socklen_t len = sizeof a;
-    getsockname(listen_fd_, reinterpret_cast<struct sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    std::string error;
-    ASSERT_TRUE(layer_->start(listen_fd_, &error)) << error;
   }
   void TearDown() override {
     release();
-    if (layer_) {
-      layer_->stop();
-      layer_->join();
-      layer_.reset();
-    }
-    if (listen_fd_ >= 0) close(listen_fd_);
+    stop_layer();
   }
-  void serve(struct soap *soap) {
+  void serve(struct soap *soap) override {
     if (soap_begin_recv(soap)) {
       if (soap->error < SOAP_STOP) soap_send_fault(soap);
       return;
@@ -1029,9 +1033,6 @@ class Quick : public ::testing::Test {
            std::to_string(xml.size()) + "\r\n\r\n" + xml;
   }
 
-  std::unique_ptr<vesk_camera::ConnectionLayer> layer_;
-  int listen_fd_ = -1;
-  int port_ = 0;
   std::mutex mutex_;
   std::condition_variable cv_;
   bool held_ = false, released_ = false;

@@ -28,6 +28,7 @@
 
 #include "host/auth/auth.h"
 #include "host/net/server.h"
+#include "host/sim/camera.h"
 #include "host/tests/hostile/client.h"
 
 namespace hostile {
@@ -328,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Over, TlsVersions,
 // they are refused by default, see the host's auth tests).
 TEST_F(Tls, PasswordsInClearAreTakenOverTls) {
   std::string why;
-  ASSERT_TRUE(vesk_camera::add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
+  ASSERT_TRUE(vesk_test::sim().accounts.add_user("admin", "S3cret-pw", "Administrator", &why)) << why;
   start();
   const std::string text_token =
       "<wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0"
@@ -356,7 +357,7 @@ TEST_F(Tls, PasswordsInClearAreTakenOverTls) {
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.body.substr(0, 400);
     EXPECT_EQ(r.body.find("S3cret-pw"), std::string::npos) << c.what;
   }
-  vesk_camera::clear_users();
+  vesk_test::sim().accounts.clear_users();
 }
 
 // The snapshot URI is an https one, and the picture behind it, far larger
