@@ -11,6 +11,16 @@
 
 namespace vesk {
 
+// The data of the context's plugin `id`, found by the address of the id
+// (the library registers its plugins under constant ids, which a copy of
+// the context keeps): a few loads, where the runtime's look-up compares the
+// name of every plugin before it.  By name when the address is not found.
+inline void *plugin_data(struct soap *soap, const char *id) {
+  for (struct soap_plugin *p = soap->plugins; p; p = p->next)
+    if (p->id == id) return p->data;
+  return soap_lookup_plugin(soap, id);
+}
+
 // Type numbers handed to the runtime's value readers and writers and to
 // soap_id_enter.  Records take type_id(name), far above these.
 enum TypeId : int {

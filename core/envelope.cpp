@@ -88,7 +88,7 @@ struct Compact {
   int (*fdisconnect)(struct soap *);
 };
 
-Compact *compact_of(struct soap *soap) { return static_cast<Compact *>(soap_lookup_plugin(soap, kCompactId)); }
+Compact *compact_of(struct soap *soap) { return static_cast<Compact *>(vesk::plugin_data(soap, kCompactId)); }
 
 void restore(struct soap *soap, Compact *c) {
   if (!c->own) return;

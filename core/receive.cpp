@@ -19,21 +19,112 @@
 // again before this builds on another version.
 #include "core/receive.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "core/codec.h"
 #include "vesk/describe.hpp"
 #include "vesk/server.h"
 
 static_assert(GSOAP_VERSION == 208124, "check what soap_begin_recv and soap_end_recv reset before mirroring them");
 
 namespace vesk {
+
+struct ReceiveMark {
+  bool ids_clear;  // the id table was empty at the end of the last message
+  int (*fprepareinitrecv)(struct soap *);
+};
+
 namespace {
 
 constexpr struct soap_ilist *kNoIds[SOAP_IDHASH] = {};
 
+// Whether the id table is empty is known without looking through it (16 KB
+// on a 64-bit host) when the last message on the context ended with it
+// empty and no message was begun since: ids go into the table only while a
+// message is read, and every reading starts with the runtime's
+// fprepareinitrecv hook (soap_begin_recv) or with VeskOnvif_begin_recv,
+// both of which forget the mark.  A context without the mark (a copy, a
+// message that failed on the way, one read by the runtime's own functions)
+// is looked through.
+// That every soap_begin_recv runs the hook before it reads is this
+// runtime version's behaviour (ReceiveTables tests in
+// tests/core/receive_internal_test.cpp).
+static_assert(GSOAP_VERSION == 208124, "check that soap_begin_recv calls fprepareinitrecv on every message");
+const char kReceiveId[] = "VESK-RECV-1.0";
+
+ReceiveMark *mark_of(struct soap *soap) { return static_cast<ReceiveMark *>(plugin_data(soap, kReceiveId)); }
+
+int forget_mark(struct soap *soap) {
+  ReceiveMark *m = mark_of(soap);
+  if (!m) return SOAP_PLUGIN_ERROR;
+  m->ids_clear = false;
+  return m->fprepareinitrecv ? m->fprepareinitrecv(soap) : SOAP_OK;
+}
+
+int copy_mark(struct soap *, struct soap_plugin *dst, struct soap_plugin *src) {
+  auto *m = static_cast<ReceiveMark *>(std::malloc(sizeof(ReceiveMark)));
+  if (!m) return SOAP_EOM;
+  *m = *static_cast<const ReceiveMark *>(src->data);
+  m->ids_clear = false;
+  dst->data = m;
+  return SOAP_OK;
+}
+
+void delete_mark(struct soap *, struct soap_plugin *p) {
+  std::free(p->data);
+  p->data = nullptr;
+}
+
+int mark_plugin(struct soap *soap, struct soap_plugin *p, void *) {
+  auto *m = static_cast<ReceiveMark *>(std::calloc(1, sizeof(ReceiveMark)));
+  if (!m) return SOAP_EOM;
+  m->fprepareinitrecv = soap->fprepareinitrecv;
+  soap->fprepareinitrecv = forget_mark;
+  p->id = kReceiveId;
+  p->data = m;
+  p->fcopy = copy_mark;
+  p->fdelete = delete_mark;
+  return SOAP_OK;
+}
+
+}  // namespace
+
+// The context's mark, registered on first use; null if it cannot be.
+ReceiveMark *receive_mark(struct soap *soap) {
+  if (ReceiveMark *m = mark_of(soap)) return m;
+  if (soap_register_plugin_arg(soap, mark_plugin, nullptr)) {
+    soap->error = SOAP_OK;
+    return nullptr;
+  }
+  // Last in the context's plugin list, where it lengthens no other
+  // plugin's look-up.
+  struct soap_plugin *mine = soap->plugins;
+  if (mine && mine->id == kReceiveId && mine->next) {
+    soap->plugins = mine->next;
+    struct soap_plugin *last = soap->plugins;
+    while (last->next) last = last->next;
+    last->next = mine;
+    mine->next = nullptr;
+  }
+  return mark_of(soap);
+}
+
+namespace {
+
+// Whether the id table is empty, from the mark (which is used up) or by
+// looking.
+bool ids_clear(struct soap *soap, ReceiveMark *m) {
+  if (m && m->ids_clear) {
+    m->ids_clear = false;
+    return true;
+  }
+  return !ids_recorded(soap);
+}
+
 // Nothing of the last message in the tables that are costly to clear.
-bool tables_clear(const struct soap *soap) { return !soap->pblk && !soap->xlist && !ids_recorded(soap); }
+bool tables_clear(struct soap *soap, ReceiveMark *m) { return !soap->pblk && !soap->xlist && ids_clear(soap, m); }
 
 // soap_free_temp for a context whose id table, pointer table and attachment
 // list are empty: the namespace stack, open blocks, attribute list, label
@@ -160,6 +251,8 @@ int end_receive(struct soap *soap) {
   if ((soap->mode & (SOAP_ENC_DIME | SOAP_ENC_MIME)) || (soap->mode & SOAP_IO) == SOAP_IO_CHUNK || soap->xlist ||
       ids_recorded(soap))
     return soap_end_recv(soap);
+  // The next message on this context may start without looking again.
+  if (ReceiveMark *m = mark_of(soap)) m->ids_clear = true;
   soap->part = SOAP_END;
   soap->c14ninclude = nullptr;
   soap->ffilterrecv = nullptr;
@@ -190,9 +283,12 @@ extern "C" VESK_API int VeskOnvif_begin_recv(struct soap *soap) {
   // twice if it had to be read again) and the tables that need clearing
   // are its own to do.
   constexpr soap_mode kOwnPaths = SOAP_IO_UDP | SOAP_ENC_PLAIN | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_ZLIB;
+  ReceiveMark *m = receive_mark(soap);
   if (!(soap->imode & SOAP_IO_KEEPALIVE) || !soap->keep_alive || (soap->imode & kOwnPaths) ||
-      (soap->imode & SOAP_IO) == SOAP_IO_CHUNK || soap->fpreparerecv || !tables_clear(soap) || !soap->fparse)
+      (soap->imode & SOAP_IO) == SOAP_IO_CHUNK || soap->fpreparerecv || !tables_clear(soap, m) || !soap->fparse) {
+    if (m) m->ids_clear = false;
     return soap_begin_recv(soap);
+  }
   reset_for_receive(soap);
   if (soap->fprepareinitrecv && (soap->error = soap->fprepareinitrecv(soap))) return soap->error;
   if (soap->bufidx >= soap->buflen && soap_recv(soap)) return read_again(soap);

@@ -7,6 +7,12 @@ struct soap;
 
 namespace vesk {
 
+struct ReceiveMark;
+
+// The context's record of how its last message ended (registered as a
+// plugin on first use, by VeskOnvif_begin_recv); null if it cannot be.
+ReceiveMark *receive_mark(struct soap *soap);
+
 // True when the runtime recorded an id or a forward reference in this
 // message (its id table holds an entry).
 bool ids_recorded(const struct soap *soap);

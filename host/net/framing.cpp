@@ -238,44 +238,57 @@ namespace {
 
 // Characters of a value read here: token characters, '/', ';', '=', ':',
 // the quotes of a parameter value, and spaces.  Anything else (a comma, a
-// backslash, a control byte, non-ASCII) goes to the runtime.
-constexpr std::array<bool, 256> kPlainContentType = [] {
-  std::array<bool, 256> t{};
-  for (int c = '0'; c <= '9'; ++c) t[c] = true;
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'] = true;
-  for (char c : std::string_view("!#$%&'*+-.^_`|~/;=\" \t:")) t[static_cast<unsigned char>(c)] = true;
+// backslash, a control byte, non-ASCII) goes to the runtime.  Each class
+// is a bit, so that one look-up per character answers every test below.
+enum : unsigned char { kPlain = 1, kBlank = 2, kEquals = 4, kQuote = 8 };
+constexpr std::array<unsigned char, 256> kContentTypeClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = kPlain;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'] = kPlain;
+  for (char c : std::string_view("!#$%&'*+-.^_`|~/;:")) t[static_cast<unsigned char>(c)] = kPlain;
+  t[' '] = t['\t'] = kPlain | kBlank;
+  t['='] = kPlain | kEquals;
+  t['"'] = kPlain | kQuote;
   return t;
 }();
 
-// Whether `v` holds `word` (lower case), in any case.
-bool holds_word(std::string_view v, std::string_view word) {
-  for (size_t i = 0; i + word.size() <= v.size(); ++i) {
-    if ((v[i] | 0x20) != word[0]) continue;
-    size_t k = 1;
-    while (k < word.size() && (v[i + k] | 0x20) == word[k]) ++k;
-    if (k == word.size()) return true;
-  }
+// Whether the text at `p` starts with `word` (lower case), in any case; a
+// shorter text fails at its terminating zero.
+bool starts_with_word(const char *p, std::string_view word) {
+  for (size_t k = 0; k < word.size(); ++k)
+    if ((p[k] | 0x20) != word[k]) return false;
+  return true;
+}
+
+// Whether a character of `s` is of one of the classes `bits`.
+bool holds_class(std::string_view s, unsigned char bits) {
+  for (char c : s)
+    if (kContentTypeClass[static_cast<unsigned char>(c)] & bits) return true;
   return false;
 }
 
-// Whether `s` holds one of the (few) characters of `set`.
-bool holds_any(std::string_view s, std::string_view set) {
-  for (char c : s)
-    for (char x : set)
-      if (c == x) return true;
-  return false;
+// One pass over the value: its length, its characters and the words that
+// name attachments.
+size_t plain_length(const char *value) {
+  size_t n = 0;
+  for (; value[n]; ++n) {
+    if (n == 1024) return 0;
+    const unsigned char c = static_cast<unsigned char>(value[n]);
+    if (!(kContentTypeClass[c] & kPlain)) return 0;
+    // Attachments: the runtime sets up its MIME or DIME reading.
+    const char l = static_cast<char>(c | 0x20);
+    if ((l == 'm' && starts_with_word(value + n, "multipart")) || (l == 'd' && starts_with_word(value + n, "dime")))
+      return 0;
+  }
+  return n;
 }
 
 }  // namespace
 
 bool read_content_type(struct soap *soap, const char *value) {
-  const size_t n = std::strlen(value);
-  if (n == 0 || n > 1024) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (!kPlainContentType[static_cast<unsigned char>(value[i])]) return false;
+  const size_t n = plain_length(value);
+  if (n == 0) return false;
   const std::string_view v(value, n);
-  // Attachments: the runtime sets up its MIME or DIME reading.
-  if (holds_word(v, "multipart") || holds_word(v, "dime")) return false;
   std::string_view action;
   bool found = false;
   size_t at = v.find(';');
@@ -289,12 +302,12 @@ bool read_content_type(struct soap *soap, const char *value) {
     size_t eq = part.find('=');
     if (eq == std::string_view::npos) return false;  // a bare name: the runtime reads it its way
     std::string_view name = part.substr(0, eq), val = part.substr(eq + 1);
-    if (name.empty() || holds_any(name, " \t\"")) return false;
-    if (val.empty() || holds_any(val, " \t=")) return false;
+    if (name.empty() || holds_class(name, kBlank | kQuote)) return false;
+    if (val.empty() || holds_class(val, kBlank | kEquals)) return false;
     if (val.front() == '"') {
-      if (val.size() < 2 || val.back() != '"' || holds_any(val.substr(1, val.size() - 2), "\"")) return false;
+      if (val.size() < 2 || val.back() != '"' || holds_class(val.substr(1, val.size() - 2), kQuote)) return false;
       val = val.substr(1, val.size() - 2);
-    } else if (holds_any(val, "\"")) {
+    } else if (holds_class(val, kQuote)) {
       return false;
     }
     if (name.size() == 6 && strncasecmp(name.data(), "action", 6) == 0) {
@@ -305,7 +318,7 @@ bool read_content_type(struct soap *soap, const char *value) {
   }
   // The media type itself: no quotes, no '=' before the first ';'.
   std::string_view media = v.substr(0, v.find(';'));
-  if (holds_any(media, "\"=")) return false;
+  if (holds_class(media, kQuote | kEquals)) return false;
   char *content = soap_strdup(soap, value);
   char *soap_action = nullptr;
   if (found) {

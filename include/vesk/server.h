@@ -36,7 +36,10 @@ VESK_API int VeskOnvif_serve(struct soap *soap);
  * (soap_begin_recv walks and clears them whatever they hold).  For a plain
  * HTTP POST whose head is in the context's input buffer on a kept-alive
  * connection it reads the head through soap->fparse itself; every other
- * message goes to soap_begin_recv.  Returns what soap_begin_recv would. */
+ * message goes to soap_begin_recv.  On first use it registers a small
+ * plugin on the context that remembers whether the last message ended with
+ * an empty id table (ids enter that table only while a message is read).
+ * Returns what soap_begin_recv would. */
 VESK_API int VeskOnvif_begin_recv(struct soap *soap);
 
 /* Dispatch one request whose envelope, header and body start have been read.

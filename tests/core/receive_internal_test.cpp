@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/receive.h"
 #include "vesk/describe.hpp"
 #include "vesk/server.h"
@@ -55,6 +56,8 @@ struct Reader {
     soap_set_imode(soap, imode);
     soap->is = &in;
     soap->os = &out;
+    // Registered on both contexts a test compares, before either reads.
+    EXPECT_NE(vesk::receive_mark(soap), nullptr);
   }
   ~Reader() {
     soap_destroy(soap);
@@ -223,6 +226,7 @@ struct Case {
   soap_mode imode;
   bool alive;             // the connection is kept alive
   bool filtered = false;  // received bytes go through a filter
+  bool short_before = false;  // the message before read with VeskOnvif_begin_recv and end_receive
 };
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
@@ -235,10 +239,11 @@ TEST_P(BeginRecv, LeavesTheContextAsTheRuntimeDoes) {
   const Case &c = GetParam();
   Reader a(c.imode), b(c.imode);
   for (Reader *r : {&a, &b}) {
+    const bool short_way = c.short_before && r == &b;
     r->feed(post(kPlain));
-    ASSERT_EQ(soap_begin_recv(r->soap), SOAP_OK);
+    ASSERT_EQ(short_way ? VeskOnvif_begin_recv(r->soap) : soap_begin_recv(r->soap), SOAP_OK);
     ASSERT_EQ(r->read_envelope(), SOAP_OK);
-    ASSERT_EQ(soap_end_recv(r->soap), SOAP_OK);
+    ASSERT_EQ(short_way ? vesk::end_receive(r->soap) : soap_end_recv(r->soap), SOAP_OK);
     r->answer();
     r->feed(c.message);
     r->soap->keep_alive = c.alive;
@@ -268,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, BeginRecv,
     ::testing::Values(
         Case{"PlainPost", post(kPlain), SOAP_XML_TREE, true},
+        Case{"PlainPostAfterShort", post(kPlain), SOAP_XML_TREE, true, false, true},
+        Case{"WithIdsAfterShort", post(kWithIds), 0, true, false, true},
         Case{"LeadingBlankLines", "\r\n\r\n" + post(kPlain), SOAP_XML_TREE, true},
         Case{"BareLineEnds", "POST / HTTP/1.1\nContent-Type: application/soap+xml\nContent-Length: " +
                                  std::to_string(kPlain.size()) + "\n\n" + kPlain,
@@ -322,6 +329,83 @@ TEST(ReceiveTables, IdsOfOneMessageNeverReachTheNext) {
     ASSERT_EQ(r.read_envelope(), SOAP_OK);
     EXPECT_EQ(vesk::end_receive(r.soap), SOAP_OK);
   }
+}
+
+// A message that ends with an empty id table lets the next one start
+// without looking through it; whatever is read on the context in between
+// undoes that.  Ids left by a message the runtime's own functions read
+// never reach the next message, however the one before it ended.
+TEST(ReceiveTables, IdsLeftByAReadingInBetweenNeverReachTheNext) {
+  struct Case {
+    const char *name;
+    bool first_short;  // the first message read with VeskOnvif_begin_recv and end_receive
+  };
+  for (const Case &c : {Case{"after a short reading", true}, Case{"after the runtime's reading", false}}) {
+    SCOPED_TRACE(c.name);
+    Reader r(0);
+    r.feed(post(kPlain));
+    ASSERT_EQ(c.first_short ? VeskOnvif_begin_recv(r.soap) : soap_begin_recv(r.soap), SOAP_OK);
+    ASSERT_EQ(r.read_envelope(), SOAP_OK);
+    EXPECT_EQ(c.first_short ? vesk::end_receive(r.soap) : soap_end_recv(r.soap), SOAP_OK);
+    r.answer();
+    // Read by the runtime, with an id it keeps after the message.
+    r.feed(post(kPlain));
+    ASSERT_EQ(soap_begin_recv(r.soap), SOAP_OK);
+    ASSERT_EQ(r.read_envelope(), SOAP_OK);
+    soap_id_enter(r.soap, "#a1", nullptr, 100, sizeof(int), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(soap_end_recv(r.soap), SOAP_OK);
+    ASSERT_TRUE(vesk::ids_recorded(r.soap));
+    r.answer();
+    r.feed(post(kPlain));
+    ASSERT_EQ(VeskOnvif_begin_recv(r.soap), SOAP_OK);
+    EXPECT_FALSE(vesk::ids_recorded(r.soap));
+    EXPECT_EQ(soap_lookup(r.soap, "#a1"), nullptr);
+    ASSERT_EQ(r.read_envelope(), SOAP_OK);
+    EXPECT_EQ(vesk::end_receive(r.soap), SOAP_OK);
+    // And the one after that, started from the mark, is read alike.
+    r.answer();
+    r.feed(post(kPlain));
+    ASSERT_EQ(VeskOnvif_begin_recv(r.soap), SOAP_OK);
+    EXPECT_FALSE(vesk::ids_recorded(r.soap));
+    ASSERT_EQ(r.read_envelope(), SOAP_OK);
+    EXPECT_EQ(vesk::end_receive(r.soap), SOAP_OK);
+  }
+}
+
+// The library's plugins are found on a context and on its copy, each its
+// own, by the address of their ids as by their names; the mark is
+// registered once, last in the list of the context it was registered on.
+TEST(ReceivePlugins, FoundOnTheContextAndOnItsCopy) {
+  struct soap *soap = soap_new();
+  ASSERT_NE(soap, nullptr);
+  ASSERT_EQ(VeskOnvif_compact_namespaces(soap), SOAP_OK);
+  vesk::ReceiveMark *mark = vesk::receive_mark(soap);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(vesk::receive_mark(soap), mark);
+  struct soap *copy = soap_copy(soap);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(vesk::receive_mark(copy), nullptr);
+  EXPECT_NE(vesk::receive_mark(copy), mark);
+  for (struct soap *s : {soap, copy}) {
+    int marks = 0;
+    const struct soap_plugin *last = nullptr;
+    for (const struct soap_plugin *p = s->plugins; p; p = p->next) {
+      SCOPED_TRACE(p->id);
+      EXPECT_EQ(vesk::plugin_data(s, p->id), p->data);
+      const std::string name = p->id;
+      EXPECT_EQ(vesk::plugin_data(s, name.c_str()), p->data);
+      marks += name == "VESK-RECV-1.0";
+      last = p;
+    }
+    EXPECT_EQ(marks, 1);
+    ASSERT_NE(last, nullptr);
+    if (s == soap) {
+      EXPECT_STREQ(last->id, "VESK-RECV-1.0");
+    }
+    EXPECT_EQ(vesk::plugin_data(s, "no such plugin"), nullptr);
+  }
+  soap_free(copy);
+  soap_free(soap);
 }
 
 // A forward reference read before its id is still resolved at the end of

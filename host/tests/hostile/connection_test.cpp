@@ -388,8 +388,17 @@ TEST(ContentType, IsReadAsTheRuntimeReadsIt) {
     const char *value;
     bool read_by_layer;  // the common spellings must not fall back to the runtime
   };
+  // The longest value the layer reads, and one byte more.
+  const std::string longest = "application/soap+xml; x=" + std::string(1024 - 24, 'a');
+  const std::string too_long = longest + "a";
   const Case cases[] = {
       {"application/soap+xml; charset=utf-8", true},
+      {longest.c_str(), true},
+      {too_long.c_str(), false},
+      {"application/soap+xml; x=predim", true},
+      {"application/soap+xml; x=DIMEs", false},
+      {"Multipart/Related; boundary=b", false},
+      {"application/soap+xml; x=multipar", true},
       {"application/soap+xml; charset=utf-8; action=\"http://www.onvif.org/ver10/device/wsdl/GetHostname\"", true},
       {"application/soap+xml;charset=utf-8;action=\"urn:a/B\"", true},
       {"application/soap+xml; action=urn:unquoted; charset=UTF-8", true},
