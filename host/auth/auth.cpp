@@ -208,30 +208,44 @@ bool Accounts::reroute_allowed(const char *endpoint) const {
 
 namespace {
 
-const char kAccountsId[] = "vesk-camera-accounts";
+struct Carried {
+  const char *id;
+  void *data;
+};
 
-// The plugin's data is the accounts, which the context does not own:
-// copies share them, and nothing is freed with the context.
-void forget_accounts(struct soap *, struct soap_plugin *) {}
+void forget(struct soap *, struct soap_plugin *) {}
 
-int carry_accounts(struct soap *, struct soap_plugin *p, void *arg) {
-  p->id = kAccountsId;
-  p->data = arg;
-  p->fcopy = nullptr;  // a copy carries the same accounts
-  p->fdelete = forget_accounts;
+int carry_plugin(struct soap *, struct soap_plugin *p, void *arg) {
+  const auto *c = static_cast<const Carried *>(arg);
+  p->id = c->id;
+  p->data = c->data;
+  p->fcopy = nullptr;  // a copy carries the same
+  p->fdelete = forget;
   return SOAP_OK;
 }
 
+const char kAccountsId[] = "vesk-camera-accounts";
+
 }  // namespace
 
-int attach_accounts(struct soap *soap, Accounts &accounts) {
-  if (find_accounts(soap)) return SOAP_OK;
-  return soap_register_plugin_arg(soap, carry_accounts, &accounts);
+int carry(struct soap *soap, const char *id, void *data) {
+  if (carried(soap, id)) return SOAP_OK;
+  Carried c{id, data};  // read during the registration only
+  return soap_register_plugin_arg(soap, carry_plugin, &c);
 }
 
-Accounts *find_accounts(struct soap *soap) {
-  return soap ? static_cast<Accounts *>(soap_lookup_plugin(soap, kAccountsId)) : nullptr;
+void *carried(struct soap *soap, const char *id) {
+  if (!soap) return nullptr;
+  // Every request looks these up: by the id's address first, which is how
+  // they were attached, then by name as the runtime would.
+  for (const struct soap_plugin *p = soap->plugins; p; p = p->next)
+    if (p->id == id) return p->data;
+  return soap_lookup_plugin(soap, id);
 }
+
+int attach_accounts(struct soap *soap, Accounts &accounts) { return carry(soap, kAccountsId, &accounts); }
+
+Accounts *find_accounts(struct soap *soap) { return static_cast<Accounts *>(carried(soap, kAccountsId)); }
 
 bool cleartext_password_ok(struct soap *soap) {
   const Accounts *accounts = find_accounts(soap);

@@ -132,6 +132,15 @@ class Accounts {
   std::unique_ptr<HttpNonces, AccountsPartDelete> nonces_;
 };
 
+// Makes `soap` carry `data` under `id`, a name with static storage: a
+// plugin whose data the context does not own, so that its copies carry the
+// same and nothing is freed with it.  0 (also when it carries one under
+// `id` already), or the runtime's error code.
+int carry(struct soap *soap, const char *id, void *data);
+// What `soap` carries under `id` (found by the name's address, the way it
+// was attached); null when nothing.
+void *carried(struct soap *soap, const char *id);
+
 // Makes `soap` carry `accounts`: every context that serves requests does,
 // and so do its copies.  0, or the runtime's error code.
 int attach_accounts(struct soap *soap, Accounts &accounts);

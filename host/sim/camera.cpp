@@ -64,29 +64,14 @@ namespace {
 
 const char kPluginId[] = "vesk-camera-sim";
 
-// The plugin's data is the camera itself, which the context does not own:
-// copies share it, and nothing is freed with the context.
-void forget(struct soap *, struct soap_plugin *) {}
-
-int carry(struct soap *, struct soap_plugin *p, void *arg) {
-  p->id = kPluginId;
-  p->data = arg;
-  p->fcopy = nullptr;  // a copy carries the same camera
-  p->fdelete = forget;
-  return SOAP_OK;
-}
-
 }  // namespace
 
 int attach_sim(struct soap *soap, SimCamera &sim) {
   if (int e = attach_accounts(soap, sim.accounts)) return e;
-  if (find_sim(soap)) return SOAP_OK;
-  return soap_register_plugin_arg(soap, carry, &sim);
+  return carry(soap, kPluginId, &sim);
 }
 
-SimCamera *find_sim(struct soap *soap) {
-  return soap ? static_cast<SimCamera *>(soap_lookup_plugin(soap, kPluginId)) : nullptr;
-}
+SimCamera *find_sim(struct soap *soap) { return static_cast<SimCamera *>(carried(soap, kPluginId)); }
 
 SimCamera &sim(struct soap *soap) {
   SimCamera *s = find_sim(soap);
