@@ -328,15 +328,27 @@ TEST_F(Stream, EachProfilePlaysAsItsEncoderIsConfigured) {
     ASSERT_EQ(set.status, 200) << c.token << "\n" << set.body;
   }
   expect_streams_as_configured("after SetVideoEncoderConfiguration");
-  // The viewer's session goes on: RTP interleaved on channel 0.
+  // The viewer's session goes on: RTP interleaved on channel 0.  The
+  // interleaved frames ("$", channel, 16-bit length, data) are walked from
+  // the first: RTCP on channel 1 may come before the next RTP packet.
   std::string data;
-  for (int i = 0; i < 100 && data.find('$') == std::string::npos; ++i) {
+  size_t frame = std::string::npos;
+  bool rtp = false;
+  for (int i = 0; i < 100 && !rtp; ++i) {
     std::string more = viewer.next_bytes();
     if (more.empty()) break;
     data += more;
+    if (frame == std::string::npos) frame = data.find('$');
+    while (frame != std::string::npos && frame + 4 <= data.size() && data[frame] == '$') {
+      if (data[frame + 1] == 0) {
+        rtp = true;
+        break;
+      }
+      frame += 4 + ((static_cast<unsigned char>(data[frame + 2]) << 8) | static_cast<unsigned char>(data[frame + 3]));
+    }
   }
   ASSERT_NE(data.find('$'), std::string::npos) << "the viewer's stream stopped";
-  EXPECT_EQ(data[data.find('$') + 1], 0);
+  EXPECT_TRUE(rtp) << "no RTP on channel 0 in " << data.size() << " bytes";
 
   // No stream outside the profiles' paths.
   for (const char *path : {"/onvif/media/Profile_9", "/onvif/media/", "/other"}) {
